@@ -1,0 +1,3 @@
+#include "Main.h"
+
+TForm9::TForm9(QWidget* parent) : QMainWindow(parent) { setObjectName(QStringLiteral("Form9")); }

@@ -1,0 +1,10 @@
+#include "environment.h"
+
+namespace platform {
+
+Environment& environment() {
+    static Environment instance;
+    return instance;
+}
+
+} // namespace platform

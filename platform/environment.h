@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the Linux layer finds the machine: the roots of the kernel's tables, the user's config
+// folder and the clock. The program uses the defaults; tests point them at fixture trees, fixture
+// files, a temporary folder and a fixed time before they build the window.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+struct Environment {
+    QString sysfsRoot = QStringLiteral("/sys");
+    QString devRoot = QStringLiteral("/dev");
+    QString mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+    // Empty: $XDG_CONFIG_HOME, else ~/.config.
+    QString configHome;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
+
+// The process-wide environment. Changing it affects every later call of the layer.
+Environment& environment();
+
+} // namespace platform
