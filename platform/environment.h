@@ -15,6 +15,7 @@ struct Environment {
     QString sysfsRoot = QStringLiteral("/sys");
     QString devRoot = QStringLiteral("/dev");
     QString mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+    QString procRoot = QStringLiteral("/proc");
     // Empty: $XDG_CONFIG_HOME, else ~/.config.
     QString configHome;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

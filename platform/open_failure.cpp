@@ -1,21 +1,142 @@
 #include "open_failure.h"
 
+#include "environment.h"
+#include "modem_manager.h"
+#include "port_holders.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
 #include <cstring>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace platform {
 
 namespace {
+
 thread_local OpenFailure last;
+
+const QString kTryAgain = QStringLiteral("Close it, then try again.");
+const QString kUnplugged = QStringLiteral("the board was unplugged or is not connected.");
+const QString kRulesFile = QStringLiteral("/etc/udev/rules.d/78-vantiro.rules");
+// mbed boards enumerate under this vendor; used when sysfs no longer knows the board.
+const QString kMbedVendorId = QStringLiteral("0d28");
+
+QString groupName(gid_t gid) {
+    const group* entry = ::getgrgid(gid);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(gid);
+}
+
+QString userName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+QString deniedText(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("Permission denied on %1.").arg(path);
+    const QString group = groupName(info.st_gid);
+    const bool groupMayOpen = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if (groupMayOpen && info.st_gid != 0)
+        return QStringLiteral("Permission denied on %1. The device belongs to the group \"%2\": "
+                              "add yourself to it with\nsudo usermod -aG %2 $USER\n"
+                              "then log out and log in again.")
+            .arg(path, group);
+    return QStringLiteral("Permission denied on %1 (owner \"%2\", group \"%3\", mode %4). "
+                          "Ask the administrator of this computer for access to it.")
+        .arg(path, userName(info.st_uid), group)
+        .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
+
+QString holderText(const PortHolder& holder) {
+    if (holder.self)
+        return QStringLiteral("%1 (PID %2, this program)").arg(holder.name).arg(holder.pid);
+    return QStringLiteral("%1 (PID %2)").arg(holder.name).arg(holder.pid);
+}
+
+QString busyText(const QString& path) {
+    const QList<PortHolder> holders = portHolders(path, environment().procRoot);
+    if (holders.isEmpty())
+        return QStringLiteral("%1 is in use by another program. ").arg(path) + kTryAgain;
+    QStringList names;
+    for (const PortHolder& holder : holders)
+        names << holderText(holder);
+    return QStringLiteral("%1 is in use by %2. ").arg(path, names.join(QStringLiteral(", "))) +
+           kTryAgain;
+}
+
+QString comName(const QString& deviceName) {
+    QString name = deviceName;
+    return name.remove(QStringLiteral("\\\\.\\"));
+}
+
+// ModemManager opens new CDC-ACM ports to probe them, so a board's port can be taken for a while.
+QString modemManagerHint(const QString& path) {
+    const QString kernelName = QFileInfo(path).fileName();
+    if (!kernelName.startsWith(QLatin1String("ttyACM")) ||
+        !modemManagerRunning(environment().procRoot))
+        return {};
+    QString vendor = usbVendorId(environment().sysfsRoot, kernelName);
+    if (vendor.isEmpty())
+        vendor = kMbedVendorId;
+    return QStringLiteral("\n\nModemManager is running and may be probing this port. To keep it "
+                          "off the board, add this line to %1, then plug the board in again:\n%2")
+        .arg(kRulesFile, modemManagerIgnoreRule(vendor));
+}
+
 } // namespace
 
-const OpenFailure& lastOpenFailure() { return last; }
+const OpenFailure& lastOpenFailure() {
+    return last;
+}
 
-void setLastOpenFailure(const OpenFailure& failure) { last = failure; }
+void setLastOpenFailure(const OpenFailure& failure) {
+    last = failure;
+}
+
+OpenFailureCause openFailureCause(const OpenFailure& failure) {
+    if (failure.path.isEmpty())
+        return OpenFailureCause::Absent;
+    switch (failure.error) {
+    case EACCES:
+    case EPERM:
+        return OpenFailureCause::Denied;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return OpenFailureCause::Busy;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+        return OpenFailureCause::Gone;
+    default:
+        return OpenFailureCause::Other;
+    }
+}
 
 QString describeOpenFailure(const OpenFailure& failure) {
-    if (failure.path.isEmpty())
-        return QStringLiteral("%1 names no serial port present.").arg(failure.deviceName);
-    return QStringLiteral("%1: %2").arg(failure.path, QString::fromLocal8Bit(std::strerror(failure.error)));
+    const QString& path = failure.path;
+    switch (openFailureCause(failure)) {
+    case OpenFailureCause::Absent:
+        return QStringLiteral("%1 is not present: ").arg(comName(failure.deviceName)) + kUnplugged;
+    case OpenFailureCause::Denied:
+        return deniedText(path);
+    case OpenFailureCause::Busy:
+        return busyText(path) + modemManagerHint(path);
+    case OpenFailureCause::Gone:
+        return QStringLiteral("%1 has disappeared: ").arg(path) + kUnplugged;
+    case OpenFailureCause::Other:
+        break;
+    }
+    return QStringLiteral("Cannot open %1: %2.")
+               .arg(path, QString::fromLocal8Bit(std::strerror(failure.error))) +
+           modemManagerHint(path);
 }
 
 } // namespace platform

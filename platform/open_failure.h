@@ -12,12 +12,26 @@ struct OpenFailure {
     int error = 0;      // errno of the call that failed
 };
 
+// What the user meets, from the errno and whether the number named a device at all.
+enum class OpenFailureCause {
+    Absent, // the COM number names no device present
+    Denied, // the device's permissions keep this user out
+    Busy,   // another opener holds the device exclusively
+    Gone,   // the device node or the hardware behind it vanished
+    Other,
+};
+
 // The reason of the last failed CreateFileW on this thread.
 const OpenFailure& lastOpenFailure();
 void setLastOpenFailure(const OpenFailure& failure);
 
-// A short text for the error box's detail: the OS reason, the device path, and a hint the user
-// can act on (for example membership of the group that owns the device).
+// The cause that failure falls under; never fails.
+OpenFailureCause openFailureCause(const OpenFailure& failure);
+
+// A short text for the error box's detail: the device path, what went wrong and what the user can
+// do about it (join the group that owns the device, close the program that holds it, plug the
+// board in, keep ModemManager off a CDC-ACM port). Reads the device's owner, the process table
+// and sysfs through environment() at the time of the call; changes nothing.
 QString describeOpenFailure(const OpenFailure& failure);
 
 } // namespace platform
