@@ -4,6 +4,8 @@
 // folder and the clock. The program uses the defaults; tests point them at fixture trees, fixture
 // files, a temporary folder and a fixed time before they build the window.
 
+#include "serial_ports.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -19,6 +21,8 @@ struct Environment {
     // Empty: $XDG_CONFIG_HOME, else ~/.config.
     QString configHome;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Empty: the ports sysfs shows (presentSerialPorts). Tests hand the window a made-up list.
+    std::function<QList<SerialPortInfo>()> serialPorts;
 };
 
 // The process-wide environment. Changing it affects every later call of the layer.
