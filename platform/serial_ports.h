@@ -10,13 +10,18 @@ namespace platform {
 
 // One tty of /sys/class/tty that stands for real hardware.
 struct TtyDevice {
-    QString kernelName;   // "ttyACM0"
-    QString identity;     // stable across replugging: USB vendor:product:serial:interface, else the kernel name
+    QString kernelName; // "ttyACM0"
+    // Stable across replugging: "usb:" vendor:product:serial:interface number for a USB port (the
+    // USB port path, e.g. "@1-2.3", stands in for a missing serial number), else "tty:" and the
+    // kernel name. Unique within one scan: a second device with the same identity gets
+    // "#<kernel name>" appended.
+    QString identity;
     QString friendlyName; // USB interface string, else USB product string, else "Serial Port"
 };
 
-// The present ports under sysfsRoot/class/tty, placeholder UARTs left out, in natural order of
-// their kernel names.
+// The present ports under sysfsRoot/class/tty: entries with a `device` link, less UARTs whose
+// `type` file reads 0 (slots the serial core registered without hardware), in natural order of
+// their kernel names. Values read from sysfs are trimmed. An unreadable tree gives an empty list.
 QList<TtyDevice> scanTtyDevices(const QString& sysfsRoot);
 
 // One entry of the serial port list: "COM3" and "mbed Serial Port (/dev/ttyACM0)".
@@ -25,7 +30,9 @@ struct SerialPortInfo {
     QString friendlyName;
 };
 
-// The present serial ports of environment(), in natural order, numbered by the port-name table.
+// The present serial ports of environment(), in natural order, numbered by the port-name table
+// (which learns any device it has not seen yet). A device that finds no free number (more than 255
+// distinct devices seen by this process) is left out.
 QList<SerialPortInfo> presentSerialPorts();
 
 // The device path ("<devRoot>/ttyACM1") that COM number `number` stands for now, or an empty text

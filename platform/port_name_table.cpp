@@ -1,0 +1,82 @@
+// The port-name table: COM numbers handed out once per process, keyed by device identity.
+
+#include "environment.h"
+#include "serial_ports.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace platform {
+
+namespace {
+
+constexpr int highestPortNumber = 255;
+
+struct PortNameTable {
+    QStringList identities; // identity of COM(i + 1)
+    QHash<QString, int> numbers;
+};
+
+PortNameTable& table() {
+    static PortNameTable instance;
+    return instance;
+}
+
+// The number of `identity`, handed out now if it has none; 0 when every number is taken.
+int numberFor(const QString& identity) {
+    PortNameTable& t = table();
+    const auto known = t.numbers.constFind(identity);
+    if (known != t.numbers.constEnd())
+        return *known;
+    if (t.identities.size() >= highestPortNumber)
+        return 0;
+    t.identities.append(identity);
+    const int number = int(t.identities.size());
+    t.numbers.insert(identity, number);
+    return number;
+}
+
+// A fresh scan of environment(), every device in it known to the table.
+QList<TtyDevice> scanAndLearn() {
+    const QList<TtyDevice> ttys = scanTtyDevices(environment().sysfsRoot);
+    for (const TtyDevice& tty : ttys)
+        numberFor(tty.identity);
+    return ttys;
+}
+
+QString devicePath(const TtyDevice& tty) {
+    return environment().devRoot + QLatin1Char('/') + tty.kernelName;
+}
+
+} // namespace
+
+QList<SerialPortInfo> presentSerialPorts() {
+    QList<SerialPortInfo> ports;
+    for (const TtyDevice& tty : scanAndLearn()) {
+        const int number = numberFor(tty.identity);
+        if (number == 0)
+            continue;
+        ports.append({QStringLiteral("COM%1").arg(number),
+                      QStringLiteral("%1 (%2)").arg(tty.friendlyName, devicePath(tty))});
+    }
+    return ports;
+}
+
+QString devicePathForPort(int number) {
+    const QList<TtyDevice> ttys = scanAndLearn();
+    const PortNameTable& t = table();
+    if (number < 1 || number > t.identities.size())
+        return {};
+    const QString& identity = t.identities.at(number - 1);
+    for (const TtyDevice& tty : ttys) {
+        if (tty.identity == identity)
+            return devicePath(tty);
+    }
+    return {};
+}
+
+void resetPortNameTable() {
+    table() = PortNameTable();
+}
+
+} // namespace platform
