@@ -1,0 +1,18 @@
+#pragma once
+
+// The window's captions and the texts of its status lines.
+
+#include <QString>
+
+namespace captions {
+inline const QString kClosed = QStringLiteral("Com Close  Vantiro Version 1.03");
+inline const QString kOpen = QStringLiteral("Com Open  Vantiro Version 1.03");
+} // namespace captions
+
+namespace status {
+inline const QString kOpenPort = QStringLiteral("Open Com Port ");
+inline const QString kClosePort = QStringLiteral("Close Com Port ");
+inline const QString kConnected = QStringLiteral("Connected mbed  ");
+inline const QString kConnectedOpenError = QStringLiteral("Connected mbed Comport Open Error");
+inline const QString kDisconnected = QStringLiteral("DisConnected mbed  ");
+} // namespace status

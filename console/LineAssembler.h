@@ -1,0 +1,46 @@
+#pragma once
+
+// The receive line assembler: turns received bytes into lines of the log, showing a line while it
+// is still arriving. Lines end at LF, at CR, or at CR followed by LF, as the mode says; zero bytes
+// and the other line-end byte are never shown; a line holds at most 1023 bytes.
+//
+// The log is told what it shows once per flush() rather than once per byte: the state the log
+// reaches is the same, but a line that grows by a thousand bytes in one tick is copied once, not a
+// thousand times.
+
+#include "LogLines.h"
+
+#include <QtGlobal>
+
+enum class LineMode { LF = 0, CR = 1, CRLF = 2 };
+
+class LineAssembler {
+  public:
+    static constexpr qint32 kMaxLine = 1023;
+
+    explicit LineAssembler(LogLines& log) : log_(log) {}
+
+    // Takes one received byte under the given mode.
+    void Receive(quint8 b, LineMode mode);
+
+    // Shows the current line in the log: Flag true ends the line, false shows it as still arriving.
+    void AddMemo(bool Flag);
+
+    // Brings the log up to date with the line being collected. Call before anyone else adds a line
+    // and at the end of every batch of received bytes.
+    void flush();
+
+    // The assembler's state, named as the window's fields.
+    qint32 FPs = 0;          // bytes of the current line the log shows (or will at the flush)
+    qint32 FPe = 0;          // bytes of the current line collected in RecvBuf
+    char RecvBuf[1025] = {}; // the current line, zero-terminated when shown
+    char LastCode = 0;       // the byte noted last: an unshown control byte or the last appended
+
+  private:
+    void append(quint8 b);
+    void endLine();
+
+    LogLines& log_;
+    bool stale_ = false;  // the log does not show RecvBuf[0..FPs) yet
+    quint64 ownLine_ = 0; // token of the log line that shows the current line, 0 for none
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+// The log view as the receive line assembler sees it.
+
+#include "LogLines.h"
+#include "LogView.h"
+
+class LogViewLines final : public LogLines {
+  public:
+    explicit LogViewLines(LogView& view) : view_(view) {}
+    void addLine(const QByteArray& bytes) override { view_.addLine(bytes); }
+    void deleteLastLine() override { view_.deleteLastLine(); }
+    int lineCount() const override { return view_.lineCount(); }
+    void moveToEnd() override { view_.moveToEnd(); }
+    quint64 lastLineToken() const override { return view_.lastLineToken(); }
+
+  private:
+    LogView& view_;
+};

@@ -1,0 +1,137 @@
+// The receive line assembler: how received bytes become log lines under each line ending.
+
+#include "FakeLog.h"
+#include "LineAssembler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void feed(LineAssembler& assembler, const QByteArray& bytes, LineMode mode) {
+    for (char b : bytes)
+        assembler.Receive(quint8(b), mode);
+    assembler.flush();
+}
+
+struct Case {
+    const char* name;
+    LineMode mode;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+class LineEndings : public testing::TestWithParam<Case> {};
+
+TEST_P(LineEndings, GiveTheseLines) {
+    const Case& c = GetParam();
+    FakeLog log;
+    LineAssembler assembler(log);
+    feed(assembler, c.bytes, c.mode);
+    EXPECT_EQ(log.texts(), c.lines) << c.name;
+}
+
+const QByteArray kABCRLFcd("ab\r\ncd");
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LineEndings,
+    testing::Values(
+        Case{"lf_drops_cr", LineMode::LF, kABCRLFcd, {"ab", "cd"}},
+        Case{"cr_drops_lf", LineMode::CR, kABCRLFcd, {"ab", "cd"}},
+        Case{"crlf_lone_lf_dropped", LineMode::CRLF, QByteArray("ab\ncd\r\n"), {"abcd"}},
+        Case{"crlf_second_lf_is_empty_line", LineMode::CRLF, QByteArray("ab\r\n\n"), {"ab", ""}},
+        Case{"crlf_lone_cr_dropped", LineMode::CRLF, QByteArray("a\rb\r\n"), {"ab"}},
+        Case{"lf_lone_lf_is_empty_line", LineMode::LF, QByteArray("\n"), {""}},
+        Case{"cr_two_empty_lines", LineMode::CR, QByteArray("\r\r"), {"", ""}},
+        Case{"zero_bytes_never_shown", LineMode::LF, QByteArray("a\0b\0\n", 5), {"ab"}},
+        Case{"pending_line_shown", LineMode::LF, QByteArray("x\ny"), {"x", "y"}},
+        Case{"high_bytes_kept",
+             LineMode::LF,
+             QByteArray("\xC3\xA9\n"),
+             {QString::fromLatin1("\xC3\xA9")}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(LineAssembler, RoadOfReceivedTextShowsOkOnce) {
+    FakeLog log;
+    log.addLine(QByteArray()); // the window's first, empty line
+    LineAssembler assembler(log);
+    feed(assembler, QByteArray("ok\r\n"), LineMode::CRLF);
+    EXPECT_EQ(log.texts(), (QStringList{"", "ok"}));
+    EXPECT_EQ(assembler.FPs, 0);
+    EXPECT_EQ(assembler.FPe, 0);
+    EXPECT_EQ(assembler.LastCode, '\r');
+    feed(assembler, QByteArray("n"), LineMode::CRLF);
+    EXPECT_EQ(log.texts(), (QStringList{"", "ok", "n"}));
+}
+
+TEST(LineAssembler, LineGrowsInPlaceAcrossFlushes) {
+    FakeLog log;
+    LineAssembler assembler(log);
+    for (char b : QByteArray("abc")) {
+        assembler.Receive(quint8(b), LineMode::LF);
+        assembler.flush();
+    }
+    EXPECT_EQ(log.texts(), QStringList{"abc"});
+    EXPECT_EQ(assembler.FPs, 3);
+    EXPECT_EQ(assembler.FPe, 3);
+    EXPECT_EQ(assembler.RecvBuf[3], '\0');
+}
+
+TEST(LineAssembler, LongLineSplitsAt1023Bytes) {
+    FakeLog log;
+    LineAssembler assembler(log);
+    feed(assembler, QByteArray(1023, 'x'), LineMode::LF);
+    ASSERT_EQ(log.lineCount(), 1);
+    EXPECT_EQ(log.lines[0].size(), 1023);
+    EXPECT_EQ(assembler.FPe, 0);
+    feed(assembler, QByteArray("y"), LineMode::LF);
+    EXPECT_EQ(log.texts().last(), "y");
+    EXPECT_EQ(log.lineCount(), 2);
+}
+
+TEST(LineAssembler, EndingTheLineTwiceAsStopDoes) {
+    // No line pending: two empty lines. A partly shown line: it stays as shown, plus one empty.
+    FakeLog idle;
+    LineAssembler a(idle);
+    a.AddMemo(true);
+    a.AddMemo(true);
+    EXPECT_EQ(idle.texts(), (QStringList{"", ""}));
+
+    FakeLog pending;
+    LineAssembler b(pending);
+    feed(b, QByteArray("par"), LineMode::LF);
+    pending.addLine("Close Com Port");
+    b.AddMemo(true);
+    b.AddMemo(true);
+    EXPECT_EQ(pending.texts(), (QStringList{"par", "Close Com Port", ""}));
+}
+
+TEST(LineAssembler, ReplacesOnlyTheLineItAdded) {
+    // A status line added while a received line is partly shown stays; the line goes on below it.
+    FakeLog log;
+    LineAssembler assembler(log);
+    feed(assembler, QByteArray("ab"), LineMode::LF);
+    log.addLine("Connected mbed  ");
+    feed(assembler, QByteArray("c\n"), LineMode::LF);
+    EXPECT_EQ(log.texts(), (QStringList{"ab", "Connected mbed  ", "abc"}));
+}
+
+TEST(LineAssembler, ClearedLogGetsTheWholeLineSoFar) {
+    FakeLog log;
+    LineAssembler assembler(log);
+    feed(assembler, QByteArray("ab"), LineMode::LF);
+    log.lines.clear();
+    log.tokens.clear();
+    feed(assembler, QByteArray("c"), LineMode::LF);
+    EXPECT_EQ(log.texts(), QStringList{"abc"});
+}
+
+TEST(LineAssembler, ModeChangeAppliesFromTheNextByte) {
+    // "CR" chosen while a line is pending: the LF is dropped and the next CR ends the line.
+    FakeLog log;
+    LineAssembler assembler(log);
+    feed(assembler, QByteArray("ab"), LineMode::LF);
+    feed(assembler, QByteArray("\ncd\r"), LineMode::CR);
+    EXPECT_EQ(log.texts(), QStringList{"abcd"});
+}
+
+} // namespace
