@@ -8,14 +8,18 @@
 
 namespace platform {
 
-// The value of [section] key in the file at path, or defaultValue when the file, the section or
-// the key is missing. Never throws.
+// The value of [section] key in the file at path (trimmed, and without the quotes when wrapped in
+// the same quote character at both ends), or defaultValue when the file, the section or the key is
+// missing or the file cannot be read. Never throws.
 QString GetPrivateProfileString(const QString& section, const QString& key,
                                 const QString& defaultValue, const QString& path);
 
-// Sets [section] key = value in the file at path, creating the key, the section and the file as
-// needed, and replacing the file atomically. Throws platform::Error naming the file when it cannot
-// be written; the old file then stays as it was.
+// Sets [section] key=value in the file at path, creating the key, the section and the file as
+// needed, keeping every other line, and replacing the file atomically (flushed to disk before it
+// takes the old one's place). Throws platform::Error "Cannot write the settings file <path>", with
+// the reason as detail, when the file or its folder is read-only by its permission bits or by the
+// system, when an existing file cannot be read, and when a name or the value holds a line break (or
+// the section a ']', the key an '='); the old file then stays as it was and no other file is left.
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 
