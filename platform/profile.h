@@ -23,7 +23,8 @@ QString GetPrivateProfileString(const QString& section, const QString& key,
 void WritePrivateProfileString(const QString& section, const QString& key, const QString& value,
                                const QString& path);
 
-// The user's config root: environment().configHome, else $XDG_CONFIG_HOME, else ~/.config.
+// The user's config root: environment().configHome, else an absolute $XDG_CONFIG_HOME, else
+// ~/.config.
 QString configHome();
 
 } // namespace platform
