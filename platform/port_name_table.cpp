@@ -51,6 +51,8 @@ QString devicePath(const TtyDevice& tty) {
 } // namespace
 
 QList<SerialPortInfo> presentSerialPorts() {
+    if (environment().serialPorts)
+        return environment().serialPorts();
     QList<SerialPortInfo> ports;
     for (const TtyDevice& tty : scanAndLearn()) {
         const int number = numberFor(tty.identity);

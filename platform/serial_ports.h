@@ -32,7 +32,8 @@ struct SerialPortInfo {
 
 // The present serial ports of environment(), in natural order, numbered by the port-name table
 // (which learns any device it has not seen yet). A device that finds no free number (more than 255
-// distinct devices seen by this process) is left out.
+// distinct devices seen by this process) is left out. When environment().serialPorts is set, its
+// list instead, the table untouched.
 QList<SerialPortInfo> presentSerialPorts();
 
 // The device path ("<devRoot>/ttyACM1") that COM number `number` stands for now, or an empty text

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- the port-name table -------------------------------------------------------------------------
 
 class PortNameTable : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { tree.useAsEnvironment(); }
 
     QString dev(const char* kernelName) const {
@@ -292,4 +292,16 @@ TEST_F(PortNameTable, DeviceLinkLeadsToTheFixtureNode) {
     tree.linkDevice(QStringLiteral("ttyACM0"), QStringLiteral("/dev/null"));
 
     EXPECT_EQ(QFileInfo(devicePathForPort(1)).symLinkTarget(), QStringLiteral("/dev/null"));
+}
+
+TEST_F(PortNameTable, MadeUpListStandsInForSysfs) {
+    tree.addUsbAcm(QStringLiteral("ttyACM0"), mbedBoard(QStringLiteral("A")));
+    platform::environment().serialPorts = [] {
+        return QList<SerialPortInfo>{{QStringLiteral("COM7"), QStringLiteral("Made Up (/dev/x)")}};
+    };
+
+    EXPECT_EQ(entries(presentSerialPorts()), QStringList{QStringLiteral("COM7 Made Up (/dev/x)")});
+
+    platform::environment().serialPorts = nullptr;
+    EXPECT_EQ(presentSerialPorts().value(0).portName, QStringLiteral("COM1"));
 }

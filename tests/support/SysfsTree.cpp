@@ -61,6 +61,7 @@ SysfsTree::~SysfsTree() {
         return;
     platform::environment().sysfsRoot = savedSysfsRoot_;
     platform::environment().devRoot = savedDevRoot_;
+    platform::environment().serialPorts = savedSerialPorts_;
     platform::resetPortNameTable();
 }
 
@@ -141,9 +142,11 @@ void SysfsTree::useAsEnvironment() {
     if (!installed_) {
         savedSysfsRoot_ = env.sysfsRoot;
         savedDevRoot_ = env.devRoot;
+        savedSerialPorts_ = env.serialPorts;
         installed_ = true;
     }
     env.sysfsRoot = root_;
     env.devRoot = devRoot_;
+    env.serialPorts = nullptr;
     platform::resetPortNameTable();
 }

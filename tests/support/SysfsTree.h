@@ -10,13 +10,16 @@
 //     tree.linkDevice("ttyACM0", pty.slavePath());
 //     tree.useAsEnvironment(); // sysfsRoot and devRoot point here, the port-name table is empty
 
+#include "serial_ports.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class SysfsTree {
-  public:
+public:
     // A USB serial function. Empty texts leave their file out, as the kernel does for strings a
     // device does not report.
     struct Usb {
@@ -35,7 +38,7 @@ class SysfsTree {
     SysfsTree();
     // The tree in `baseDir`/sys and `baseDir`/dev.
     explicit SysfsTree(const QString& baseDir);
-    // Puts back the environment roots that useAsEnvironment() replaced.
+    // Puts back what useAsEnvironment() replaced and empties the port-name table.
     ~SysfsTree();
 
     SysfsTree(const SysfsTree&) = delete;
@@ -58,10 +61,11 @@ class SysfsTree {
     // Makes devRoot/kernelName a link to `targetPath` (a pseudo-terminal's slave, say).
     void linkDevice(const QString& kernelName, const QString& targetPath);
 
-    // Points environment().sysfsRoot and devRoot at this tree and empties the port-name table.
+    // Points environment().sysfsRoot and devRoot at this tree, drops any made-up port list
+    // (environment().serialPorts) and empties the port-name table.
     void useAsEnvironment();
 
-  private:
+private:
     void addTty(const QString& kernelName, const QString& parentFolder,
                 const QString& deviceLinkTarget);
     QString usbInterface(const Usb& usb);
@@ -74,4 +78,5 @@ class SysfsTree {
     bool installed_ = false;
     QString savedSysfsRoot_;
     QString savedDevRoot_;
+    std::function<QList<platform::SerialPortInfo>()> savedSerialPorts_;
 };
