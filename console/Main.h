@@ -1,9 +1,86 @@
 #pragma once
 
+// The one window: the Start/Stop control, the lists of drives, ports and speeds, the log, and the
+// menus. Everything the program does happens in its event handlers, on the one UI thread; each
+// handler runs guarded, so an error ends that handler in the error box and the program goes on.
+
+#include "LineAssembler.h"
+#include "LogViewLines.h"
+
 #include <QMainWindow>
+
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+class QTimer;
+class LogView;
+class TSercado;
+
+namespace Ui {
+class Form9;
+}
 
 class TForm9 : public QMainWindow {
     Q_OBJECT
+    // First, so the controls exist before the state that refers to them.
+    std::unique_ptr<Ui::Form9> ui;
+    LogViewLines logLines_;
+
 public:
     explicit TForm9(QWidget* parent = nullptr);
+    ~TForm9() override;
+
+    // The start-up sequence: caption, saved choices, drive and port lists, the first log line,
+    // the colour theme. Run by the constructor.
+    void FormCreate(QObject* Sender);
+
+    // Refills the serial port list; returns the index of the entry to select.
+    qint32 ComPortSetting();
+
+    // Start when the button reads "Start", else Stop.
+    void Button1Click(QObject* Sender);
+    // Every 50 ms while monitoring: the presence watch, then what the board sent.
+    void Timer1Timer(QObject* Sender);
+
+    void LFClick(QObject* Sender);
+    void BsBlackClick(QObject* Sender);
+    void LogClearClick(QObject* Sender);
+    void CopyRightClick(QObject* Sender);
+
+    // Shows the current received line: Flag true ends it.
+    void AddMemo(bool Flag);
+
+    // The line ending the receive path uses now: the checked LineControl item.
+    LineMode lineControlMode() const;
+
+    // The about box's text, three lines joined by CR LF.
+    static QString aboutText();
+
+    QComboBox* ComboBox1() const;
+    QComboBox* ComboBox2() const;
+    QComboBox* ComboBox3() const;
+    QPushButton* Button1() const;
+    LogView* Memo1() const;
+    QTimer* Timer1() const { return Timer1_; }
+    TSercado* Sercado() const { return Sercado_; }
+
+    bool ConnectFlag = false;
+    LineAssembler Receive;
+
+private:
+    void Start();
+    void Stop();
+    void FillDriveList(int savedDrive);
+    void WatchBoard();
+    void ReadWaitingBytes();
+    void AddLogLine(const QString& text);
+    void CheckLineControl(int tag);
+    void CheckColour(int tag);
+    void GroupRadioItems();
+    void MakeMenuBarReachable();
+    void ConnectHandlers();
+
+    TSercado* Sercado_;
+    QTimer* Timer1_;
 };

@@ -1,0 +1,45 @@
+// The menus' handlers and the LogClear button.
+
+#include "LogView.h"
+#include "Main.h"
+#include "SettingsFile.h"
+#include "Theme.h"
+#include "ui_Main.h"
+
+#include <QMessageBox>
+
+namespace {
+int tagOf(QObject* item) {
+    return item->property("Tag").toInt();
+}
+} // namespace
+
+void TForm9::LFClick(QObject* Sender) {
+    for (QAction* item : {ui->LF, ui->CR, ui->CRLF})
+        item->setChecked(item == Sender);
+    SettingsFile().WriteInteger(QStringLiteral("Setting"), QStringLiteral("LineControl"),
+                                tagOf(Sender));
+}
+
+void TForm9::BsBlackClick(QObject* Sender) {
+    disableFocusHighlight();
+    for (QAction* item : {ui->BsBlack, ui->BsBlue, ui->BSWhite})
+        item->setChecked(item == Sender);
+    SettingsFile().WriteInteger(QStringLiteral("Setting"), QStringLiteral("Color"), tagOf(Sender));
+    applyColourTheme(this, tagOf(Sender));
+}
+
+void TForm9::LogClearClick(QObject*) {
+    ui->Memo1->clearLines();
+}
+
+QString TForm9::aboutText() {
+    return QStringLiteral("Vantiro Version 1.03\r\n"
+                          "Copyright (C) 2026 the Vantiro developers\r\n"
+                          "Questions and bug reports: the Vantiro project's issue tracker");
+}
+
+void TForm9::CopyRightClick(QObject*) {
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), aboutText(), QMessageBox::Ok, this);
+    box.exec();
+}

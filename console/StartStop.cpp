@@ -1,0 +1,112 @@
+// Start, Stop and the tick: the monitoring of the selected port.
+
+#include "Captions.h"
+#include "ErrorBox.h"
+#include "LogView.h"
+#include "Main.h"
+#include "PortList.h"
+#include "Sercado.h"
+#include "SettingsFile.h"
+#include "TimeStamp.h"
+#include "error.h"
+#include "ui_Main.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// How long one tick may spend taking in what waits, so the window stays responsive while a fast
+// board keeps the queue full; what is left waits for the next tick.
+constexpr qint64 kTickBudgetMs = 20;
+
+QString selectedEntry(const QComboBox* list, const QString& whenNone) {
+    if (list->currentIndex() < 0)
+        throw platform::Error(whenNone);
+    return list->currentText();
+}
+
+quint32 speedFromEntry(const QString& entry) {
+    bool ok = false;
+    const quint32 speed = entry.trimmed().toUInt(&ok, 10);
+    if (!ok)
+        throw platform::Error(QStringLiteral("The speed is not a number."),
+                              QStringLiteral("Entry: \"%1\"").arg(entry));
+    return speed;
+}
+
+} // namespace
+
+void TForm9::Button1Click(QObject*) {
+    if (ui->Button1->text() == QLatin1String("Start"))
+        Start();
+    else
+        Stop();
+}
+
+// Everything that can fail is done before the window changes, so a failed Start leaves the
+// button reading "Start" and nothing open.
+void TForm9::Start() {
+    {
+        SettingsFile settings;
+        settings.WriteInteger(QStringLiteral("Setting"), QStringLiteral("Drive"),
+                              ui->ComboBox1->currentIndex());
+        settings.WriteInteger(QStringLiteral("Setting"), QStringLiteral("Rate"),
+                              ui->ComboBox3->currentIndex());
+    }
+    const quint8 port = portNumberFromEntry(
+        selectedEntry(ui->ComboBox2, QStringLiteral("No serial port is selected.")));
+    const quint32 speed =
+        speedFromEntry(selectedEntry(ui->ComboBox3, QStringLiteral("No speed is selected.")));
+    Sercado_->SetPort(port);
+    Receive.LastCode = 0;
+    Sercado_->SetBaudRate(speed);
+    Sercado_->Open();
+    ui->Button1->setText(QStringLiteral("Stop"));
+    ConnectFlag = true;
+    setWindowTitle(captions::kOpen);
+    AddLogLine(status::kOpenPort + timeStampNow());
+    Timer1_->start();
+}
+
+void TForm9::Stop() {
+    ui->Button1->setText(QStringLiteral("Start"));
+    Timer1_->stop();
+    AddLogLine(status::kClosePort + timeStampNow());
+    setWindowTitle(captions::kClosed);
+    ui->Memo1->moveToEnd();
+    AddMemo(true);
+    AddMemo(true);
+    Receive.LastCode = 0;
+    Sercado_->Close();
+    ConnectFlag = false;
+}
+
+void TForm9::Timer1Timer(QObject*) {
+    WatchBoard();
+    ReadWaitingBytes();
+}
+
+// Takes in everything that waits, in reads of at most 64 bytes, without waiting for more: a tick
+// that finds the queue empty returns at once instead of blocking for the read time-out.
+void TForm9::ReadWaitingBytes() {
+    QElapsedTimer spent;
+    spent.start();
+    quint8 buffer[64];
+    qint32 waiting = Sercado_->InQueue();
+    while (waiting > 0) {
+        const quint32 wanted = quint32(std::min<qint32>(waiting, qint32(sizeof buffer)));
+        const qint32 got = Sercado_->Read(wanted, buffer);
+        if (got <= 0)
+            break;
+        const LineMode mode = lineControlMode();
+        for (qint32 i = 0; i < got; ++i)
+            Receive.Receive(buffer[i], mode);
+        waiting -= got;
+        if (waiting <= 0 && spent.elapsed() < kTickBudgetMs)
+            waiting = Sercado_->InQueue();
+    }
+    Receive.flush();
+}
