@@ -76,7 +76,7 @@ QString comName(const QString& deviceName) {
     return name.remove(QStringLiteral("\\\\.\\"));
 }
 
-// ModemManager opens new CDC-ACM ports to probe them, so a board's port can be taken for a while.
+// ModemManager opens new CDC-ACM ports to probe them, holding a board's port for a while.
 QString modemManagerHint(const QString& path) {
     const QString kernelName = QFileInfo(path).fileName();
     if (!kernelName.startsWith(QLatin1String("ttyACM")) ||
@@ -135,8 +135,7 @@ QString describeOpenFailure(const OpenFailure& failure) {
         break;
     }
     return QStringLiteral("Cannot open %1: %2.")
-               .arg(path, QString::fromLocal8Bit(std::strerror(failure.error))) +
-           modemManagerHint(path);
+        .arg(path, QString::fromLocal8Bit(std::strerror(failure.error)));
 }
 
 } // namespace platform

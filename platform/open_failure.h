@@ -30,7 +30,7 @@ OpenFailureCause openFailureCause(const OpenFailure& failure);
 
 // A short text for the error box's detail: the device path, what went wrong and what the user can
 // do about it (join the group that owns the device, close the program that holds it, plug the
-// board in, keep ModemManager off a CDC-ACM port). Reads the device's owner, the process table
+// board in, keep ModemManager off a busy CDC-ACM port). Reads the device's owner, the process table
 // and sysfs through environment() at the time of the call; changes nothing.
 QString describeOpenFailure(const OpenFailure& failure);
 

@@ -83,7 +83,7 @@ int openErrorAsNobody(const QString& control, const QString& target) {
 }
 
 class OpenFailureText : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         saved = platform::environment();

@@ -28,7 +28,7 @@ namespace {
 
 // An open descriptor that holds an exclusive flock, as the serial layer takes one.
 class HeldFile {
-  public:
+public:
     explicit HeldFile(const QString& path)
         : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -44,7 +44,7 @@ class HeldFile {
     HeldFile& operator=(const HeldFile&) = delete;
     bool held() const { return fd_ >= 0; }
 
-  private:
+private:
     int fd_;
 };
 
@@ -60,7 +60,7 @@ int lockError(const QString& path) {
 
 // A child process that holds the lock on path until it is destroyed.
 class HoldingChild {
-  public:
+public:
     explicit HoldingChild(const QString& path) {
         int ready[2];
         int release[2];
@@ -70,6 +70,7 @@ class HoldingChild {
         pid_ = ::fork();
         if (pid_ == 0) {
             ::alarm(30); // never outlives a test that lost track of it
+            ::close(release[1]);
             const int fd = ::open(name.constData(), O_RDWR);
             const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
             (void)!::write(ready[1], &ok, 1);
@@ -100,14 +101,14 @@ class HoldingChild {
     bool held() const { return held_; }
     pid_t pid() const { return pid_; }
 
-  private:
+private:
     pid_t pid_ = -1;
     int release_ = -1;
     bool held_ = false;
 };
 
 class PortBusy : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         saved = platform::environment();

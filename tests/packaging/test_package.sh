@@ -26,7 +26,6 @@ check_deb() {
     need cpack cmake
     need dpkg-deb dpkg
     [ -x "$build/app/vantiro" ] || { echo "FAIL: $build/app/vantiro is not built"; exit 1; }
-    local out
     out=$(mktemp -d)
     trap 'rm -rf "$out"' EXIT
     (cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >cpack.log) ||
