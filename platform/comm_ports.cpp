@@ -1,0 +1,32 @@
+#include "comm_ports.h"
+
+#include <cerrno>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+std::unordered_map<Handle, PortState>& ports() {
+    static std::unordered_map<Handle, PortState> table;
+    return table;
+}
+} // namespace
+
+PortState& addPort(Handle h) {
+    return ports()[h] = PortState{};
+}
+
+PortState* findPort(Handle h) {
+    const auto found = ports().find(h);
+    if (found == ports().end()) {
+        errno = EBADF;
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void removePort(Handle h) {
+    ports().erase(h);
+}
+
+} // namespace platform
