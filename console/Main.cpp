@@ -13,7 +13,6 @@
 
 #include <QActionGroup>
 #include <QFont>
-#include <QFontDatabase>
 #include <QShortcut>
 #include <QTimer>
 
@@ -25,15 +24,16 @@ std::unique_ptr<Ui::Form9> buildUi(QMainWindow* window) {
     return ui;
 }
 
-// FixedSys where it is installed, else the system's fixed-pitch font.
+// FixedSys where it is installed, else the first of the usual fixed-pitch families. The size is in
+// device-independent pixels, as the window's other sizes are.
 QFont logFont() {
-    QFont font(QStringLiteral("FixedSys"), 14);
+    QFont font;
+    font.setFamilies({QStringLiteral("FixedSys"), QStringLiteral("DejaVu Sans Mono"),
+                      QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono"),
+                      QStringLiteral("Monospace")});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(14);
-    }
+    font.setPixelSize(14);
     return font;
 }
 

@@ -1,0 +1,167 @@
+// The board presence watch: the board's drive going and coming back closes and reopens the port
+// while monitoring runs.
+
+#include "ConsoleFixture.h"
+#include "LogView.h"
+#include "PtyBoard.h"
+#include "Sercado.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+class Watch : public ConsoleFixture {
+protected:
+    // A window watching the board's drive, started on the board.
+    std::unique_ptr<TForm9> startWatching() {
+        board.installAs("ttyACM0");
+        auto form = makeWindow();
+        watchBoardDrive(*form);
+        clickStartStop(*form);
+        EXPECT_TRUE(form->Sercado()->Connect());
+        return form;
+    }
+
+    void unplug() {
+        board.unplug();
+        mounts.unmount(kBoardDrive);
+    }
+
+    void plugBackAs(const char* kernelName) {
+        board.plugInAs(kernelName);
+        mounts.mount(kBoardDrive);
+    }
+
+    QStringList linesAfterStart(const TForm9& form) { return logLines(form).mid(2); }
+
+    PtyBoard board;
+};
+
+const QString kClosedCaption = QStringLiteral("Com Close  Vantiro Version 1.03");
+const QString kOpenCaption = QStringLiteral("Com Open  Vantiro Version 1.03");
+
+TEST_F(Watch, UnplugClosesAndReplugReopensUnderANewName) {
+    auto form = startWatching();
+    unplug();
+    tick(*form);
+    EXPECT_FALSE(form->Sercado()->Connect());
+    EXPECT_FALSE(form->ConnectFlag);
+    EXPECT_EQ(form->windowTitle(), kClosedCaption);
+    EXPECT_EQ(form->Button1()->text(), "Stop");
+    EXPECT_EQ(linesAfterStart(*form), QStringList{"DisConnected mbed  " + kStamp});
+
+    tick(*form);
+    EXPECT_EQ(linesAfterStart(*form).size(), 1) << "nothing more while the drive is away";
+
+    plugBackAs("ttyACM1");
+    tick(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    EXPECT_EQ(form->windowTitle(), kOpenCaption);
+    ASSERT_TRUE(board.send("back\n"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "back"; }));
+    EXPECT_EQ(linesAfterStart(*form),
+              (QStringList{"DisConnected mbed  " + kStamp, "Connected mbed  " + kStamp, "back"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Watch, StartWhileTheDriveIsAwayClosesAtTheFirstTick) {
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    watchBoardDrive(*form);
+    mounts.unmount(kBoardDrive);
+    clickStartStop(*form);
+    ASSERT_TRUE(form->Sercado()->Connect());
+    tick(*form);
+    EXPECT_FALSE(form->Sercado()->Connect());
+    EXPECT_EQ(form->windowTitle(), kClosedCaption);
+    EXPECT_EQ(form->Button1()->text(), "Stop");
+    mounts.mount(kBoardDrive);
+    tick(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    EXPECT_EQ(form->windowTitle(), kOpenCaption);
+    EXPECT_EQ(linesAfterStart(*form),
+              (QStringList{"DisConnected mbed  " + kStamp, "Connected mbed  " + kStamp}));
+}
+
+TEST_F(Watch, FailedAutomaticOpenIsShownOnceAndNotRetried) {
+    auto form = startWatching();
+    unplug();
+    tick(*form);
+    mounts.mount(kBoardDrive); // the drive is back, the serial port is not
+    tick(*form);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().message, "Com Port Open Error");
+    EXPECT_TRUE(form->ConnectFlag);
+    EXPECT_FALSE(form->Sercado()->Connect());
+
+    board.plugInAs("ttyACM1");
+    tick(*form);
+    tick(*form);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(form->Sercado()->Connect()) << "no retry until Stop and Start";
+
+    clickStartStop(*form);
+    clickStartStop(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Watch, DriveGoneAndBackBetweenTicksChangesNothing) {
+    auto form = startWatching();
+    mounts.unmount(kBoardDrive);
+    mounts.mount(kBoardDrive);
+    tick(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    EXPECT_TRUE(linesAfterStart(*form).isEmpty());
+}
+
+TEST_F(Watch, AnotherWatchDriveTakesEffectAtTheNextTick) {
+    mounts.mount("/media/ann/OTHER");
+    auto form = startWatching();
+    form->ComboBox1()->setCurrentIndex(form->ComboBox1()->findText("E Drive (/media/ann/OTHER)"));
+    ASSERT_GE(form->ComboBox1()->currentIndex(), 0);
+    mounts.unmount(kBoardDrive);
+    tick(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    mounts.unmount("/media/ann/OTHER");
+    tick(*form);
+    EXPECT_FALSE(form->Sercado()->Connect());
+}
+
+TEST_F(Watch, NoDriveToWatchMeansTheBoardCountsAsPresent) {
+    mounts.writeRaw(QByteArray()); // no drive at all: an empty drive list
+    auto form = startWatching();
+    ASSERT_EQ(form->ComboBox1()->count(), 0);
+    tick(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+}
+
+TEST_F(Watch, PartlyShownLineGoesOnBelowTheWatchLines) {
+    auto form = startWatching();
+    ASSERT_TRUE(board.send("ab"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "ab"; }));
+    unplug();
+    tick(*form);
+    plugBackAs("ttyACM1");
+    tick(*form);
+    ASSERT_TRUE(board.send("c\n"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return form->Receive.FPe == 0; }));
+    EXPECT_EQ(linesAfterStart(*form), (QStringList{"ab", "DisConnected mbed  " + kStamp,
+                                                   "Connected mbed  " + kStamp, "abc"}));
+}
+
+TEST_F(Watch, SavedDriveIndexOutOfRangeSelectsTheFirst) {
+    const struct {
+        QByteArray saved;
+        int selected;
+    } cases[] = {{"1", 1}, {"2", 0}, {"-1", 0}, {"99", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved.toStdString());
+        settings.writeFile("[Setting]\nDrive=" + c.saved + "\n");
+        auto form = makeWindow();
+        EXPECT_EQ(form->ComboBox1()->currentIndex(), c.selected);
+    }
+}
+
+} // namespace

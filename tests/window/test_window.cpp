@@ -1,0 +1,181 @@
+// The window from start-up through Start, the receive display and Stop, with a pseudo-terminal
+// standing for the board.
+
+#include "ConsoleFixture.h"
+#include "LogView.h"
+#include "PtyBoard.h"
+#include "Sercado.h"
+#include "Theme.h"
+#include "environment.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using Window = ConsoleFixture;
+
+QStringList itemsOf(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->itemText(i));
+    return items;
+}
+
+bool checked(const TForm9& form, const char* item) {
+    return form.findChild<QAction*>(QString::fromLatin1(item))->isChecked();
+}
+
+TEST_F(Window, StartsClosedWithListsAndOneEmptyLine) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    EXPECT_EQ(form->objectName(), "Form9");
+    EXPECT_EQ(form->windowTitle(), "Com Close  Vantiro Version 1.03");
+    EXPECT_EQ(form->Button1()->text(), "Start");
+    EXPECT_FALSE(form->Timer1()->isActive());
+    EXPECT_EQ(form->Timer1()->interval(), 50);
+    EXPECT_FALSE(form->Sercado()->Connect());
+    EXPECT_EQ(form->Sercado()->BaudRate(), 9600u);
+    EXPECT_EQ(itemsOf(form->ComboBox3()), (QStringList{"9600", "57600", "115200"}));
+    EXPECT_EQ(form->ComboBox3()->currentText(), "9600");
+    EXPECT_EQ(itemsOf(form->ComboBox1()),
+              (QStringList{"C Drive (/)", "D Drive (/media/ann/MBED)"}));
+    EXPECT_EQ(form->ComboBox1()->currentIndex(), 0);
+    EXPECT_EQ(form->ComboBox2()->currentText(),
+              "COM1     :    mbed Serial Port (" + board.devicePath() + ")");
+    EXPECT_EQ(logLines(*form), QStringList{""});
+    EXPECT_TRUE(checked(*form, "LF"));
+    EXPECT_TRUE(checked(*form, "BsBlack"));
+    EXPECT_EQ(appliedStyleBook(form.get()), "StyleBook2");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(Window, PortListFromThePlatformLayer) {
+    platform::environment().serialPorts = [] {
+        return QList<platform::SerialPortInfo>{{"COM3", "USB Serial Port (COM3)"},
+                                               {"LPT1", "Printer Port (LPT1)"},
+                                               {"COM5", "mbed Serial Port (COM5)"}};
+    };
+    auto form = makeWindow();
+    EXPECT_EQ(itemsOf(form->ComboBox2()), (QStringList{"COM3     :    USB Serial Port (COM3)",
+                                                       "COM5     :    mbed Serial Port (COM5)"}));
+    EXPECT_EQ(form->ComboBox2()->currentIndex(), 1);
+    EXPECT_EQ(form->ComPortSetting(), 1);
+}
+
+TEST_F(Window, StartAndStopWithStatusLinesAndCaptions) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    form->ComboBox3()->setCurrentIndex(2);
+    clickStartStop(*form);
+    ASSERT_TRUE(errors.isEmpty()) << errors.first().message.toStdString();
+    EXPECT_EQ(form->Button1()->text(), "Stop");
+    EXPECT_EQ(form->windowTitle(), "Com Open  Vantiro Version 1.03");
+    EXPECT_TRUE(form->Timer1()->isActive());
+    EXPECT_TRUE(form->Sercado()->Connect());
+    EXPECT_TRUE(form->ConnectFlag);
+    EXPECT_EQ(form->Sercado()->Port(), 1);
+    EXPECT_EQ(form->Sercado()->BaudRate(), 115200u);
+    EXPECT_EQ(logLines(*form), (QStringList{"", "Open Com Port " + kStamp}));
+
+    clickStartStop(*form);
+    EXPECT_EQ(form->Button1()->text(), "Start");
+    EXPECT_EQ(form->windowTitle(), "Com Close  Vantiro Version 1.03");
+    EXPECT_FALSE(form->Timer1()->isActive());
+    EXPECT_FALSE(form->Sercado()->Connect());
+    EXPECT_FALSE(form->ConnectFlag);
+    EXPECT_EQ(logLines(*form),
+              (QStringList{"", "Open Com Port " + kStamp, "Close Com Port " + kStamp, "", ""}));
+}
+
+TEST_F(Window, BoardTextShowsAsItArrives) {
+    // The road of received text: o, k, CR, LF in CR+LF mode shows "ok" once.
+    settings.writeFile("[Setting]\nLineControl=2\n");
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    clickStartStop(*form);
+    ASSERT_TRUE(board.send("o"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "o"; }));
+    ASSERT_TRUE(board.send("k\r\n"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return form->Receive.FPe == 0; }));
+    EXPECT_EQ(logLines(*form), (QStringList{"", "Open Com Port " + kStamp, "ok"}));
+
+    ASSERT_TRUE(board.send("par"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "par"; }));
+    clickStartStop(*form);
+    EXPECT_EQ(logLines(*form).mid(2), (QStringList{"ok", "par", "Close Com Port " + kStamp, ""}));
+}
+
+TEST_F(Window, NothingLostWhenTheBoardSendsFasterThanOneReadPerTick) {
+    // Blocks of nearly a whole input queue with one tick between them: a tick that took only one
+    // 64-byte read would leave the queue full and the board's writes would stall.
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    clickStartStop(*form);
+    QStringList expected;
+    for (int block = 0; block < 8; ++block) {
+        QByteArray sent;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray line = QByteArray::number(block * 50 + i).rightJustified(70, '.');
+            sent += line + '\n';
+            expected.append(QString::fromLatin1(line));
+        }
+        ASSERT_TRUE(board.send(sent, 2000)) << "block " << block;
+        tick(*form);
+    }
+    ASSERT_TRUE(tickUntil(
+        *form, [&] { return form->Memo1()->lineCount() >= 402; }, 10000));
+    EXPECT_EQ(logLines(*form).mid(2), expected);
+}
+
+TEST_F(Window, FailedStartLeavesTheWindowAsItWas) {
+    struct Case {
+        const char* name;
+        QList<platform::SerialPortInfo> ports;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no_port", {}, "No serial port is selected."},
+        {"no_number", {{"COMab", "mbed"}}, "The serial port entry has no port number."},
+        {"absent_device", {{"COM7", "mbed Serial Port"}}, "Com Port Open Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const auto ports = c.ports;
+        platform::environment().serialPorts = [ports] { return ports; };
+        auto form = makeWindow();
+        form->ComboBox3()->setCurrentIndex(1);
+        clickStartStop(*form);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.first().message, c.message);
+        EXPECT_EQ(form->Button1()->text(), "Start");
+        EXPECT_EQ(form->windowTitle(), "Com Close  Vantiro Version 1.03");
+        EXPECT_FALSE(form->Timer1()->isActive());
+        EXPECT_FALSE(form->Sercado()->Connect());
+        EXPECT_FALSE(form->ConnectFlag);
+        EXPECT_EQ(logLines(*form), QStringList{""});
+        EXPECT_TRUE(settings.readFile().contains("Rate=1")) << "saved before the failure";
+    }
+}
+
+TEST_F(Window, ClosingTheWindowClosesThePort) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    clickStartStop(*form);
+    ASSERT_TRUE(form->Sercado()->Connect());
+    form.reset();
+    // The exclusive hold is gone with the window: a second component opens the port.
+    TSercado second;
+    second.SetPort(1);
+    EXPECT_EQ(second.Open(), 0);
+}
+
+} // namespace
