@@ -1,47 +1,231 @@
 #include "LogView.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
+#include "LogAccessible.h"
+#include "LogLine.h"
 
-LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+#include <QApplication>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QWheelEvent>
+
+namespace {
+constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
+} // namespace
+
+LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) {
+    installLogAccessibleFactory();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Log"));
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    rows_.setColumns(columnsForWidth());
 }
 
+LogView::~LogView() = default;
+
 void LogView::addLine(const QByteArray& bytes) {
-    lines_.append(bytes);
-    tokens_.append(nextToken_++);
-    appendPlainText(QString::fromLocal8Bit(bytes));
+    store_.append(bytes);
+    scheduleFlush();
 }
 
 void LogView::deleteLastLine() {
-    if (lines_.isEmpty())
+    const int last = store_.count() - 1;
+    if (last < 0)
         return;
-    lines_.removeLast();
-    tokens_.removeLast();
-    QTextCursor cursor(document()->lastBlock());
-    cursor.select(QTextCursor::BlockUnderCursor);
-    cursor.removeSelectedText();
-    if (lines_.isEmpty())
-        document()->clear();
+    if (last < measured_) {
+        rows_.remove(last, store_.widthCode(last));
+        measured_ = last;
+    }
+    store_.removeLast();
+    scheduleFlush();
 }
 
-int LogView::lineCount() const { return int(lines_.size()); }
-
 void LogView::clearLines() {
-    lines_.clear();
-    tokens_.clear();
-    document()->clear();
+    store_.clear();
+    rows_.clear();
+    measured_ = 0;
+    top_ = RowPos();
+    anchor_ = caret_ = TextPos();
+    allSelected_ = false;
+    followEnd_ = true;
+    scheduleFlush();
 }
 
 void LogView::moveToEnd() {
-    moveCursor(QTextCursor::End);
-    ensureCursorVisible();
+    followEnd_ = true;
+    if (!allSelected_ && anchor_ == caret_)
+        anchor_ = caret_ = kEnd;
+    scheduleFlush();
 }
 
-quint64 LogView::lastLineToken() const { return tokens_.isEmpty() ? 0 : tokens_.last(); }
+QByteArray LogView::line(int index) const {
+    if (index < 0 || index >= store_.count())
+        return QByteArray();
+    return store_.bytes(index).toByteArray();
+}
 
-QByteArray LogView::line(int index) const { return lines_.value(index); }
+QString LogView::lineText(int index) const {
+    return QString::fromLocal8Bit(line(index));
+}
 
-QString LogView::lineText(int index) const { return QString::fromLocal8Bit(line(index)); }
+QString LogView::toPlainText() const {
+    // One stateless decoder writing into one buffer: copying ten million lines costs one
+    // allocation, not one per line, and each line decodes as fromLocal8Bit would.
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QString text(qsizetype(store_.textBytes() + store_.count()), Qt::Uninitialized);
+    QChar* out = text.data();
+    QChar* const start = out;
+    for (int i = 0; i < store_.count(); ++i) {
+        if (i > 0)
+            *out++ = u'\n';
+        out = decoder.appendToBuffer(out, store_.bytes(i));
+    }
+    text.truncate(out - start);
+    return text;
+}
+
+void LogView::scheduleFlush() {
+    if (flushPending_)
+        return;
+    flushPending_ = true;
+    QMetaObject::invokeMethod(this, &LogView::flush, Qt::QueuedConnection);
+}
+
+void LogView::flush() {
+    if (!flushPending_)
+        return;
+    flushPending_ = false;
+    measureNewLines();
+    if (!followEnd_) {
+        if (top_.line >= store_.count())
+            followEnd_ = true;
+        else
+            top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
+    }
+    syncScrollBar();
+    viewport()->update();
+}
+
+void LogView::measureNewLines() {
+    for (int i = measured_; i < store_.count(); ++i) {
+        const quint16 code = LogLine::measure(store_.bytes(i), cells_);
+        store_.setWidthCode(i, code);
+        rows_.add(i, code);
+    }
+    measured_ = store_.count();
+}
+
+void LogView::relayout() {
+    rows_.setColumns(columnsForWidth());
+    flushPending_ = true;
+    flush();
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void LogView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange) {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            viewport()->update();
+        return;
+    }
+    cells_ = LogFontCells(font());
+    // Only lines with characters beyond ASCII have widths that depend on the font.
+    flush();
+    rows_.clear();
+    for (int i = 0; i < measured_; ++i) {
+        quint16 code = store_.widthCode(i);
+        if (code & LogLine::kFontBit) {
+            code = LogLine::measure(store_.bytes(i), cells_);
+            store_.setWidthCode(i, code);
+        }
+        rows_.add(i, code);
+    }
+    relayout();
+}
+
+int LogView::pageRows() const {
+    return qMax(1, viewport()->height() / cells_.rowHeight());
+}
+
+int LogView::columnsForWidth() const {
+    return qMax(1, int((viewport()->width() - 2 * kMargin) / cells_.cellWidth()));
+}
+
+int LogView::rowsOf(int line) const {
+    return LogLine::rows(store_.bytes(line), store_.widthCode(line), cells_, rows_.columns());
+}
+
+LogView::RowPos LogView::endTop() const {
+    int need = pageRows();
+    for (int line = store_.count() - 1; line >= 0; --line) {
+        const int rows = rowsOf(line);
+        if (rows >= need)
+            return RowPos{line, rows - need};
+        need -= rows;
+    }
+    return RowPos();
+}
+
+LogView::RowPos LogView::top() const {
+    return followEnd_ ? endTop() : top_;
+}
+
+void LogView::setTop(RowPos top) {
+    const RowPos end = endTop();
+    followEnd_ = !(top < end);
+    top_ = followEnd_ ? end : top;
+    syncScrollBar();
+    viewport()->update();
+}
+
+void LogView::syncScrollBar() {
+    QScrollBar* bar = verticalScrollBar();
+    const qint64 page = pageRows();
+    const qint64 max = qMax<qint64>(0, rows_.total() - page);
+    scrollScale_ = 1 + max / kScrollLimit;
+    qint64 value = max;
+    if (!followEnd_ && store_.count() > 0) {
+        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns());
+        value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
+    }
+    syncing_ = true;
+    bar->setRange(0, int(max / scrollScale_));
+    bar->setPageStep(int(qMax<qint64>(1, page / scrollScale_)));
+    bar->setSingleStep(1);
+    bar->setValue(int(value / scrollScale_));
+    syncing_ = false;
+    ++rangeUpdates_;
+}
+
+void LogView::scrollContentsBy(int, int) {
+    if (!syncing_)
+        onScrollBarMoved(verticalScrollBar()->value());
+}
+
+void LogView::onScrollBarMoved(int value) {
+    flush();
+    if (store_.count() == 0)
+        return;
+    if (value >= verticalScrollBar()->maximum()) {
+        setTop(endTop());
+        return;
+    }
+    qint64 lineRow = 0;
+    const qint64 row = qint64(value) * scrollScale_;
+    const int line = rows_.lineAtRow(row, store_, &lineRow);
+    setTop(RowPos{line, int(qMin<qint64>(row - lineRow, rowsOf(line) - 1))});
+}
+
+void LogView::wheelEvent(QWheelEvent* event) {
+    wheelRest_ += event->angleDelta().y();
+    const int notches = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    scrollRows(-qint64(notches) * QApplication::wheelScrollLines());
+    event->accept();
+}

@@ -1,37 +1,175 @@
 #pragma once
 
 // The log: a read-only, fixed-pitch, word-wrapped view of lines of received 8-bit text. Its
-// callers use exactly five operations (add a line, delete the last line, count, delete all, move
-// to the end); the text is plain, never markup.
+// callers use five operations (add a line, delete the last line, count, delete all, move to the
+// end); the text is plain, never markup.
+//
+// Built to keep up with a board at full speed and to hold millions of lines: the text is stored
+// once as received (LogStore) and decoded only for what is painted or copied (LogLine); rows are
+// counted from each line's width in cells (LogRows), so nothing is laid out but the rows on
+// screen. The operations only record the change; the view catches up once, after the event that
+// made them (a timer tick), so a tick that replaces the last line a thousand times repaints once.
+// Colours come from the palette (Text, Base, Highlight, HighlightedText), so style sheets apply.
 
+#include "LogFontCells.h"
+#include "LogRows.h"
+#include "LogStore.h"
+
+#include <QAbstractScrollArea>
 #include <QByteArray>
-#include <QList>
-#include <QPlainTextEdit>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QString>
 
-class LogView : public QPlainTextEdit {
+#include <climits>
+
+class LogLine;
+
+class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // A place in the text: a line and a UTF-16 offset in its decoded text. INT_MAX for either
+    // stands for "the last" (line) or "the end" (offset), so {INT_MAX, INT_MAX} is the end of the
+    // log however it grows.
+    struct TextPos {
+        int line = 0;
+        int column = 0;
+        bool operator==(const TextPos& o) const { return line == o.line && column == o.column; }
+        bool operator!=(const TextPos& o) const { return !(*this == o); }
+        bool operator<(const TextPos& o) const {
+            return line != o.line ? line < o.line : column < o.column;
+        }
+    };
+    static constexpr TextPos kEnd{INT_MAX, INT_MAX};
+
     explicit LogView(QWidget* parent = nullptr);
+    ~LogView() override;
 
     // Adds a line at the end; bytes are shown in the locale's 8-bit character set.
     void addLine(const QByteArray& bytes);
     // Deletes the last line; does nothing on an empty log.
     void deleteLastLine();
-    int lineCount() const;
+    int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
-    // Puts the caret at the end of the text and scrolls it into view.
+    // Puts the caret at the end of the text and scrolls it into view; the view keeps following
+    // the end until the user scrolls away. A selection the user holds stays, so it can be copied
+    // while text keeps arriving.
     void moveToEnd();
 
     // Names the current last line: it changes whenever a line is added and is 0 on an empty log,
     // so a writer can tell whether the last line is still the one it added.
-    quint64 lastLineToken() const;
+    quint64 lastLineToken() const { return store_.token(store_.count() - 1); }
 
+    // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
+    // Line `index` decoded with QString::fromLocal8Bit.
     QString lineText(int index) const;
+    // The whole log as plain text, lines joined by '\n'.
+    QString toPlainText() const;
+
+    // Brings the screen up to date with the operations so far. The view does this by itself once
+    // control returns to the event loop; calling it earlier changes nothing but the time.
+    void flush();
+
+    // Selection, as the user makes it with mouse and keyboard.
+    bool hasSelection() const;
+    // The selected text, lines joined by '\n'; the whole log when all is selected.
+    QString selectedText() const;
+    // Selects from `anchor` to `caret` (clamped to the text) and shows the caret.
+    void setSelection(TextPos anchor, TextPos caret);
+    void selectAll();
+    // Puts the selected text on the clipboard as plain text; nothing without a selection.
+    void copy() const;
+    TextPos caret() const { return clamp(caret_); }
+    TextPos anchor() const { return clamp(anchor_); }
+
+    // The lines on screen, first and last (first > last on an empty log).
+    void visibleLines(int* first, int* last);
+    // The viewport rectangle of the character at `pos`, empty when it is not on screen.
+    QRect characterRect(TextPos pos);
+    // The text position nearest to viewport point `point`.
+    TextPos positionAt(QPoint point);
+    // Scrolls so that `pos` is on screen.
+    void ensureVisible(TextPos pos);
+
+    // Work counters for the benchmark: scroll range updates and repaints so far.
+    int rangeUpdates() const { return rangeUpdates_; }
+    int paints() const { return paints_; }
+    // Bytes the log's storage has reserved.
+    qint64 storageBytes() const { return store_.reservedBytes(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QList<QByteArray> lines_;
-    QList<quint64> tokens_;
-    quint64 nextToken_ = 1;
+    static constexpr int kMargin = 3; // pixels left and right of the text
+
+    // The first row on screen: a line and a row within it.
+    struct RowPos {
+        int line = 0;
+        int row = 0;
+        bool operator<(const RowPos& o) const {
+            return line != o.line ? line < o.line : row < o.row;
+        }
+    };
+
+    void scheduleFlush();
+    void measureNewLines();
+    void relayout();
+    void syncScrollBar();
+    int pageRows() const;
+    int columnsForWidth() const;
+    int rowsOf(int line) const;
+    RowPos endTop() const;
+    RowPos top() const;
+    void setTop(RowPos top);
+    void onScrollBarMoved(int value);
+
+    // Geometry (LogViewGeometry.cpp).
+    RowPos stepRows(RowPos at, qint64 rows) const;
+    qint64 rowsBetween(RowPos from, RowPos to, qint64 limit) const;
+    void scrollRows(qint64 rows);
+
+    // Painting (LogViewPaint.cpp).
+    void paintRow(QPainter& painter, const LogLine& line, int row, int y, int selFrom,
+                  int selTo) const;
+
+    // Selection and input (LogViewInput.cpp).
+    TextPos clamp(TextPos pos) const;
+    void selectionRange(TextPos* from, TextPos* to) const;
+    void moveCaret(TextPos caret, bool extend);
+    TextPos moved(TextPos from, int kind);
+    TextPos movedByRows(TextPos from, int rows);
+    void selectWordAt(TextPos pos);
+    void selectLineAt(TextPos pos);
+
+    LogStore store_;
+    LogRows rows_;
+    LogFontCells cells_;
+    int measured_ = 0; // lines whose width codes are set and counted in rows_
+    bool flushPending_ = false;
+    bool followEnd_ = true;
+    RowPos top_;
+    TextPos anchor_;
+    TextPos caret_;
+    bool allSelected_ = false;
+    bool syncing_ = false;
+    qint64 scrollScale_ = 1;
+    bool dragging_ = false;
+    int wheelRest_ = 0;
+    QElapsedTimer lastDoubleClick_;
+    QPoint doubleClickPoint_;
+    int rangeUpdates_ = 0;
+    int paints_ = 0;
 };

@@ -1,0 +1,29 @@
+#include "LogFontCells.h"
+
+#include <QChar>
+#include <QString>
+
+#include <cmath>
+
+LogFontCells::LogFontCells(const QFont& font)
+    : font_(font), metrics_(font), cellWidth_(qMax<qreal>(1, metrics_.horizontalAdvance(u'M'))),
+      rowHeight_(qMax(1, int(std::ceil(metrics_.lineSpacing())))),
+      ascent_(int(std::ceil(metrics_.ascent()))) {}
+
+int LogFontCells::cellsOf(char32_t ch) const {
+    const auto cached = cache_.constFind(ch);
+    if (cached != cache_.constEnd())
+        return *cached;
+    int cells = 1;
+    const QChar::Category category = QChar::category(ch);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+        category == QChar::Other_Format) {
+        cells = 0;
+    } else {
+        const qreal advance = metrics_.horizontalAdvance(QString::fromUcs4(&ch, 1));
+        // A glyph a hair wider than a cell (rounding in a fallback font) still takes one cell.
+        cells = qBound(1, int(std::ceil(advance / cellWidth_ - 0.1)), 8);
+    }
+    cache_.insert(ch, quint8(cells));
+    return cells;
+}

@@ -1,0 +1,140 @@
+#include "LogLine.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTabStop = 8;
+
+bool isC1(char32_t ch) {
+    return ch >= 0x80 && ch < 0xa0;
+}
+
+// Cells of an ASCII or C1 character that starts at cell `width` of its line.
+int pictureCells(char32_t ch, int width) {
+    if (ch == '\t')
+        return kTabStop - width % kTabStop;
+    if (ch < 0x20 || ch == 0x7f)
+        return 2;
+    return isC1(ch) ? 4 : 1;
+}
+
+QString picture(char32_t ch, int width) {
+    if (ch == '\t')
+        return QString(pictureCells(ch, width), u' ');
+    if (ch < 0x20 || ch == 0x7f)
+        return QStringLiteral("^") + QChar(char16_t(ch ^ 0x40));
+    if (isC1(ch))
+        return QStringLiteral("<%1>").arg(uint(ch), 2, 16, QChar(u'0')).toUpper();
+    return QString(QChar(char16_t(ch)));
+}
+
+} // namespace
+
+quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells) {
+    int width = 0;
+    for (const char c : bytes) {
+        const uchar b = uchar(c);
+        if (b >= 0x80) {
+            const int wide = LogLine(bytes, cells, 1 << 30).width();
+            return quint16(kFontBit | qMin<int>(wide, kWidthLimit));
+        }
+        width += pictureCells(b, width);
+    }
+    return quint16(qMin<int>(width, kWidthLimit));
+}
+
+int LogLine::nominalRows(quint16 code, int columns) {
+    const int width = code & kWidthLimit;
+    return width == 0 ? 1 : (width + columns - 1) / columns;
+}
+
+int LogLine::rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns) {
+    if (!(code & kFontBit) && (code & kWidthLimit) < kWidthLimit)
+        return nominalRows(code, columns);
+    return LogLine(bytes, cells, columns).rows();
+}
+
+LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns)
+    : text_(QString::fromLocal8Bit(bytes)), columns_(qMax(1, columns)) {
+    rowStarts_.push_back(0);
+    glyphs_.reserve(size_t(text_.size()));
+    for (int pos = 0; pos < text_.size();) {
+        char32_t ch = text_.at(pos).unicode();
+        int len = 1;
+        if (QChar::isHighSurrogate(ch) && pos + 1 < text_.size() &&
+            text_.at(pos + 1).isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text_.at(pos), text_.at(pos + 1));
+            len = 2;
+        }
+        addCharacter(pos, len, ch, cells);
+        pos += len;
+    }
+}
+
+void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
+    if (ch < 0xa0) {
+        const bool isPicture = ch < 0x20 || ch >= 0x7f;
+        const QString shown = picture(ch, width_);
+        // Pictures take one cell per character, so they wrap like the text around them.
+        for (const QChar part : shown)
+            addGlyph(textPos, textLen, QString(part), 1, isPicture);
+        return;
+    }
+    const int wide = cells.cellsOf(ch);
+    if (wide == 0 && !glyphs_.empty() && !glyphs_.back().picture &&
+        glyphs_.back().textPos + glyphs_.back().textLen == textPos) {
+        glyphs_.back().textLen += textLen;
+        glyphs_.back().shownLen += textLen;
+        shown_.append(text_.mid(textPos, textLen));
+        return;
+    }
+    addGlyph(textPos, textLen, text_.mid(textPos, textLen), qMax(1, wide), false);
+}
+
+void LogLine::addGlyph(int textPos, int textLen, const QString& picture, int cells,
+                       bool isPicture) {
+    if (column_ + cells > columns_ && column_ > 0) {
+        rowStarts_.push_back(int(glyphs_.size()));
+        column_ = 0;
+    }
+    glyphs_.push_back(LogGlyph{textPos, textLen, int(shown_.size()), int(picture.size()),
+                               rows() - 1, column_, cells, isPicture});
+    shown_.append(picture);
+    column_ += cells;
+    width_ += cells;
+}
+
+void LogLine::rowGlyphs(int row, int* first, int* last) const {
+    *first = rowStarts_[size_t(row)];
+    *last = row + 1 < rows() ? rowStarts_[size_t(row) + 1] : int(glyphs_.size());
+}
+
+int LogLine::positionAt(int row, qreal cell) const {
+    int first = 0;
+    int last = 0;
+    rowGlyphs(qBound(0, row, rows() - 1), &first, &last);
+    int end = first < last ? glyphs_[size_t(first)].textPos : text_.size();
+    for (int i = first; i < last;) {
+        const LogGlyph& start = glyphs_[size_t(i)];
+        int j = i;
+        while (j + 1 < last && glyphs_[size_t(j) + 1].textPos == start.textPos)
+            ++j;
+        const LogGlyph& stop = glyphs_[size_t(j)];
+        if (cell < (start.column + stop.column + stop.cells) / 2.0)
+            return start.textPos;
+        end = start.textPos + start.textLen;
+        i = j + 1;
+    }
+    return row + 1 >= rows() ? int(text_.size()) : end;
+}
+
+QPoint LogLine::cellOf(int textPos) const {
+    const auto at = std::lower_bound(glyphs_.begin(), glyphs_.end(), textPos,
+                                     [](const LogGlyph& g, int pos) { return g.textPos < pos; });
+    if (at != glyphs_.end())
+        return QPoint(at->column, at->row);
+    if (glyphs_.empty())
+        return QPoint(0, 0);
+    return QPoint(glyphs_.back().column + glyphs_.back().cells, glyphs_.back().row);
+}

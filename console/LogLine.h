@@ -1,0 +1,68 @@
+#pragma once
+
+// One line of the log as it is shown: its bytes decoded with the locale's 8-bit character set and
+// laid out on the fixed-pitch grid, wrapped at the view's width in columns.
+//
+// What each character shows: printable characters themselves; a tab blanks up to the next stop
+// (every 8 cells from the line's start); the other control characters show in caret notation
+// (^@ ... ^_, ^? for DEL) and C1 controls as <80> ... <9F>. These pictures wrap cell by cell like
+// text, so a line of ASCII bytes takes exactly ceil(width / columns) rows; only a character wider
+// than one cell moves whole to the next row.
+
+#include "LogFontCells.h"
+
+#include <QByteArrayView>
+#include <QPoint>
+#include <QString>
+
+#include <vector>
+
+struct LogGlyph {
+    int textPos;  // first UTF-16 unit of its character in text()
+    int textLen;  // UTF-16 units of that character, with any marks drawn over it
+    int shownPos; // where its picture starts in shown()
+    int shownLen;
+    int row;
+    int column;
+    int cells;
+    bool picture; // stands for a tab or control character
+};
+
+class LogLine {
+public:
+    // Width code kept per line: the width in cells (saturated at kWidthLimit) and kFontBit when
+    // that width depends on the font (the line has characters beyond ASCII).
+    static constexpr quint16 kFontBit = 0x8000;
+    static constexpr quint16 kWidthLimit = 0x7fff;
+    static quint16 measure(QByteArrayView bytes, const LogFontCells& cells);
+    // Rows a line of width code `code` takes by its width alone; exact for ASCII lines.
+    static int nominalRows(quint16 code, int columns);
+    // The rows line `bytes` with width code `code` really takes.
+    static int rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns);
+
+    LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns);
+
+    const QString& text() const { return text_; }
+    const QString& shown() const { return shown_; }
+    const std::vector<LogGlyph>& glyphs() const { return glyphs_; }
+    int rows() const { return int(rowStarts_.size()); }
+    int width() const { return width_; }
+    // Glyphs of row `row` are glyphs()[first .. last-1].
+    void rowGlyphs(int row, int* first, int* last) const;
+    // The text position nearest to cell offset `cell` (fractional) on row `row`.
+    int positionAt(int row, qreal cell) const;
+    // Where the caret before text position `textPos` stands: x the column, y the row.
+    QPoint cellOf(int textPos) const;
+
+private:
+    void addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells);
+    void addGlyph(int textPos, int textLen, const QString& picture, int cells, bool isPicture);
+
+    QString text_;
+    QString shown_;
+    std::vector<LogGlyph> glyphs_;
+    std::vector<int> rowStarts_;
+    int columns_;
+    int width_ = 0;
+    int column_ = 0;
+};

@@ -1,0 +1,115 @@
+#include "LogStore.h"
+
+#include <algorithm>
+#include <limits>
+
+LogStore::LogStore() {
+    startSegment();
+}
+
+bool LogStore::fits(const Segment& segment, QByteArrayView bytes, quint64 token) const {
+    constexpr quint64 kMax = std::numeric_limits<quint32>::max();
+    if (segment.ends.empty())
+        return true;
+    return segment.size() < kSegmentLines && quint64(segment.text.size()) + bytes.size() <= kMax &&
+           token - segment.tokenBase <= kMax;
+}
+
+void LogStore::startSegment() {
+    Segment segment;
+    segment.firstLine = count_;
+    qsizetype expected = 0;
+    if (!segments_.empty()) {
+        Segment& sealed = segments_.back();
+        sealed.text.squeeze();
+        // The next segment most likely holds lines like the last one, so one reservation saves
+        // growing its buffer step by step.
+        expected = sealed.text.size() + sealed.text.size() / 8;
+    }
+    segment.text.reserve(expected);
+    segment.ends.reserve(kSegmentLines);
+    segment.tokens.reserve(kSegmentLines);
+    segment.widths.reserve(kSegmentLines);
+    segments_.push_back(std::move(segment));
+}
+
+void LogStore::append(QByteArrayView bytes) {
+    const quint64 token = nextToken_++;
+    if (!fits(segments_.back(), bytes, token))
+        startSegment();
+    Segment& segment = segments_.back();
+    if (segment.ends.empty())
+        segment.tokenBase = token;
+    segment.text.append(bytes.data(), bytes.size());
+    segment.ends.push_back(quint32(segment.text.size()));
+    segment.tokens.push_back(quint32(token - segment.tokenBase));
+    segment.widths.push_back(0);
+    ++count_;
+    textBytes_ += bytes.size();
+}
+
+void LogStore::removeLast() {
+    if (count_ == 0)
+        return;
+    // The empty last segment stays while it is the only one, so a line deleted and added again
+    // at a segment boundary does not allocate a segment each time.
+    if (segments_.back().ends.empty())
+        segments_.pop_back();
+    Segment& segment = segments_.back();
+    segment.ends.pop_back();
+    segment.tokens.pop_back();
+    segment.widths.pop_back();
+    const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
+    textBytes_ -= segment.text.size() - end;
+    segment.text.truncate(end);
+    --count_;
+}
+
+void LogStore::clear() {
+    segments_.clear();
+    count_ = 0;
+    textBytes_ = 0;
+    startSegment();
+}
+
+int LogStore::segmentOf(int index) const {
+    if (index >= segments_.back().firstLine)
+        return int(segments_.size()) - 1;
+    const auto after =
+        std::upper_bound(segments_.begin(), segments_.end(), index,
+                         [](int line, const Segment& segment) { return line < segment.firstLine; });
+    return int(after - segments_.begin()) - 1;
+}
+
+QByteArrayView LogStore::bytes(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    const size_t at = size_t(index - segment.firstLine);
+    const quint32 start = at == 0 ? 0 : segment.ends[at - 1];
+    return QByteArrayView(segment.text.constData() + start, segment.ends[at] - start);
+}
+
+quint64 LogStore::token(int index) const {
+    if (index < 0 || index >= count_)
+        return 0;
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    return segment.tokenBase + segment.tokens[size_t(index - segment.firstLine)];
+}
+
+quint16 LogStore::widthCode(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    return segment.widths[size_t(index - segment.firstLine)];
+}
+
+void LogStore::setWidthCode(int index, quint16 code) {
+    Segment& segment = segments_[size_t(segmentOf(index))];
+    segment.widths[size_t(index - segment.firstLine)] = code;
+}
+
+qint64 LogStore::reservedBytes() const {
+    qint64 total = qint64(segments_.capacity() * sizeof(Segment));
+    for (const Segment& segment : segments_)
+        total += segment.text.capacity() + qint64(segment.ends.capacity() * sizeof(quint32)) +
+                 qint64(segment.tokens.capacity() * sizeof(quint32)) +
+                 qint64(segment.widths.capacity() * sizeof(quint16));
+    return total;
+}

@@ -1,0 +1,101 @@
+// What one line of the log shows and how it wraps on the fixed-pitch grid.
+
+#include "LogLine.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LogFontCells monospace() {
+    return LogFontCells(QFont(QStringLiteral("DejaVu Sans Mono"), 14));
+}
+
+struct ShownCase {
+    const char* name;
+    QByteArray bytes;
+    QString shown;
+    int width;
+};
+
+class LogLineShows : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(LogLineShows, PicturesForTabsAndControls) {
+    const LogFontCells cells = monospace();
+    const LogLine line(GetParam().bytes, cells, 1000);
+    EXPECT_EQ(line.shown(), GetParam().shown);
+    EXPECT_EQ(line.width(), GetParam().width);
+    EXPECT_EQ(LogLine::measure(GetParam().bytes, cells) & LogLine::kWidthLimit, GetParam().width);
+    EXPECT_EQ(line.text(), QString::fromLocal8Bit(GetParam().bytes)) << "copied as received";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogLineShows,
+    testing::Values(ShownCase{"Empty", "", "", 0}, ShownCase{"Plain", "ok 42", "ok 42", 5},
+                    ShownCase{"TabToNextStop", "ab\tc", "ab      c", 9},
+                    ShownCase{"TabOnAStop", "12345678\tx", "12345678        x", 17},
+                    ShownCase{"Escape", "\x1b[32mgreen", "^[[32mgreen", 11},
+                    ShownCase{"Bell", "a\x07", "a^G", 3}, ShownCase{"Delete", "\x7f", "^?", 2},
+                    ShownCase{"Nul", QByteArray("a\0b", 3), "a^@b", 4},
+                    ShownCase{"C1Control", "x\xc2\x85y", "x<85>y", 6},
+                    ShownCase{"Utf8", "gr\xc3\xbc\xc3\x9f", "gr\u00fc\u00df", 4},
+                    ShownCase{"CombiningMark", "e\xcc\x81!", "e\u0301!", 2},
+                    ShownCase{"InvalidByte", "a\xff", "a\ufffd", 2}),
+    [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
+
+struct WrapCase {
+    int width;
+    int columns;
+    int rows;
+};
+
+class LogLineWraps : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(LogLineWraps, RowsFollowFromTheWidthForAscii) {
+    const LogFontCells cells = monospace();
+    const QByteArray bytes(GetParam().width, 'x');
+    const quint16 code = LogLine::measure(bytes, cells);
+    EXPECT_EQ(LogLine::rows(bytes, code, cells, GetParam().columns), GetParam().rows);
+    EXPECT_EQ(LogLine(bytes, cells, GetParam().columns).rows(), GetParam().rows);
+    if (GetParam().width < LogLine::kWidthLimit) {
+        EXPECT_EQ(LogLine::nominalRows(code, GetParam().columns), GetParam().rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogLineWraps,
+                         testing::Values(WrapCase{0, 80, 1}, WrapCase{1, 80, 1},
+                                         WrapCase{80, 80, 1}, WrapCase{81, 80, 2},
+                                         WrapCase{1023, 80, 13}, WrapCase{1023, 1, 1023},
+                                         WrapCase{40000, 100, 400}));
+
+TEST(LogLine, PicturesWrapCellByCellLikeText) {
+    const LogFontCells cells = monospace();
+    const LogLine line("abc\x1b", cells, 4); // "abc^" on the first row, "[" on the second
+    ASSERT_EQ(line.rows(), 2);
+    EXPECT_EQ(LogLine::nominalRows(LogLine::measure("abc\x1b", cells), 4), 2);
+    EXPECT_EQ(line.cellOf(3), QPoint(3, 0));
+    EXPECT_EQ(line.cellOf(4), QPoint(1, 1)) << "the end of the line";
+    EXPECT_EQ(line.positionAt(1, 5.0), 4);
+    EXPECT_EQ(line.positionAt(0, 0.4), 0);
+    EXPECT_EQ(line.positionAt(0, 0.6), 1);
+}
+
+TEST(LogLine, WidthBeyondAsciiIsMarkedAsFontDependent) {
+    const LogFontCells cells = monospace();
+    EXPECT_FALSE(LogLine::measure("plain\tascii\x01", cells) & LogLine::kFontBit);
+    EXPECT_TRUE(LogLine::measure("\xe2\x82\xac", cells) & LogLine::kFontBit);
+    EXPECT_EQ(LogLine::measure(QByteArray(40000, 'x'), cells), LogLine::kWidthLimit);
+}
+
+TEST(LogLine, AWideCharacterMovesWholeToTheNextRow) {
+    const LogFontCells cells = monospace();
+    const char32_t han = U'\u4e2d'; // 中
+    const int wide = cells.cellsOf(han);
+    if (wide < 2)
+        GTEST_SKIP() << "no font here draws CJK wider than one cell";
+    const LogLine line("abc\xe4\xb8\xad", cells, 4);
+    EXPECT_EQ(line.rows(), 2);
+    EXPECT_EQ(line.cellOf(3), QPoint(0, 1));
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The log view: its five operations, what a line shows, selection and copy, theme colours,
+// wrapping and following the end across resizes, and what a screen reader gets.
+
+#include "LogAccessible.h"
+#include "LogView.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LogViewTest : public testing::Test {
+protected:
+    LogViewTest() {
+        QFont font(QStringLiteral("FixedSys"), 14);
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+        view.setFont(font);
+        view.resize(660, 444);
+        view.show();
+    }
+
+    // The view as the window leaves it at the end of a tick.
+    void settle() { QCoreApplication::sendPostedEvents(&view); }
+
+    int visibleLast() {
+        int first = 0;
+        int last = 0;
+        view.visibleLines(&first, &last);
+        return last;
+    }
+
+    void addLines(int count, const QByteArray& prefix = "line ") {
+        for (int i = 0; i < count; ++i)
+            view.addLine(prefix + QByteArray::number(i));
+    }
+
+    LogView view;
+};
+
+TEST_F(LogViewTest, FiveOperationsAndTokens) {
+    EXPECT_EQ(view.lineCount(), 0);
+    EXPECT_EQ(view.lastLineToken(), 0u);
+    view.deleteLastLine(); // nothing on an empty log
+    EXPECT_EQ(view.lineCount(), 0);
+
+    view.addLine("");
+    EXPECT_EQ(view.lineCount(), 1) << "an empty line counts as a line";
+    const quint64 first = view.lastLineToken();
+    EXPECT_NE(first, 0u);
+    view.addLine("ab");
+    const quint64 second = view.lastLineToken();
+    EXPECT_NE(second, first);
+    view.deleteLastLine();
+    EXPECT_EQ(view.lastLineToken(), first) << "the earlier line is named as before";
+    view.addLine("ab");
+    EXPECT_NE(view.lastLineToken(), second) << "a line added again gets a new name";
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("\nab"));
+
+    view.clearLines();
+    EXPECT_EQ(view.lineCount(), 0);
+    EXPECT_EQ(view.lastLineToken(), 0u);
+    EXPECT_EQ(view.toPlainText(), QString());
+    view.addLine("x");
+    EXPECT_NE(view.lastLineToken(), first);
+    EXPECT_NE(view.lastLineToken(), second);
+}
+
+TEST_F(LogViewTest, KeepsBytesAsReceivedAcrossManySegments) {
+    // Enough lines to fill several storage segments, deleted back over a segment boundary.
+    for (int i = 0; i < 10000; ++i)
+        view.addLine(QByteArray::number(i));
+    std::vector<quint64> tokens;
+    for (int i = 0; i < 3; ++i) {
+        tokens.push_back(view.lastLineToken());
+        view.deleteLastLine();
+    }
+    for (int i = 0; i < 8000 - 3; ++i)
+        view.deleteLastLine();
+    EXPECT_EQ(view.lineCount(), 2000);
+    EXPECT_EQ(view.line(1999), QByteArray("1999"));
+    EXPECT_EQ(view.line(0), QByteArray("0"));
+    EXPECT_EQ(view.line(2000), QByteArray()) << "outside the log";
+    view.addLine(QByteArray("\xff\x00z", 3));
+    EXPECT_EQ(view.line(2000), QByteArray("\xff\x00z", 3));
+    for (quint64 token : tokens)
+        EXPECT_NE(view.lastLineToken(), token);
+}
+
+TEST_F(LogViewTest, PerByteReplacementShowsOnceAtTheEndOfTheTick) {
+    view.addLine("");
+    settle();
+    const int ranges = view.rangeUpdates();
+    QByteArray text;
+    for (int i = 0; i < 1000; ++i) {
+        text += char('a' + i % 26);
+        view.deleteLastLine();
+        view.addLine(text);
+        view.moveToEnd();
+    }
+    EXPECT_EQ(view.rangeUpdates(), ranges) << "nothing is laid out while the tick runs";
+    settle();
+    EXPECT_EQ(view.rangeUpdates(), ranges + 1) << "the scroll range is set once per tick";
+    EXPECT_EQ(view.lineCount(), 1);
+    EXPECT_EQ(view.line(0), text);
+}
+
+TEST_F(LogViewTest, CopiesAWrappedLineAndMultiByteTextAsPlainText) {
+    const QByteArray wide(300, 'w'); // wraps over several rows
+    view.addLine("first");
+    view.addLine(wide);
+    view.addLine("gr\xc3\xbc\xc3\x9f dich \xe2\x82\xac"); // "grüß dich €" in UTF-8
+    settle();
+    view.setSelection({0, 2}, {2, 4});
+    EXPECT_EQ(view.selectedText(),
+              QStringLiteral("rst\n") + QString(300, u'w') + QStringLiteral("\ngr\u00fc\u00df"));
+    view.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.selectedText());
+    EXPECT_EQ(view.lineText(2), QStringLiteral("gr\u00fc\u00df dich \u20ac"));
+}
+
+TEST_F(LogViewTest, SelectAllCopiesTheWholeLogAsLinesGrow) {
+    addLines(2000);
+    settle();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    view.addLine("added after select all");
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, view.toPlainText());
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("line 0\nline 1\n")));
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("line 1999\nadded after select all")));
+}
+
+TEST_F(LogViewTest, KeyboardSelectionExtendsFromTheCaret) {
+    view.addLine("hello world");
+    view.addLine("second");
+    settle();
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("he"));
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("hello world\nse"));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view.selectedText(), QStringLiteral("hello world\nsecond"));
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_FALSE(view.hasSelection());
+}
+
+TEST_F(LogViewTest, MouseSelectsByDragWordAndLine) {
+    view.addLine("alpha beta_gamma delta");
+    settle();
+    const QRect b = view.characterRect({0, 6});
+    const QRect e = view.characterRect({0, 11});
+    ASSERT_FALSE(b.isEmpty());
+    QWidget* port = view.viewport();
+    QTest::mouseDClick(port, Qt::LeftButton, {}, b.center());
+    EXPECT_EQ(view.selectedText(), QStringLiteral("beta_gamma"));
+    QTest::mousePress(port, Qt::LeftButton, {}, b.center()); // third click of a triple click
+    EXPECT_EQ(view.selectedText(), QStringLiteral("alpha beta_gamma delta"));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, b.center());
+
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mousePress(port, Qt::LeftButton, {}, b.topLeft() + QPoint(1, 2));
+    QTest::mouseMove(port, e.topLeft() + QPoint(1, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(e.topLeft() + QPoint(1, 2)),
+                     port->mapToGlobal(QPointF(e.topLeft() + QPoint(1, 2))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, e.topLeft() + QPoint(1, 2));
+    EXPECT_EQ(view.selectedText(), QStringLiteral("beta_"));
+}
+
+// Style sheets reach the palette the view paints with, whichever selector names it.
+class LogViewTheme : public testing::TestWithParam<const char*> {};
+
+QColor pixelOf(const QImage& image, QPoint at) {
+    return image.pixelColor(at);
+}
+
+bool hasColour(const QImage& image, QRect area, QColor colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+TEST_P(LogViewTheme, StyleSheetColoursReachThePaint) {
+    QWidget window;
+    window.setStyleSheet(QString::fromLatin1(GetParam()) +
+                         QStringLiteral(" { color: #f0e010; background-color: #203040;"
+                                        " selection-background-color: #c04080;"
+                                        " selection-color: #10f0f0; }"));
+    LogView* view = new LogView(&window);
+    view->setObjectName(QStringLiteral("Memo1"));
+    view->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 14));
+    view->resize(400, 200);
+    window.resize(400, 200);
+    window.show();
+    view->addLine("MMMMMMMMMM MMMMMMMMMM");
+    view->setSelection({0, 11}, {0, 21});
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->palette().color(QPalette::Text), QColor("#f0e010"));
+    EXPECT_EQ(view->palette().color(QPalette::Base), QColor("#203040"));
+    EXPECT_EQ(view->palette().color(QPalette::Highlight), QColor("#c04080"));
+
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect plain = view->characterRect({0, 0}).united(view->characterRect({0, 9}));
+    const QRect selected = view->characterRect({0, 11}).united(view->characterRect({0, 20}));
+    EXPECT_EQ(pixelOf(image, QPoint(390, 190)).rgb(), QColor("#203040").rgb());
+    EXPECT_TRUE(hasColour(image, plain, QColor("#f0e010"))) << "text in the theme's colour";
+    EXPECT_TRUE(hasColour(image, selected, QColor("#c04080"))) << "selection background";
+    EXPECT_TRUE(hasColour(image, selected, QColor("#10f0f0"))) << "selected text";
+    EXPECT_FALSE(hasColour(image, plain, QColor("#c04080")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Selectors, LogViewTheme,
+                         testing::Values("LogView", "#Memo1", "QAbstractScrollArea"));
+
+TEST_F(LogViewTest, FollowsTheEndAcrossResizesThatRewrap) {
+    for (int i = 0; i < 500; ++i)
+        view.addLine(QByteArray(100, char('a' + i % 26)) + QByteArray::number(i));
+    view.moveToEnd();
+    settle();
+    for (const QSize size : {QSize(300, 444), QSize(900, 300), QSize(120, 80), QSize(660, 444)}) {
+        view.resize(size);
+        settle();
+        EXPECT_EQ(visibleLast(), 499) << size.width();
+        EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty()) << "the end is on screen";
+        EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    }
+}
+
+TEST_F(LogViewTest, ScrollsByWheelKeysAndBarAndComesBackToTheEnd) {
+    addLines(1000);
+    view.moveToEnd();
+    settle();
+    QScrollBar* bar = view.verticalScrollBar();
+    const int rows = bar->maximum() + bar->pageStep();
+    EXPECT_EQ(rows, 1000) << "one row per short line";
+
+    QWheelEvent wheel(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_EQ(bar->value(), bar->maximum() - QApplication::wheelScrollLines());
+    EXPECT_LT(visibleLast(), 999);
+
+    view.addLine("while scrolled away");
+    settle();
+    EXPECT_LT(visibleLast(), 1000) << "the view stays where the user put it";
+
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    int first = -1;
+    int last = -1;
+    view.visibleLines(&first, &last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    view.visibleLines(&first, &last);
+    EXPECT_GT(first, 0);
+
+    bar->setValue(500);
+    view.visibleLines(&first, &last);
+    EXPECT_EQ(first, 500);
+
+    view.moveToEnd();
+    settle();
+    EXPECT_EQ(visibleLast(), 1000);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(LogViewTest, ScreenReadersReadTheLinesAroundTheView) {
+    addLines(1000);
+    view.moveToEnd();
+    settle();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_TRUE(face->state().readOnly);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Log"));
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString all = text->text(0, text->characterCount());
+    EXPECT_TRUE(all.endsWith(QStringLiteral("line 998\nline 999")));
+    EXPECT_FALSE(all.contains(QStringLiteral("line 10\n"))) << "only the lines around the view";
+    EXPECT_EQ(text->cursorPosition(), text->characterCount()) << "the caret is at the end";
+
+    text->setSelection(0, all.size() - 8, all.size());
+    EXPECT_EQ(view.selectedText(), QStringLiteral("line 999"));
+}
+
+TEST_F(LogViewTest, ContextMenuOffersCopyAndSelectAll) {
+    view.addLine("some text");
+    settle();
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text() + (action->isEnabled() ? "" : " (off)");
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(view.viewport(), &event);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("&Copy (off)"), QStringLiteral("Select All")}));
+}
+
+} // namespace
