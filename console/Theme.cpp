@@ -50,6 +50,10 @@ QString styleSheetForTheme(int tag) {
 }
 
 void applyColourTheme(QWidget* window, int tag) {
+    // Qt keeps a widget's own palette aside only when it polishes it under a sheet; two sheets in
+    // a row on a window not yet polished would make the first sheet's colours its "own", and they
+    // would stay when the sheet is taken away.
+    window->ensurePolished();
     window->setStyleSheet(styleSheetForTheme(tag));
 }
 

@@ -1,0 +1,169 @@
+// The colour themes while the focus highlight is still on (this program never throws the switch).
+
+#include "Theme.h"
+#include "ThemeStandIn.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList sheetWarnings;
+
+void collectSheetWarnings(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains("stylesheet", Qt::CaseInsensitive))
+        sheetWarnings.append(message);
+}
+
+// Qt parses a sheet only when a widget under it is polished, and reports a bad one by a warning.
+class SheetWarnings {
+public:
+    SheetWarnings() : previous_(qInstallMessageHandler(collectSheetWarnings)) {
+        sheetWarnings.clear();
+    }
+    ~SheetWarnings() { qInstallMessageHandler(previous_); }
+    QStringList warnings() const { return sheetWarnings; }
+
+private:
+    QtMessageHandler previous_;
+};
+
+struct ThemeColours {
+    int tag;
+    QColor window, menu, logBase, logText, logSelection, comboPopup, glow;
+};
+
+const ThemeColours kDarc{1,
+                         QColor("#272727"),
+                         QColor("#272727"),
+                         QColor("#313131"),
+                         QColor("#898989"),
+                         QColor(0x66, 0xf8, 0xe3, 0x70),
+                         QColor("#313131"),
+                         QColor("#66f8e3")};
+const ThemeColours kBlack{0,
+                          QColor("#252525"),
+                          QColor("#000000"),
+                          QColor("#000000"),
+                          QColor("#d0d0d0"),
+                          QColor(0x0a, 0xa1, 0xf5, 0x70),
+                          QColor("#000000"),
+                          QColor("#009dfa")};
+
+QColor centrePixel(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace
+
+TEST(ColourTheme, SheetsLoadFromResourcesAndParse) {
+    for (int tag : {0, 1}) {
+        SCOPED_TRACE(tag);
+        const QString sheet = styleSheetForTheme(tag);
+        ASSERT_GT(sheet.size(), 1000);
+        EXPECT_TRUE(sheet.contains(":focus")) << "the focus rules are what the switch strips";
+
+        SheetWarnings warnings;
+        ThemeStandIn standIn;
+        applyColourTheme(&standIn.window, tag);
+        ASSERT_TRUE(showActive(standIn.window));
+        standIn.window.grab();
+        standIn.colourMenu->grab();
+        standIn.speedList->view()->grab();
+        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
+    }
+}
+
+TEST(ColourTheme, TagChoosesTheSheet) {
+    const struct {
+        int tag;
+        const char* book;
+    } cases[] = {
+        {0, "StyleBook2"}, {1, "StyleBook1"}, {2, ""}, {5, "StyleBook2"}, {-1, "StyleBook2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ThemeStandIn standIn;
+        applyColourTheme(&standIn.window, c.tag);
+        EXPECT_EQ(appliedStyleBook(&standIn.window), c.book);
+        EXPECT_EQ(standIn.window.styleSheet().isEmpty(), c.tag == 2);
+    }
+}
+
+TEST(ColourTheme, ChangesOfThemeReplaceTheSheet) {
+    ThemeStandIn standIn;
+    ThemeStandIn untouched;
+    applyColourTheme(&standIn.window, 1);
+    applyColourTheme(&standIn.window, 0);
+    EXPECT_EQ(appliedStyleBook(&standIn.window), "StyleBook2");
+    EXPECT_EQ(standIn.log->palette().color(QPalette::Base), kBlack.logBase);
+
+    applyColourTheme(&standIn.window, 2);
+    EXPECT_EQ(appliedStyleBook(&standIn.window), "");
+    EXPECT_EQ(standIn.log->palette().color(QPalette::Base),
+              untouched.log->palette().color(QPalette::Base))
+        << "no sheet is the platform's default look";
+}
+
+TEST(ColourTheme, LogKeepsItsFontUnderEveryTheme) {
+    ThemeStandIn standIn;
+    ASSERT_TRUE(showActive(standIn.window));
+    const QFont before = standIn.log->font();
+    const QFont windowBefore = standIn.window.font();
+    for (int tag : {1, 0, 2, 1, 5, 2}) {
+        SCOPED_TRACE(tag);
+        applyColourTheme(&standIn.window, tag);
+        standIn.window.grab();
+        EXPECT_EQ(standIn.log->font().family(), before.family());
+        EXPECT_EQ(standIn.log->font().pointSize(), 14);
+        EXPECT_TRUE(standIn.log->font().fixedPitch());
+        EXPECT_EQ(QFontInfo(standIn.log->font()).family(), QFontInfo(before).family());
+        EXPECT_EQ(standIn.window.font(), windowBefore);
+    }
+}
+
+TEST(ColourTheme, ColoursReachTheWindowTheLogAndThePopUps) {
+    for (const ThemeColours& theme : {kDarc, kBlack}) {
+        SCOPED_TRACE(theme.tag);
+        ThemeStandIn standIn;
+        applyColourTheme(&standIn.window, theme.tag);
+        ASSERT_TRUE(showActive(standIn.window));
+
+        EXPECT_EQ(centrePixel(standIn.panel), theme.window);
+        EXPECT_EQ(centrePixel(standIn.log), theme.logBase);
+        const QPalette log = standIn.log->palette();
+        EXPECT_EQ(log.color(QPalette::Text), theme.logText);
+        EXPECT_EQ(log.color(QPalette::Highlight), theme.logSelection);
+        // Menus and list pop-ups are windows of their own; they are styled only if the sheet
+        // reaches them through their parents.
+        EXPECT_EQ(standIn.colourMenu->palette().color(QPalette::Window), theme.menu);
+        EXPECT_EQ(standIn.speedList->view()->palette().color(QPalette::Base), theme.comboPopup);
+        QMessageBox box(&standIn.window);
+        box.setText("Vantiro Version 1.03");
+        box.ensurePolished();
+        EXPECT_EQ(centrePixel(&box), theme.window);
+    }
+}
+
+TEST(ColourTheme, FocusedControlsGlowWhileTheHighlightIsOn) {
+    ASSERT_FALSE(focusHighlightDisabled());
+    for (const ThemeColours& theme : {kDarc, kBlack}) {
+        SCOPED_TRACE(theme.tag);
+        ThemeStandIn standIn;
+        applyColourTheme(&standIn.window, theme.tag);
+        ASSERT_TRUE(showActive(standIn.window));
+        for (QWidget* control : {static_cast<QWidget*>(standIn.startButton),
+                                 static_cast<QWidget*>(standIn.speedList)}) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_EQ(pixelsNear(control->grab().toImage(), theme.glow), 0);
+            giveKeyboardFocus(control);
+            ASSERT_TRUE(control->hasFocus());
+            EXPECT_GT(pixelsNear(control->grab().toImage(), theme.glow), 100);
+        }
+    }
+}
