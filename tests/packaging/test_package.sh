@@ -2,7 +2,7 @@
 # Checks what a desktop sees of Vantiro once installed.
 #   test_package.sh metadata PACKAGING_DIR BUILD_DIR: the desktop entry and the AppStream file pass
 #       their validators.
-#   test_package.sh deb PACKAGING_DIR BUILD_DIR: cpack builds the .deb from the build tree, and the
+#   test_package.sh deb PACKAGING_DIR BUILD_DIR: cpack builds the .deb from the built tree, and the
 #       package holds the binary, the desktop entry, the icons and the metainfo, and declares the
 #       Qt runtime it needs.
 # Exits 77 (skipped) when a tool it needs is missing.
@@ -28,8 +28,14 @@ check_deb() {
     [ -x "$build/app/vantiro" ] || { echo "FAIL: $build/app/vantiro is not built"; exit 1; }
     out=$(mktemp -d)
     trap 'rm -rf "$out"' EXIT
-    (cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >cpack.log) ||
-        { cat "$out/cpack.log"; exit 1; }
+    # The package target would first bring the whole build tree up to date, which a test running
+    # beside other tests must not do; so the build's own install rules fill a staging folder and
+    # cpack packs that with the build's package settings.
+    cmake --install "$build" --prefix "$out/stage" >"$out/install.log" ||
+        { cat "$out/install.log"; exit 1; }
+    (cd "$out" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" \
+        -D CPACK_INSTALL_CMAKE_PROJECTS= -D "CPACK_INSTALLED_DIRECTORIES=$out/stage;/usr" \
+        >cpack.log 2>&1) || { cat "$out/cpack.log"; exit 1; }
     local debs=("$out"/vantiro_*.deb)
     [ -f "${debs[0]}" ] || { echo "FAIL: cpack made no vantiro_*.deb"; ls "$out"; exit 1; }
     local deb=${debs[0]}
