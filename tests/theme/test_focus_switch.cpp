@@ -91,12 +91,13 @@ namespace {
 
 struct Drawing {
     const char* name;
-    std::function<std::unique_ptr<QStyleOption>()> option;
+    // QStyleOption has no virtual destructor: a shared_ptr made for the subclass deletes it right.
+    std::function<std::shared_ptr<QStyleOption>()> option;
     std::function<void(const QStyle&, const QStyleOption&, QPainter&)> draw;
 };
 
-template <typename Option> std::unique_ptr<QStyleOption> focusedOption() {
-    auto option = std::make_unique<Option>();
+template <typename Option> std::shared_ptr<QStyleOption> focusedOption() {
+    auto option = std::make_shared<Option>();
     option->rect = QRect(0, 0, 120, 28);
     option->state = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus |
                     QStyle::State_KeyboardFocusChange;
@@ -107,7 +108,7 @@ template <typename Option> std::unique_ptr<QStyleOption> focusedOption() {
 QImage render(const QStyle& style, const Drawing& drawing, bool focused) {
     QImage image(120, 28, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    std::unique_ptr<QStyleOption> option = drawing.option();
+    std::shared_ptr<QStyleOption> option = drawing.option();
     if (!focused)
         option->state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
     QPainter painter(&image);
@@ -151,7 +152,7 @@ TEST(NoFocusStyle, LeavesTheCallersOptionAlone) {
     NoFocusStyle noFocus("Fusion");
     for (const Drawing& drawing : kDrawings) {
         SCOPED_TRACE(drawing.name);
-        std::unique_ptr<QStyleOption> option = drawing.option();
+        std::shared_ptr<QStyleOption> option = drawing.option();
         const QStyle::State before = option->state;
         QImage image(120, 28, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
