@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 
 namespace {
@@ -12,9 +13,20 @@ ErrorBoxPresenter& presenter() {
     return instance;
 }
 
+// The box is a child of the program's window so that it takes the window's colour theme.
+QWidget* boxParent() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
 void showMessageBox(const QString& message, const QString& detail) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, boxParent());
     box.setInformativeText(detail);
     box.exec();
 }
