@@ -1,0 +1,76 @@
+#include "Feeder.h"
+
+#include <chrono>
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr auto kPace = std::chrono::milliseconds(5);
+} // namespace
+
+Feeder::Feeder(int masterFd, int lineLength, qint64 rate)
+    : fd_(masterFd), lineLength_(lineLength), rate_(rate) {}
+
+Feeder::~Feeder() {
+    if (thread_.joinable())
+        thread_.join();
+}
+
+QByteArray Feeder::lineText(qint64 k, int lineLength) {
+    QByteArray text(lineLength - 1, Qt::Uninitialized);
+    for (int j = 0; j < text.size(); ++j)
+        text[j] = char('a' + (k + j) % 26);
+    return text;
+}
+
+void Feeder::start(double seconds) {
+    thread_ = std::thread([this, seconds] { run(seconds); });
+}
+
+bool Feeder::writeAll(const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd_, data, size_t(size));
+        if (wrote > 0) {
+            data += wrote;
+            size -= wrote;
+            sent_ += wrote;
+            continue;
+        }
+        if (wrote < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd room{fd_, POLLOUT, 0};
+        ::poll(&room, 1, 10);
+    }
+    return true;
+}
+
+void Feeder::run(double seconds) {
+    const Clock::time_point begin = Clock::now();
+    const Clock::time_point end =
+        begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    QByteArray pending;
+    qint64 line = 0;
+    qint64 queued = 0;
+    while (Clock::now() < end) {
+        qint64 budget = 1 << 16;
+        if (rate_ > 0) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+            budget = qint64(elapsed * double(rate_)) - queued;
+        }
+        while (pending.size() < budget)
+            pending += lineText(line++, lineLength_) + '\n';
+        const qint64 chunk = qMin<qint64>(qMax<qint64>(budget, 0), pending.size());
+        if (chunk > 0 && !writeAll(pending.constData(), chunk))
+            break;
+        pending.remove(0, chunk);
+        queued += chunk;
+        if (rate_ > 0)
+            std::this_thread::sleep_for(kPace);
+    }
+    writeAll(pending.constData(), pending.size()); // the last line ends
+    sendingSeconds_ = std::chrono::duration<double>(Clock::now() - begin).count();
+    finished_ = true;
+}

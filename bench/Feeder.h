@@ -1,0 +1,52 @@
+#pragma once
+
+// The board's side of a run: a thread that writes lines into the pseudo-terminal's master at a
+// steady rate (or as fast as it takes them), and the check that the log shows exactly those lines.
+// Line k of a run is `length` - 1 letters starting at 'a' + k % 26, then LF.
+
+#include <QByteArray>
+
+#include <atomic>
+#include <thread>
+
+// Where a run's bytes come from, as the run sees it.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual bool finished() const = 0;
+    virtual qint64 sent() const = 0;
+    virtual double sendingSeconds() const = 0;
+};
+
+class Feeder final : public ByteSource {
+public:
+    // `rate` in bytes per second, 0 for as fast as the pseudo-terminal takes them.
+    Feeder(int masterFd, int lineLength, qint64 rate);
+    ~Feeder();
+
+    // Starts writing; stops after `seconds`, at the end of a line.
+    void start(double seconds);
+    bool finished() const override { return finished_; }
+    qint64 sent() const override { return sent_; }
+    double sendingSeconds() const override { return sendingSeconds_; }
+
+    // The text (without LF) of line `k` of the run.
+    static QByteArray lineText(qint64 k, int lineLength);
+    // Byte `position` of a run's stream of lines.
+    static char streamByte(qint64 position, int lineLength) {
+        const qint64 column = position % lineLength;
+        return column == lineLength - 1 ? '\n' : char('a' + (position / lineLength + column) % 26);
+    }
+
+private:
+    void run(double seconds);
+    bool writeAll(const char* data, qint64 size);
+
+    int fd_;
+    int lineLength_;
+    qint64 rate_;
+    std::thread thread_;
+    std::atomic<bool> finished_{false};
+    std::atomic<qint64> sent_{0};
+    double sendingSeconds_ = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// One row of the benchmark's table: what is run (RowSpec) and what was measured (RowResult), both
+// carried between the parent and the child process that runs the row as "key=value" words.
+
+#include <QString>
+#include <QtGlobal>
+
+struct RowSpec {
+    QString view = QStringLiteral("window"); // "window" or "plain"
+    qint64 prefill = 0;                      // lines in the log before the board speaks
+    int line = 80;                           // bytes per line on the wire, LF included
+    qint64 rate = 11520;                     // bytes per second, 0 for as fast as it goes
+    double seconds = 2;                      // how long the board speaks
+
+    QString toArgument() const;
+    static RowSpec fromArgument(const QString& text);
+};
+
+struct RowResult {
+    qint64 sent = 0;
+    qint64 shown = 0;
+    bool sameText = false;
+    double dataSeconds = 0;
+    double cpuPerSecond = 0;
+    double longestTickMs = 0;
+    double fillSeconds = 0;
+    double memoryPerByte = 0; // resident memory added per byte logged (prefill and run)
+    double rewrapMs = 0;
+    bool lastShownAfterRewrap = false;
+    double idleCpuPerSecond = 0;
+
+    QString toLine() const;
+    static bool fromLine(const QString& line, RowResult* result);
+};
+
+// Runs one row in this process, which must have a BusyClock application.
+RowResult runRow(const RowSpec& spec);

@@ -1,0 +1,118 @@
+// One row, run in a process of its own so that its memory and CPU figures start from nothing:
+// a made-up machine (settings folder, mount table with the board's drive, a pseudo-terminal
+// board), the target, the prefill, then the board speaking while the UI thread is measured.
+
+#include "BusyClock.h"
+#include "Feeder.h"
+#include "MountTable.h"
+#include "ProcessStats.h"
+#include "PtyBoard.h"
+#include "Row.h"
+#include "SettingsFolder.h"
+#include "Targets.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr qint64 kDrainedMs = 200; // the queue stayed empty this long: all was taken in
+constexpr qint64 kGraceMs = 15000; // a run ends at the latest this long after the board stops
+constexpr qint64 kIdleMs = 1000;
+
+BusyClock& app() {
+    return *static_cast<BusyClock*>(QCoreApplication::instance());
+}
+
+void runEventsFor(qint64 ms) {
+    QEventLoop loop;
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until the board has stopped and the target took in everything, looking
+// every 10 ms (the window ticks every 50).
+void runUntilDrained(BenchTarget& target, const ByteSource& feeder) {
+    QEventLoop loop;
+    QElapsedTimer sinceStop;
+    QElapsedTimer drained;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!feeder.finished())
+            return;
+        if (!sinceStop.isValid())
+            sinceStop.start();
+        if (sinceStop.elapsed() > kGraceMs)
+            return loop.quit();
+        if (target.waiting() > 0 || target.lineOpen())
+            return drained.invalidate();
+        if (!drained.isValid())
+            drained.start();
+        if (drained.elapsed() >= kDrainedMs)
+            loop.quit();
+    });
+    look.start(10);
+    loop.exec();
+}
+
+void countShown(BenchTarget& target, int firstLine, int lineLength, RowResult* result) {
+    result->sameText = true;
+    for (int i = firstLine; i < target.lineCount(); ++i) {
+        const QByteArray line = target.line(i);
+        result->shown += line.size() + 1;
+        if (line != Feeder::lineText(i - firstLine, lineLength))
+            result->sameText = false;
+    }
+}
+
+} // namespace
+
+RowResult runRow(const RowSpec& spec) {
+    RowResult result;
+    SettingsFolder settings;
+    MountTable mounts;
+    mounts.useAsEnvironment();
+    mounts.mount(QStringLiteral("/media/bench/MBED"));
+    PtyBoard board;
+    board.installAs(QStringLiteral("ttyACM0"));
+    std::unique_ptr<BenchTarget> target = makeTarget(spec.view);
+    runEventsFor(100);
+    trimHeap();
+    const qint64 baseMemory = residentBytes();
+
+    QElapsedTimer fill;
+    fill.start();
+    const QByteArray prefillLine = Feeder::lineText(0, 81);
+    target->prefill(spec.prefill, prefillLine);
+    result.fillSeconds = double(fill.nsecsElapsed()) / 1e9;
+
+    target->start();
+    runEventsFor(120);
+    const int firstLine = target->lineCount();
+    Feeder feeder(board.masterFd(), spec.line, spec.rate);
+    app().reset();
+    const double cpuStart = threadCpuSeconds();
+    const ByteSource* source = target->startFeeding(spec.line, spec.rate, spec.seconds);
+    if (!source) {
+        feeder.start(spec.seconds);
+        source = &feeder;
+    }
+    runUntilDrained(*target, *source);
+    result.longestTickMs = app().longestMs();
+    result.sent = source->sent();
+    result.dataSeconds = source->sendingSeconds();
+    result.cpuPerSecond = (threadCpuSeconds() - cpuStart) / qMax(0.001, result.dataSeconds);
+    countShown(*target, firstLine, spec.line, &result);
+
+    trimHeap();
+    const qint64 logged = spec.prefill * prefillLine.size() + result.shown;
+    result.memoryPerByte = double(residentBytes() - baseMemory) / double(qMax<qint64>(1, logged));
+
+    const double idleStart = threadCpuSeconds();
+    runEventsFor(kIdleMs);
+    result.idleCpuPerSecond = (threadCpuSeconds() - idleStart) * 1000.0 / kIdleMs;
+    result.rewrapMs = target->rewrapMs(&result.lastShownAfterRewrap);
+    return result;
+}

@@ -1,0 +1,89 @@
+#include "Table.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+QString cpuModel() {
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QRegularExpression model(QStringLiteral("^model name\\s*:\\s*(.*)$"),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = model.match(QString::fromLatin1(info.readAll()));
+    return match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("unknown");
+}
+
+QString count(qint64 n) {
+    if (n >= 1000000 && n % 1000000 == 0)
+        return QStringLiteral("%1e6").arg(n / 1000000);
+    return QString::number(n);
+}
+
+QString rateOf(qint64 rate) {
+    return rate == 0 ? QStringLiteral("max") : QString::number(rate);
+}
+
+} // namespace
+
+void printMachine() {
+    std::printf("machine: %d cores, %s; Qt %s; %s %s\n", QThread::idealThreadCount(),
+                qPrintable(cpuModel()), qVersion(), qPrintable(QSysInfo::kernelType()),
+                qPrintable(QSysInfo::kernelVersion()));
+    std::printf("columns: rate asked and got in B/s; sent and shown in bytes (same: the text "
+                "matches); CPU s per s of data (UI thread); longest busy stretch of the UI thread; "
+                "resident memory per logged byte (rows with at least 10 MB logged); re-wrap: "
+                "narrowing the view and repainting; idle: CPU s per s with the board silent\n\n");
+}
+
+void printHeader() {
+    std::printf("%-6s %6s %5s %8s %8s %11s %11s %4s %7s %8s %7s %7s %9s %8s\n", "view", "lines",
+                "line", "rate", "got", "sent", "shown", "same", "cpu/s", "tick ms", "mem B/B",
+                "fill s", "rewrap ms", "idle/s");
+    std::fflush(stdout);
+}
+
+void printRow(const TableRow& row) {
+    const RowSpec& s = row.spec;
+    if (!row.ran) {
+        std::printf("%-6s %6s %5d %8s   (run failed)\n", qPrintable(s.view),
+                    qPrintable(count(s.prefill)), s.line, qPrintable(rateOf(s.rate)));
+        std::fflush(stdout);
+        return;
+    }
+    const RowResult& r = row.result;
+    const qint64 logged = s.prefill * 80 + r.shown;
+    const QString memory =
+        logged >= 10000000 ? QString::number(r.memoryPerByte, 'f', 2) : QStringLiteral("-");
+    const QString rewrap =
+        QString::number(r.rewrapMs, 'f', 1) + (r.lastShownAfterRewrap ? "" : "!");
+    std::printf("%-6s %6s %5d %8s %8.0f %11lld %11lld %4s %7.4f %8.1f %7s %7.2f %9s %8.4f\n",
+                qPrintable(s.view), qPrintable(count(s.prefill)), s.line,
+                qPrintable(rateOf(s.rate)), double(r.sent) / qMax(0.001, r.dataSeconds), r.sent,
+                r.shown, r.sameText && r.sent == r.shown ? "yes" : "NO", r.cpuPerSecond,
+                r.longestTickMs, qPrintable(memory), r.fillSeconds, qPrintable(rewrap),
+                r.idleCpuPerSecond);
+    std::fflush(stdout);
+}
+
+void printComparison(const QList<TableRow>& rows) {
+    std::printf("\nCPU per second of data, reference over window (same log size, line, rate):\n");
+    for (const TableRow& window : rows) {
+        if (window.spec.view != QLatin1String("window") || !window.ran)
+            continue;
+        for (const TableRow& plain : rows) {
+            const RowSpec& p = plain.spec;
+            if (p.view == QLatin1String("plain") && plain.ran && p.prefill == window.spec.prefill &&
+                p.line == window.spec.line && p.rate == window.spec.rate)
+                std::printf("  lines %s, line %d, rate %s: %.1fx\n", qPrintable(count(p.prefill)),
+                            p.line, qPrintable(rateOf(p.rate)),
+                            plain.result.cpuPerSecond / qMax(1e-6, window.result.cpuPerSecond));
+        }
+    }
+    std::printf("(re-wrap marked ! when the last line was not on screen afterwards)\n");
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The benchmark's printed table.
+
+#include "Row.h"
+
+#include <QList>
+
+struct TableRow {
+    RowSpec spec;
+    RowResult result;
+    bool ran = false;
+};
+
+// The machine the figures were taken on: cores, CPU model, Qt version, kernel.
+void printMachine();
+void printHeader();
+void printRow(const TableRow& row);
+// CPU of the reference over the window's, for the rows run with both.
+void printComparison(const QList<TableRow>& rows);

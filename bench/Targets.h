@@ -1,0 +1,45 @@
+#pragma once
+
+// What a benchmark row drives: the real window with its log, or the reference, a plain
+// QPlainTextEdit fed by the same receive path (the serial component, the 64-byte reads, the line
+// assembler) and batched per tick as well.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <memory>
+
+class ByteSource;
+
+class BenchTarget {
+public:
+    virtual ~BenchTarget() = default;
+    // A target that makes its own bytes starts making them and returns their source; the others
+    // return nullptr and are fed through the pseudo-terminal.
+    virtual ByteSource* startFeeding(int lineLength, qint64 rate, double seconds) {
+        Q_UNUSED(lineLength);
+        Q_UNUSED(rate);
+        Q_UNUSED(seconds);
+        return nullptr;
+    }
+    // Adds `lines` copies of `line` through the view's own add-line operation.
+    virtual void prefill(qint64 lines, const QByteArray& line) = 0;
+    // Opens the board's port and starts the ticks.
+    virtual void start() = 0;
+    // Bytes waiting in the port's input queue.
+    virtual qint32 waiting() = 0;
+    // A received line is not ended yet.
+    virtual bool lineOpen() = 0;
+    virtual int lineCount() = 0;
+    virtual QByteArray line(int index) = 0;
+    // Narrows the view so that every line wraps anew and repaints; returns the milliseconds that
+    // took, and sets *lastShown when the last line is still on screen.
+    virtual double rewrapMs(bool* lastShown) = 0;
+    // Bytes the view's storage has reserved; -1 when it cannot tell.
+    virtual qint64 storageBytes() = 0;
+};
+
+// `kind` is "window", "plain" (both fed through the pseudo-terminal), "view" or "viewplain" (the
+// log view or QPlainTextEdit alone, fed in process through the same line assembler per tick, at
+// rates no pseudo-terminal read loop reaches).
+std::unique_ptr<BenchTarget> makeTarget(const QString& kind);

@@ -1,0 +1,64 @@
+// The real window, started on the board's port with the board's drive watched.
+
+#include "LogView.h"
+#include "Main.h"
+#include "Sercado.h"
+#include "Targets.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+namespace {
+
+class WindowTarget final : public BenchTarget {
+public:
+    WindowTarget() { form_.show(); }
+
+    void prefill(qint64 lines, const QByteArray& line) override {
+        LogView* log = form_.Memo1();
+        for (qint64 i = 0; i < lines; ++i)
+            log->addLine(line);
+        log->moveToEnd();
+        QCoreApplication::processEvents();
+    }
+
+    void start() override {
+        QComboBox* drives = form_.ComboBox1();
+        for (int i = 0; i < drives->count(); ++i)
+            if (drives->itemText(i).contains(QStringLiteral("MBED")))
+                drives->setCurrentIndex(i);
+        form_.Button1()->click();
+    }
+
+    qint32 waiting() override { return form_.Sercado()->InQueue(); }
+    bool lineOpen() override { return form_.Receive.FPe != 0; }
+    int lineCount() override { return form_.Memo1()->lineCount(); }
+    QByteArray line(int index) override { return form_.Memo1()->line(index); }
+    qint64 storageBytes() override { return form_.Memo1()->storageBytes(); }
+
+    double rewrapMs(bool* lastShown) override {
+        LogView* log = form_.Memo1();
+        QElapsedTimer spent;
+        spent.start();
+        log->resize(log->width() - 57, log->height());
+        log->flush();
+        log->viewport()->repaint();
+        const double ms = double(spent.nsecsElapsed()) / 1e6;
+        int first = 0;
+        int last = 0;
+        log->visibleLines(&first, &last);
+        *lastShown = last == log->lineCount() - 1;
+        return ms;
+    }
+
+private:
+    TForm9 form_;
+};
+
+} // namespace
+
+std::unique_ptr<BenchTarget> makeWindowTarget() {
+    return std::make_unique<WindowTarget>();
+}

@@ -1,0 +1,103 @@
+// vantiro_bench: the log at full speed, measured. Drives the real window offscreen with a
+// pseudo-terminal board, and beside it the reference (QPlainTextEdit batched per tick), and prints
+// one table row per run. Each row runs in a child process of its own (this program started with
+// --row), so its memory and CPU figures start from nothing.
+//
+//   vantiro_bench                     quick: 2 s of data per row
+//   vantiro_bench --seconds 60        the full runs
+//   vantiro_bench --views window --prefill 0,10000000 --lines 80 --rates 1000000
+//
+// Rates are bytes per second; 0 is as fast as the pseudo-terminal takes them. The reference is
+// not run with more than 10^6 lines in the log unless --reference-all is given (it needs about
+// 8 GB and many minutes to hold 10^7).
+
+#include "BusyClock.h"
+#include "Row.h"
+#include "Table.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QList>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+QList<qint64> numbersOf(const QString& text) {
+    QList<qint64> numbers;
+    for (const QString& word : text.split(u',', Qt::SkipEmptyParts))
+        numbers.append(word.toLongLong());
+    return numbers;
+}
+
+int runChild(int argc, char** argv, const QString& row) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BusyClock app(argc, argv);
+    const RowResult result = runRow(RowSpec::fromArgument(row));
+    std::printf("%s\n", qPrintable(result.toLine()));
+    return 0;
+}
+
+bool runInChild(const QString& program, const RowSpec& spec, RowResult* result) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, {QStringLiteral("--row"), spec.toArgument()});
+    const int limitMs = int(spec.seconds * 1000) + 600000;
+    if (!child.waitForFinished(limitMs)) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (RowResult::fromLine(QString::fromLatin1(line), result))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--row") == 0)
+            return runChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+
+    QCoreApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("The log at full speed, measured."));
+    options.addHelpOption();
+    const QByteArray seconds = qgetenv("VANTIRO_BENCH_SECONDS");
+    options.addOptions({
+        {"seconds", "Seconds of data per row (default 2, or $VANTIRO_BENCH_SECONDS).", "s",
+         seconds.isEmpty() ? QStringLiteral("2") : QString::fromLatin1(seconds)},
+        {"views", "Views to run: window, plain.", "list", "window,plain"},
+        {"prefill", "Lines in the log before the board speaks.", "list", "0,1000000,10000000"},
+        {"lines", "Bytes per line on the wire, LF included.", "list", "80,1023"},
+        {"rates", "Bytes per second; 0 for as fast as it goes.", "list", "11520,1000000,0"},
+        {"reference-all", "Also run the reference with more than 10^6 lines in the log."},
+    });
+    options.process(app);
+
+    printMachine();
+    printHeader();
+    QList<TableRow> rows;
+    for (const QString& view : options.value("views").split(u',', Qt::SkipEmptyParts))
+        for (const qint64 prefill : numbersOf(options.value("prefill")))
+            for (const qint64 line : numbersOf(options.value("lines")))
+                for (const qint64 rate : numbersOf(options.value("rates"))) {
+                    if (view == QLatin1String("plain") && prefill > 1000000 &&
+                        !options.isSet("reference-all"))
+                        continue;
+                    TableRow row;
+                    row.spec = RowSpec{view, prefill, int(line), rate,
+                                       options.value("seconds").toDouble()};
+                    row.ran = runInChild(app.applicationFilePath(), row.spec, &row.result);
+                    printRow(row);
+                    rows.append(row);
+                }
+    printComparison(rows);
+    return 0;
+}
