@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 class LogLines {
-  public:
+public:
     virtual ~LogLines() = default;
     virtual void addLine(const QByteArray& bytes) = 0;
     virtual void deleteLastLine() = 0;

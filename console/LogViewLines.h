@@ -6,7 +6,7 @@
 #include "LogView.h"
 
 class LogViewLines final : public LogLines {
-  public:
+public:
     explicit LogViewLines(LogView& view) : view_(view) {}
     void addLine(const QByteArray& bytes) override { view_.addLine(bytes); }
     void deleteLastLine() override { view_.deleteLastLine(); }
@@ -14,6 +14,6 @@ class LogViewLines final : public LogLines {
     void moveToEnd() override { view_.moveToEnd(); }
     quint64 lastLineToken() const override { return view_.lastLineToken(); }
 
-  private:
+private:
     LogView& view_;
 };
