@@ -53,7 +53,7 @@ void runUntilDrained(BenchTarget& target, const ByteSource& feeder) {
         if (drained.elapsed() >= kDrainedMs)
             loop.quit();
     });
-    look.start(10);
+    look.start(50);
     loop.exec();
 }
 

@@ -15,7 +15,7 @@
 enum class LineMode { LF = 0, CR = 1, CRLF = 2 };
 
 class LineAssembler {
-  public:
+public:
     static constexpr qint32 kMaxLine = 1023;
 
     explicit LineAssembler(LogLines& log) : log_(log) {}
@@ -36,7 +36,7 @@ class LineAssembler {
     char RecvBuf[1025] = {}; // the current line, zero-terminated when shown
     char LastCode = 0;       // the byte noted last: an unshown control byte or the last appended
 
-  private:
+private:
     void append(quint8 b);
     void endLine();
 

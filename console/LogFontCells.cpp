@@ -8,7 +8,19 @@
 LogFontCells::LogFontCells(const QFont& font)
     : font_(font), metrics_(font), cellWidth_(qMax<qreal>(1, metrics_.horizontalAdvance(u'M'))),
       rowHeight_(qMax(1, int(std::ceil(metrics_.lineSpacing())))),
-      ascent_(int(std::ceil(metrics_.ascent()))) {}
+      ascent_(int(std::ceil(metrics_.ascent()))), rawFont_(QRawFont::fromFont(font)) {
+    if (!rawFont_.isValid())
+        return;
+    QChar printable[0x7f - 0x20];
+    for (int ch = 0x20; ch < 0x7f; ++ch)
+        printable[ch - 0x20] = QChar(ch);
+    int count = 0x7f - 0x20;
+    rawFont_.glyphIndexesForChars(printable, count, &asciiGlyphs_[0x20], &count);
+    // Only a font whose ASCII advances are all one cell can be drawn from positions of ours.
+    for (int ch = 0x20; ch < 0x7f; ++ch)
+        if (qAbs(metrics_.horizontalAdvance(QChar(ch)) - cellWidth_) > 0.01)
+            asciiGlyphs_[size_t(ch)] = 0;
+}
 
 int LogFontCells::cellsOf(char32_t ch) const {
     const auto cached = cache_.constFind(ch);

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRawFont>
+
+#include <array>
 
 class LogFontCells {
 public:
@@ -19,6 +22,10 @@ public:
     // Cells character `ch` takes when it is printable and not ASCII: 0 for a mark drawn over the
     // character before it, else at least 1.
     int cellsOf(char32_t ch) const;
+    // The font's glyphs for printable ASCII, drawn without shaping: glyph 0 where the font has
+    // none, so such text goes the ordinary way.
+    const QRawFont& rawFont() const { return rawFont_; }
+    quint32 asciiGlyph(char16_t ch) const { return ch < 128 ? asciiGlyphs_[ch] : 0; }
 
 private:
     QFont font_;
@@ -27,4 +34,6 @@ private:
     int rowHeight_;
     int ascent_;
     mutable QHash<char32_t, quint8> cache_;
+    QRawFont rawFont_;
+    std::array<quint32, 128> asciiGlyphs_{};
 };

@@ -3,13 +3,44 @@
 #include "LogLine.h"
 #include "LogView.h"
 
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 
 namespace {
 // ASCII glyphs of one cell share the font's pitch, so a run of them is drawn as one string.
 bool drawsInRun(const LogGlyph& glyph, const QString& shown) {
     return glyph.cells == 1 && glyph.shownLen == 1 && shown.at(glyph.shownPos).unicode() < 0x80;
+}
+
+// Fills in bands: the raster engine hands one large fill to its thread pool, and waking the pool
+// costs more than the fill itself.
+void fillBanded(QPainter& painter, const QRect& rect, const QBrush& brush) {
+    const int band = qMax(1, (1 << 14) / qMax(1, rect.width()));
+    for (int y = rect.top(); y <= rect.bottom(); y += band)
+        painter.fillRect(QRect(rect.left(), y, rect.width(), qMin(band, rect.bottom() + 1 - y)),
+                         brush);
+}
+
+// Draws ASCII glyphs first .. last-1 from the font's glyph table at positions of the grid,
+// without shaping; false when the font lacks one of them.
+bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<LogGlyph>& glyphs,
+               int first, int last, const QString& shown, QPointF origin) {
+    QVarLengthArray<quint32, 256> indexes;
+    QVarLengthArray<QPointF, 256> positions;
+    for (int i = first; i < last; ++i) {
+        const quint32 index = cells.asciiGlyph(shown.at(glyphs[size_t(i)].shownPos).unicode());
+        if (index == 0)
+            return false;
+        indexes.append(index);
+        positions.append(QPointF((i - first) * cells.cellWidth(), 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(cells.rawFont());
+    run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+    painter.drawGlyphRun(origin, run);
+    return true;
 }
 } // namespace
 
@@ -17,7 +48,7 @@ void LogView::paintEvent(QPaintEvent*) {
     flush();
     ++paints_;
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().brush(QPalette::Base));
+    fillBanded(painter, viewport()->rect(), palette().brush(QPalette::Base));
     painter.setFont(cells_.font());
     if (store_.count() == 0)
         return;
@@ -67,8 +98,9 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
     for (int i = first; i < last;) {
         const LogGlyph& start = glyphs[size_t(i)];
         const bool isSelected = selected(start);
+        const bool isRun = drawsInRun(start, shown);
         int next = i + 1;
-        if (drawsInRun(start, shown))
+        if (isRun)
             while (next < last && drawsInRun(glyphs[size_t(next)], shown) &&
                    selected(glyphs[size_t(next)]) == isSelected)
                 ++next;
@@ -79,8 +111,10 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
         if (isSelected)
             painter.fillRect(cell, colours.brush(QPalette::Highlight));
         painter.setPen(colours.color(isSelected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(QPointF(x, y + cells_.ascent()),
-                         shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
+        const QPointF origin(x, y + cells_.ascent());
+        if (!isRun || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
+            painter.drawText(
+                origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
         i = next;
     }
 }

@@ -8,7 +8,7 @@
 
 class NoFocusStyle : public QProxyStyle {
     Q_OBJECT
-  public:
+public:
     // Wraps the style named `baseStyleKey` (as QStyleFactory knows it; the default style if none).
     explicit NoFocusStyle(const QString& baseStyleKey);
 

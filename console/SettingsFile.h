@@ -7,7 +7,7 @@
 #include <QString>
 
 class SettingsFile {
-  public:
+public:
     // Binds to the settings file and creates its folder with any missing parents. When the folder
     // cannot be created the object still works: reads give their defaults, writes raise.
     SettingsFile();
@@ -25,6 +25,6 @@ class SettingsFile {
     // platform::Error naming the file when it cannot be written; the file is then unchanged.
     void WriteInteger(const QString& section, const QString& key, int value);
 
-  private:
+private:
     QString path_;
 };

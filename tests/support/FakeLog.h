@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class FakeLog final : public LogLines {
-  public:
+public:
     void addLine(const QByteArray& bytes) override {
         lines.append(bytes);
         tokens.append(nextToken++);

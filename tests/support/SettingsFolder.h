@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 class SettingsFolder {
-  public:
+public:
     // Points the config home at a new empty temporary folder.
     SettingsFolder();
     // Gives back the previous config home and removes the folder, read-only parts included.
@@ -35,7 +35,7 @@ class SettingsFolder {
     void setFolderMode(int mode) const;
     void setFileMode(int mode) const;
 
-  private:
+private:
     QTemporaryDir dir_;
     QString previousConfigHome_;
 };
