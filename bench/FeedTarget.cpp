@@ -76,19 +76,13 @@ public:
         return view_.line(index);
     }
     qint64 storageBytes() override { return plain_ ? -1 : view_.storageBytes(); }
-
-    double rewrapMs(bool* lastShown) override {
-        QAbstractScrollArea* area = plain_ ? static_cast<QAbstractScrollArea*>(&edit_) : &view_;
-        QElapsedTimer spent;
-        spent.start();
-        area->resize(area->width() - 57, area->height());
+    QAbstractScrollArea* logArea() override {
+        return plain_ ? static_cast<QAbstractScrollArea*>(&edit_) : &view_;
+    }
+    void followEnd() override {
         lines().moveToEnd();
         if (!plain_)
             view_.flush();
-        area->viewport()->repaint();
-        const double ms = double(spent.nsecsElapsed()) / 1e6;
-        *lastShown = area->verticalScrollBar()->value() == area->verticalScrollBar()->maximum();
-        return ms;
     }
 
 private:

@@ -57,17 +57,8 @@ public:
         return edit_.document()->findBlockByNumber(index).text().toLocal8Bit();
     }
     qint64 storageBytes() override { return -1; }
-
-    double rewrapMs(bool* lastShown) override {
-        QElapsedTimer spent;
-        spent.start();
-        edit_.resize(edit_.width() - 57, edit_.height());
-        lines_.moveToEnd();
-        edit_.viewport()->repaint();
-        const double ms = double(spent.nsecsElapsed()) / 1e6;
-        *lastShown = edit_.verticalScrollBar()->value() == edit_.verticalScrollBar()->maximum();
-        return ms;
-    }
+    QAbstractScrollArea* logArea() override { return &edit_; }
+    void followEnd() override { lines_.moveToEnd(); }
 
 private:
     void tick() {

@@ -39,7 +39,7 @@ RowSpec RowSpec::fromArgument(const QString& text) {
 
 QString RowResult::toLine() const {
     return QStringLiteral("RESULT sent=%1 shown=%2 same=%3 data=%4 cpu=%5 tick=%6 fill=%7 mem=%8 "
-                          "rewrap=%9 lastshown=%10 idle=%11")
+                          "rewrap=%9 lastshown=%10 idle=%11 away=%12")
         .arg(sent)
         .arg(shown)
         .arg(int(sameText))
@@ -50,7 +50,8 @@ QString RowResult::toLine() const {
         .arg(memoryPerByte)
         .arg(rewrapMs)
         .arg(int(lastShownAfterRewrap))
-        .arg(idleCpuPerSecond);
+        .arg(idleCpuPerSecond)
+        .arg(rewrapAwayMs);
 }
 
 bool RowResult::fromLine(const QString& line, RowResult* result) {
@@ -68,5 +69,6 @@ bool RowResult::fromLine(const QString& line, RowResult* result) {
     result->rewrapMs = w.value(QStringLiteral("rewrap")).toDouble();
     result->lastShownAfterRewrap = w.value(QStringLiteral("lastshown")) == QLatin1String("1");
     result->idleCpuPerSecond = w.value(QStringLiteral("idle")).toDouble();
+    result->rewrapAwayMs = w.value(QStringLiteral("away")).toDouble();
     return true;
 }

@@ -26,7 +26,8 @@ struct RowResult {
     double longestTickMs = 0;
     double fillSeconds = 0;
     double memoryPerByte = 0; // resident memory added per byte logged (prefill and run)
-    double rewrapMs = 0;
+    double rewrapMs = 0;      // following the end
+    double rewrapAwayMs = 0;  // scrolled to the middle
     bool lastShownAfterRewrap = false;
     double idleCpuPerSecond = 0;
 

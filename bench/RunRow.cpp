@@ -113,6 +113,8 @@ RowResult runRow(const RowSpec& spec) {
     const double idleStart = threadCpuSeconds();
     runEventsFor(kIdleMs);
     result.idleCpuPerSecond = (threadCpuSeconds() - idleStart) * 1000.0 / kIdleMs;
-    result.rewrapMs = target->rewrapMs(&result.lastShownAfterRewrap);
+    result.rewrapMs = rewrapMs(*target, true, &result.lastShownAfterRewrap);
+    bool atEnd = false;
+    result.rewrapAwayMs = rewrapMs(*target, false, &atEnd);
     return result;
 }

@@ -38,20 +38,21 @@ void printMachine() {
     std::printf("columns: rate asked and got in B/s; sent and shown in bytes (same: the text "
                 "matches); CPU s per s of data (UI thread); longest busy stretch of the UI thread; "
                 "resident memory per logged byte (rows with at least 10 MB logged); re-wrap: "
-                "narrowing the view and repainting; idle: CPU s per s with the board silent\n\n");
+                "narrowing the view and repainting, at the end and scrolled to the middle (away); "
+                "idle: CPU s per s with the board silent\n\n");
 }
 
 void printHeader() {
-    std::printf("%-6s %6s %5s %8s %8s %11s %11s %4s %7s %8s %7s %7s %9s %8s\n", "view", "lines",
+    std::printf("%-9s %6s %5s %8s %8s %11s %11s %4s %7s %8s %7s %7s %9s %8s %8s\n", "view", "lines",
                 "line", "rate", "got", "sent", "shown", "same", "cpu/s", "tick ms", "mem B/B",
-                "fill s", "rewrap ms", "idle/s");
+                "fill s", "rewrap ms", "away ms", "idle/s");
     std::fflush(stdout);
 }
 
 void printRow(const TableRow& row) {
     const RowSpec& s = row.spec;
     if (!row.ran) {
-        std::printf("%-6s %6s %5d %8s   (run failed)\n", qPrintable(s.view),
+        std::printf("%-9s %6s %5d %8s   (run failed)\n", qPrintable(s.view),
                     qPrintable(count(s.prefill)), s.line, qPrintable(rateOf(s.rate)));
         std::fflush(stdout);
         return;
@@ -62,28 +63,32 @@ void printRow(const TableRow& row) {
         logged >= 10000000 ? QString::number(r.memoryPerByte, 'f', 2) : QStringLiteral("-");
     const QString rewrap =
         QString::number(r.rewrapMs, 'f', 1) + (r.lastShownAfterRewrap ? "" : "!");
-    std::printf("%-6s %6s %5d %8s %8.0f %11lld %11lld %4s %7.4f %8.1f %7s %7.2f %9s %8.4f\n",
+    std::printf("%-9s %6s %5d %8s %8.0f %11lld %11lld %4s %7.4f %8.1f %7s %7.2f %9s %8.1f %8.4f\n",
                 qPrintable(s.view), qPrintable(count(s.prefill)), s.line,
                 qPrintable(rateOf(s.rate)), double(r.sent) / qMax(0.001, r.dataSeconds), r.sent,
                 r.shown, r.sameText && r.sent == r.shown ? "yes" : "NO", r.cpuPerSecond,
                 r.longestTickMs, qPrintable(memory), r.fillSeconds, qPrintable(rewrap),
-                r.idleCpuPerSecond);
+                r.rewrapAwayMs, r.idleCpuPerSecond);
     std::fflush(stdout);
 }
 
 void printComparison(const QList<TableRow>& rows) {
-    std::printf("\nCPU per second of data, reference over window (same log size, line, rate):\n");
-    for (const TableRow& window : rows) {
-        if (window.spec.view != QLatin1String("window") || !window.ran)
+    std::printf("\nCPU per second of data, reference over ours (same log size, line, rate):\n");
+    for (const TableRow& ours : rows) {
+        const QString& view = ours.spec.view;
+        if (view.contains(QLatin1String("plain")) || !ours.ran)
             continue;
-        for (const TableRow& plain : rows) {
-            const RowSpec& p = plain.spec;
-            if (p.view == QLatin1String("plain") && plain.ran && p.prefill == window.spec.prefill &&
-                p.line == window.spec.line && p.rate == window.spec.rate)
-                std::printf("  lines %s, line %d, rate %s: %.1fx\n", qPrintable(count(p.prefill)),
-                            p.line, qPrintable(rateOf(p.rate)),
-                            plain.result.cpuPerSecond / qMax(1e-6, window.result.cpuPerSecond));
+        const QString reference =
+            view == QLatin1String("window") ? QStringLiteral("plain") : QStringLiteral("viewplain");
+        for (const TableRow& other : rows) {
+            const RowSpec& p = other.spec;
+            if (p.view == reference && other.ran && p.prefill == ours.spec.prefill &&
+                p.line == ours.spec.line && p.rate == ours.spec.rate)
+                std::printf("  %s vs %s, lines %s, line %d, rate %s: %.1fx\n", qPrintable(view),
+                            qPrintable(reference), qPrintable(count(p.prefill)), p.line,
+                            qPrintable(rateOf(p.rate)),
+                            other.result.cpuPerSecond / qMax(1e-6, ours.result.cpuPerSecond));
         }
     }
-    std::printf("(re-wrap marked ! when the last line was not on screen afterwards)\n");
+    std::printf("(re-wrap marked ! when the view was not at the end afterwards)\n");
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class ByteSource;
+class QAbstractScrollArea;
 
 class BenchTarget {
 public:
@@ -32,12 +33,17 @@ public:
     virtual bool lineOpen() = 0;
     virtual int lineCount() = 0;
     virtual QByteArray line(int index) = 0;
-    // Narrows the view so that every line wraps anew and repaints; returns the milliseconds that
-    // took, and sets *lastShown when the last line is still on screen.
-    virtual double rewrapMs(bool* lastShown) = 0;
+    // The log's widget, and the log's own "move to the end" done at once.
+    virtual QAbstractScrollArea* logArea() = 0;
+    virtual void followEnd() = 0;
     // Bytes the view's storage has reserved; -1 when it cannot tell.
     virtual qint64 storageBytes() = 0;
 };
+
+// Narrows the log so that every line wraps anew and repaints it, with the view at the end (moved
+// there again, as the receive path does) or scrolled to the middle; returns the milliseconds that
+// took and sets *atEnd when the view is at the end afterwards.
+double rewrapMs(BenchTarget& target, bool fromEnd, bool* atEnd);
 
 // `kind` is "window", "plain" (both fed through the pseudo-terminal), "view" or "viewplain" (the
 // log view or QPlainTextEdit alone, fed in process through the same line assembler per tick, at

@@ -37,20 +37,10 @@ public:
     int lineCount() override { return form_.Memo1()->lineCount(); }
     QByteArray line(int index) override { return form_.Memo1()->line(index); }
     qint64 storageBytes() override { return form_.Memo1()->storageBytes(); }
-
-    double rewrapMs(bool* lastShown) override {
-        LogView* log = form_.Memo1();
-        QElapsedTimer spent;
-        spent.start();
-        log->resize(log->width() - 57, log->height());
-        log->flush();
-        log->viewport()->repaint();
-        const double ms = double(spent.nsecsElapsed()) / 1e6;
-        int first = 0;
-        int last = 0;
-        log->visibleLines(&first, &last);
-        *lastShown = last == log->lineCount() - 1;
-        return ms;
+    QAbstractScrollArea* logArea() override { return form_.Memo1(); }
+    void followEnd() override {
+        form_.Memo1()->moveToEnd();
+        form_.Memo1()->flush();
     }
 
 private:

@@ -7,9 +7,13 @@
 //   vantiro_bench --seconds 60        the full runs
 //   vantiro_bench --views window --prefill 0,10000000 --lines 80 --rates 1000000
 //
-// Rates are bytes per second; 0 is as fast as the pseudo-terminal takes them. The reference is
-// not run with more than 10^6 lines in the log unless --reference-all is given (it needs about
-// 8 GB and many minutes to hold 10^7).
+// Views: "window" is the real window fed by a pseudo-terminal board; "plain" is the reference,
+// QPlainTextEdit behind the same read loop and line assembler, batched per tick; "view" and
+// "viewplain" are the log view and QPlainTextEdit alone, fed in process through the line
+// assembler every 50 ms, for rates beyond what the window's read loop takes from a
+// pseudo-terminal. Rates are bytes per second; 0 is as fast as the pseudo-terminal takes them.
+// The reference is not run with more than 10^6 lines in the log unless --reference-all is given
+// (it needs about 8 GB and many minutes to hold 10^7).
 
 #include "BusyClock.h"
 #include "Row.h"
@@ -73,7 +77,10 @@ int main(int argc, char** argv) {
     options.addOptions({
         {"seconds", "Seconds of data per row (default 2, or $VANTIRO_BENCH_SECONDS).", "s",
          seconds.isEmpty() ? QStringLiteral("2") : QString::fromLatin1(seconds)},
-        {"views", "Views to run: window, plain.", "list", "window,plain"},
+        {"views",
+         "Views to run: window and plain through the pseudo-terminal, view and viewplain fed in "
+         "process.",
+         "list", "window,plain,view,viewplain"},
         {"prefill", "Lines in the log before the board speaks.", "list", "0,1000000,10000000"},
         {"lines", "Bytes per line on the wire, LF included.", "list", "80,1023"},
         {"rates", "Bytes per second; 0 for as fast as it goes.", "list", "11520,1000000,0"},
@@ -88,8 +95,11 @@ int main(int argc, char** argv) {
         for (const qint64 prefill : numbersOf(options.value("prefill")))
             for (const qint64 line : numbersOf(options.value("lines")))
                 for (const qint64 rate : numbersOf(options.value("rates"))) {
-                    if (view == QLatin1String("plain") && prefill > 1000000 &&
-                        !options.isSet("reference-all"))
+                    const bool reference = view.contains(QLatin1String("plain"));
+                    if (reference && prefill > 1000000 && !options.isSet("reference-all"))
+                        continue;
+                    // In process there is no "as fast as the pseudo-terminal takes".
+                    if (view.startsWith(QLatin1String("view")) && rate == 0)
                         continue;
                     TableRow row;
                     row.spec = RowSpec{view, prefill, int(line), rate,

@@ -19,6 +19,8 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) 
     setAccessibleName(tr("Log"));
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
+    // paintEvent covers every pixel; a background fill by Qt first would be wasted work.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     rows_.setColumns(columnsForWidth());
 }
 
