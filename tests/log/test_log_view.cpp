@@ -114,6 +114,37 @@ TEST_F(LogViewTest, PerByteReplacementShowsOnceAtTheEndOfTheTick) {
     EXPECT_EQ(view.line(0), text);
 }
 
+// Storage is kept in segments of lines; a line that grows byte by byte across the boundary of
+// two segments, and is then deleted back over it, keeps its bytes and its neighbours'.
+TEST_F(LogViewTest, ReplacementAcrossAStorageBoundaryKeepsEveryLine) {
+    for (const int before : {4095, 4096, 8191}) {
+        SCOPED_TRACE(before);
+        view.clearLines();
+        addLines(before);
+        for (int n = 0; n < 2; ++n) {
+            QByteArray text;
+            for (int i = 0; i < 50; ++i) {
+                text += char('A' + i % 26);
+                if (i > 0)
+                    view.deleteLastLine();
+                view.addLine(text);
+            }
+        }
+        ASSERT_EQ(view.lineCount(), before + 2);
+        EXPECT_EQ(view.line(before - 1), "line " + QByteArray::number(before - 1));
+        EXPECT_EQ(view.line(before).size(), 50);
+        EXPECT_EQ(view.line(before + 1).size(), 50);
+        const quint64 last = view.lastLineToken();
+        view.deleteLastLine();
+        view.deleteLastLine();
+        view.deleteLastLine();
+        EXPECT_EQ(view.line(before - 2), "line " + QByteArray::number(before - 2));
+        EXPECT_NE(view.lastLineToken(), last);
+        settle();
+        EXPECT_EQ(visibleLast(), before - 2);
+    }
+}
+
 TEST_F(LogViewTest, CopiesAWrappedLineAndMultiByteTextAsPlainText) {
     const QByteArray wide(300, 'w'); // wraps over several rows
     view.addLine("first");

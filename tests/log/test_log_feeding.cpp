@@ -1,0 +1,145 @@
+// The log view fed as the window feeds it: the receive examples through the line assembler give
+// the same lines as a plain list of lines, a line taller than the view, a font change, and the
+// window's own colour themes reaching the paint.
+
+#include "FakeLog.h"
+#include "LineAssembler.h"
+#include "LogView.h"
+#include "LogViewLines.h"
+#include "QtPrinters.h"
+#include "Theme.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QFont logFont(int pixelSize = 14) {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+struct ReceiveCase {
+    const char* name;
+    LineMode mode;
+    QByteArray bytes;
+    QStringList lines;
+};
+
+class LogViewReceives : public testing::TestWithParam<ReceiveCase> {};
+
+// The view keeps exactly what a list of lines keeps for the same calls.
+TEST_P(LogViewReceives, SameLinesAsAPlainList) {
+    LogView view;
+    LogViewLines viewLines(view);
+    FakeLog list;
+    LineAssembler toView(viewLines);
+    LineAssembler toList(list);
+    for (const char b : GetParam().bytes) {
+        toView.Receive(quint8(b), GetParam().mode);
+        toList.Receive(quint8(b), GetParam().mode);
+    }
+    toView.flush();
+    toList.flush();
+    QStringList shown;
+    for (int i = 0; i < view.lineCount(); ++i)
+        shown << view.lineText(i);
+    EXPECT_EQ(shown, list.texts());
+    EXPECT_EQ(shown, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, LogViewReceives,
+    testing::Values(ReceiveCase{"LfDropsCr", LineMode::LF, "ab\r\ncd", {"ab", "cd"}},
+                    ReceiveCase{"CrDropsLf", LineMode::CR, "ab\r\ncd", {"ab", "cd"}},
+                    ReceiveCase{"CrLfDropsLoneLf", LineMode::CRLF, "ab\ncd\r\n", {"abcd"}},
+                    ReceiveCase{"CrLfThenLf", LineMode::CRLF, "ab\r\n\n", {"ab", ""}},
+                    ReceiveCase{"LoneLfIsAnEmptyLine", LineMode::LF, "\n", {""}},
+                    ReceiveCase{"ZeroNeverShown", LineMode::LF, QByteArray("a\0b\n", 4), {"ab"}},
+                    ReceiveCase{"FullLineThenNext",
+                                LineMode::LF,
+                                QByteArray(1023, 'x') + "y",
+                                {QString(1023, u'x'), "y"}}),
+    [](const testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
+
+class LogViewShown : public testing::Test {
+protected:
+    LogViewShown() {
+        view.setFont(logFont());
+        view.resize(400, 200);
+        view.show();
+    }
+    void settle() { QCoreApplication::sendPostedEvents(&view); }
+    LogView view;
+};
+
+TEST_F(LogViewShown, ALineTallerThanTheViewShowsItsEndAndScrollsWithin) {
+    view.addLine("before");
+    view.addLine(QByteArray(20000, 'x') + "END");
+    view.moveToEnd();
+    settle();
+    EXPECT_FALSE(view.characterRect({1, 20002}).isEmpty()) << "the line's end is on screen";
+    EXPECT_TRUE(view.characterRect({1, 0}).isEmpty());
+    QScrollBar* bar = view.verticalScrollBar();
+    const int bottom = bar->value();
+    QWheelEvent wheel(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_LT(bar->value(), bottom);
+    int first = -1;
+    int last = -1;
+    view.visibleLines(&first, &last);
+    EXPECT_EQ(first, 1) << "still inside the long line";
+    EXPECT_TRUE(view.characterRect({1, 20002}).isEmpty());
+}
+
+TEST_F(LogViewShown, AFontChangeRewrapsAndKeepsTheEndInView) {
+    for (int i = 0; i < 300; ++i)
+        view.addLine(QByteArray("\xe2\x82\xac ") + QByteArray(60, 'a' + i % 26)); // "€ aaa..."
+    view.moveToEnd();
+    settle();
+    const int rows = view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep();
+    view.setFont(logFont(28));
+    settle();
+    const int rowsLarger =
+        view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep();
+    EXPECT_GT(rowsLarger, rows) << "wider cells, more rows";
+    EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
+}
+
+class LogViewThemes : public testing::TestWithParam<int> {};
+
+// The window's own sheets colour the log as they say; no sheet leaves the platform's palette.
+TEST_P(LogViewThemes, ColoursOfTheSheetReachThePalette) {
+    QWidget window;
+    LogView* view = new LogView(&window);
+    view->setObjectName(QStringLiteral("Memo1"));
+    const QPalette before = view->palette();
+    applyColourTheme(&window, GetParam());
+    const QString sheet = styleSheetForTheme(GetParam());
+    window.show();
+    QCoreApplication::sendPostedEvents();
+    if (sheet.isEmpty()) {
+        EXPECT_EQ(view->palette().color(QPalette::Base), before.color(QPalette::Base));
+        return;
+    }
+    const qsizetype at = sheet.indexOf(QStringLiteral("#Memo1 {"));
+    ASSERT_GE(at, 0);
+    const QString rule = sheet.mid(at, sheet.indexOf(u'}', at) - at);
+    auto colourOf = [&rule](const QString& property) {
+        const qsizetype start = rule.indexOf(u'\n' + property + u':');
+        const qsizetype value = rule.indexOf(u':', start) + 1;
+        return QColor(rule.mid(value, rule.indexOf(u';', value) - value).trimmed());
+    };
+    EXPECT_EQ(view->palette().color(QPalette::Text), colourOf(QStringLiteral("    color")));
+    EXPECT_EQ(view->palette().color(QPalette::Base),
+              colourOf(QStringLiteral("    background-color")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, LogViewThemes, testing::Values(0, 1, 2));
+
+} // namespace
