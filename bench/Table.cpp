@@ -20,9 +20,13 @@ QString cpuModel() {
 }
 
 QString count(qint64 n) {
-    if (n >= 1000000 && n % 1000000 == 0)
-        return QStringLiteral("%1e6").arg(n / 1000000);
-    return QString::number(n);
+    int exponent = 0;
+    qint64 rest = n;
+    while (rest >= 10 && rest % 10 == 0) {
+        rest /= 10;
+        ++exponent;
+    }
+    return exponent >= 6 ? QStringLiteral("%1e%2").arg(rest).arg(exponent) : QString::number(n);
 }
 
 QString rateOf(qint64 rate) {

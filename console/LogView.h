@@ -49,6 +49,7 @@ public:
     void addLine(const QByteArray& bytes);
     // Deletes the last line; does nothing on an empty log.
     void deleteLastLine();
+    // Lines in the log; an empty line counts.
     int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
@@ -72,15 +73,17 @@ public:
     // control returns to the event loop; calling it earlier changes nothing but the time.
     void flush();
 
-    // Selection, as the user makes it with mouse and keyboard.
+    // Whether some text is selected (by the user with mouse or keyboard, or by setSelection).
     bool hasSelection() const;
     // The selected text, lines joined by '\n'; the whole log when all is selected.
     QString selectedText() const;
     // Selects from `anchor` to `caret` (clamped to the text) and shows the caret.
     void setSelection(TextPos anchor, TextPos caret);
+    // Selects the whole log, including lines added later, until the selection changes.
     void selectAll();
     // Puts the selected text on the clipboard as plain text; nothing without a selection.
     void copy() const;
+    // Where the caret and the selection's other end are, clamped to the text.
     TextPos caret() const { return clamp(caret_); }
     TextPos anchor() const { return clamp(anchor_); }
 
