@@ -20,7 +20,11 @@ namespace {
 
 // How long one tick may spend taking in what waits, so the window stays responsive while a fast
 // board keeps the queue full; what is left waits for the next tick.
-constexpr qint64 kTickBudgetMs = 20;
+constexpr qint64 kTickBudgetMs = 10;
+// How long a tick that found data waits for the driver to refill the queue it emptied: the
+// kernel moves the next bytes of a busy board in within microseconds, and the input queue holds
+// only 4096 of them.
+constexpr quint32 kRefillWaitMs = 1;
 
 QString selectedEntry(const QComboBox* list, const QString& whenNone) {
     if (list->currentIndex() < 0)
@@ -106,7 +110,7 @@ void TForm9::ReadWaitingBytes() {
             Receive.Receive(buffer[i], mode);
         waiting -= got;
         if (waiting <= 0 && spent.elapsed() < kTickBudgetMs)
-            waiting = Sercado_->InQueue();
+            waiting = Sercado_->InQueue(kRefillWaitMs);
     }
     Receive.flush();
 }

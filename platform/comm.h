@@ -133,6 +133,10 @@ bool ClearCommError(Handle h, std::uint32_t* errors, ComStat* stat);
 // came in time). Fails when the device has gone (hung up, unplugged) and nothing was read.
 bool ReadFile(Handle h, void* buffer, std::uint32_t size, std::uint32_t* done);
 
+// Waits up to `milliseconds` for bytes to read (or for the device to go). Returns true when there
+// is something for ReadFile to report, false when the time passed or the handle is not open.
+bool WaitCommInput(Handle h, std::uint32_t milliseconds);
+
 // Writes as room appears until all `size` bytes are written or the write time-out passes; `done`
 // gets the count. Fails when the device has gone and nothing was written.
 bool WriteFile(Handle h, const void* buffer, std::uint32_t size, std::uint32_t* done);

@@ -109,6 +109,13 @@ bool ReadFile(Handle h, void* buffer, std::uint32_t size, std::uint32_t* done) {
     return true;
 }
 
+bool WaitCommInput(Handle h, std::uint32_t milliseconds) {
+    if (!findPort(h))
+        return false;
+    const int timeoutMs = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX));
+    return waitFor(h, POLLIN, timeoutMs) > 0;
+}
+
 bool WriteFile(Handle h, const void* buffer, std::uint32_t size, std::uint32_t* done) {
     if (done)
         *done = 0;

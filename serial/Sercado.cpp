@@ -173,12 +173,15 @@ qint32 TSercado::Read(quint32 Size, void* Buffer) {
     return static_cast<qint32>(read);
 }
 
-qint32 TSercado::InQueue() {
+qint32 TSercado::InQueue(quint32 waitms) {
     if (FHANDLE < 0)
         return -1;
     std::uint32_t errors = 0;
     platform::ComStat stat;
     if (!platform::ClearCommError(FHANDLE, &errors, &stat))
+        return -9;
+    if (stat.cbInQue == 0 && waitms > 0 && platform::WaitCommInput(FHANDLE, waitms) &&
+        !platform::ClearCommError(FHANDLE, &errors, &stat))
         return -9;
     return static_cast<qint32>(qMin<std::uint32_t>(stat.cbInQue, INT32_MAX));
 }

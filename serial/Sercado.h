@@ -90,10 +90,10 @@ public:
     // as when the device hung up (the port's error state is then cleared; it stays open).
     qint32 Read(quint32 Size, void* Buffer);
 
-    // The number of bytes waiting to be read, without waiting; -1 when no port is open, -9 when the
-    // device cannot say (it hung up). Lets a caller skip a Read that would only wait out its
-    // time-out.
-    qint32 InQueue();
+    // The number of bytes waiting to be read; when none wait, first waits up to waitms for some.
+    // -1 when no port is open, -9 when the device cannot say (it hung up). Lets a caller skip a
+    // Read that would only wait out its time-out.
+    qint32 InQueue(quint32 waitms = 0);
 
     // Always 0; the modem lines are not looked at.
     qint32 GetModemStatus();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 #include <memory>
 
@@ -313,6 +315,18 @@ TEST_F(OpenPort, InQueueCountsWhatWaits) {
     char buffer[2];
     ASSERT_EQ(sercado.Read(2, buffer), 2);
     EXPECT_EQ(sercado.InQueue(), 3);
+}
+
+TEST_F(OpenPort, InQueueWaitsForBytesThatArriveMeanwhile) {
+    EXPECT_EQ(sercado.InQueue(1), 0) << "nothing came within the wait";
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        board.sendNoWait("late");
+    });
+    const qint32 waiting = sercado.InQueue(5000);
+    late.join();
+    EXPECT_GE(waiting, 1);
+    EXPECT_LE(waiting, 4);
 }
 
 TEST_F(OpenPort, OpenDiscardsWhatCameBefore) {
