@@ -101,10 +101,13 @@ bool SetupComm(Handle h, std::uint32_t inQueue, std::uint32_t outQueue) {
 }
 
 bool PurgeComm(Handle h, std::uint32_t flags) {
-    if (!findPort(h))
+    PortState* port = findPort(h);
+    if (!port)
         return false;
     const bool input = (flags & (PURGE_RXABORT | PURGE_RXCLEAR)) != 0;
     const bool output = (flags & (PURGE_TXABORT | PURGE_TXCLEAR)) != 0;
+    if (input)
+        port->readAhead.clear();
     if (!input && !output)
         return true;
     const int queue = input && output ? TCIOFLUSH : (input ? TCIFLUSH : TCOFLUSH);

@@ -1,5 +1,8 @@
 #include "comm_ports.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <cerrno>
 #include <unordered_map>
 
@@ -11,6 +14,13 @@ std::unordered_map<Handle, PortState>& ports() {
     return table;
 }
 } // namespace
+
+std::size_t ReadAhead::take(unsigned char* to, std::size_t room) {
+    const std::size_t count = std::min(room, size());
+    std::memcpy(to, bytes_ + begin_, count);
+    begin_ += count;
+    return count;
+}
 
 PortState& addPort(Handle h) {
     return ports()[h] = PortState{};

@@ -5,6 +5,8 @@
 #include "comm.h"
 #include "termios_settings.h"
 
+#include <cstddef>
+
 namespace platform {
 
 // The driver's line-error counters as last seen.
@@ -14,6 +16,29 @@ struct LineErrorCounts {
     int parity = 0;
     int bufferOverrun = 0;
     int breaks = 0;
+};
+
+// Bytes read from the device ahead of the caller: one read() takes what waits, and the small
+// reads that follow are served from here, as the classic driver serves them from its input queue.
+class ReadAhead {
+public:
+    static constexpr std::size_t kCapacity = 4096;
+
+    std::size_t size() const { return end_ - begin_; }
+    // Copies up to `room` buffered bytes to `to`; returns how many.
+    std::size_t take(unsigned char* to, std::size_t room);
+    // Where a read() may put up to kCapacity bytes; only while empty.
+    unsigned char* space() { return bytes_; }
+    void filled(std::size_t count) {
+        begin_ = 0;
+        end_ = count;
+    }
+    void clear() { begin_ = end_ = 0; }
+
+private:
+    unsigned char bytes_[kCapacity];
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
 };
 
 struct PortState {
@@ -27,6 +52,7 @@ struct PortState {
     // stops asking, since ClearCommError runs before every read.
     bool countersUnsupported = false;
     LineErrorCounts counts;
+    ReadAhead readAhead;
 };
 
 // Starts the state of a newly opened handle, at its defaults.

@@ -83,13 +83,18 @@ bool ClearCommError(Handle h, std::uint32_t* errors, ComStat* stat) {
         return false;
     if (stat) {
         int waitingIn = 0;
-        // A hung-up tty answers every ioctl with EIO: this is where a vanished device shows.
-        if (::ioctl(h, FIONREAD, &waitingIn) != 0)
-            return false;
+        const std::uint32_t readAhead = static_cast<std::uint32_t>(port->readAhead.size());
+        // A hung-up tty answers every ioctl with EIO: this is where a vanished device shows, once
+        // the bytes read ahead of the caller are taken.
+        if (::ioctl(h, FIONREAD, &waitingIn) != 0) {
+            if (readAhead == 0)
+                return false;
+            waitingIn = 0;
+        }
         int waitingOut = 0;
         if (::ioctl(h, TIOCOUTQ, &waitingOut) != 0)
             waitingOut = 0;
-        stat->cbInQue = queued(waitingIn);
+        stat->cbInQue = queued(waitingIn) + readAhead;
         stat->cbOutQue = queued(waitingOut);
     }
     const std::uint32_t found = takeLineErrors(h, *port);

@@ -72,19 +72,21 @@ constexpr int kGone = POLLHUP | POLLERR | POLLNVAL;
 bool ReadFile(Handle h, void* buffer, std::uint32_t size, std::uint32_t* done) {
     if (done)
         *done = 0;
-    const PortState* port = findPort(h);
+    PortState* port = findPort(h);
     if (!port)
         return false;
     const ReadPlan plan = readPlan(port->timeouts, size);
     auto* bytes = static_cast<unsigned char*>(buffer);
-    std::uint32_t got = 0;
+    ReadAhead& ahead = port->readAhead;
+    auto got = static_cast<std::uint32_t>(ahead.take(bytes, size));
     bool hungUp = false;
-    while (got < size) {
-        const ssize_t n = retryOnEintr([&] { return ::read(h, bytes + got, size - got); });
+    while (got < size && !(plan.returnOnFirstBytes && got > 0)) {
+        // The read-ahead is empty here: everything it held went to the caller.
+        const ssize_t n =
+            retryOnEintr([&] { return ::read(h, ahead.space(), ReadAhead::kCapacity); });
         if (n > 0) {
-            got += static_cast<std::uint32_t>(n);
-            if (plan.returnOnFirstBytes)
-                break;
+            ahead.filled(static_cast<std::size_t>(n));
+            got += static_cast<std::uint32_t>(ahead.take(bytes + got, size - got));
             continue;
         }
         // With VMIN = VTIME = 0 a tty reads 0 both when nothing waits and when it has hung up;
@@ -110,8 +112,11 @@ bool ReadFile(Handle h, void* buffer, std::uint32_t size, std::uint32_t* done) {
 }
 
 bool WaitCommInput(Handle h, std::uint32_t milliseconds) {
-    if (!findPort(h))
+    const PortState* port = findPort(h);
+    if (!port)
         return false;
+    if (port->readAhead.size() > 0)
+        return true;
     const int timeoutMs = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX));
     return waitFor(h, POLLIN, timeoutMs) > 0;
 }

@@ -350,6 +350,30 @@ TEST_F(OpenPort, HungUpDeviceFailsReadWriteAndInQueueButStaysOpen) {
     EXPECT_FALSE(sercado.Connect());
 }
 
+TEST_F(OpenPort, BytesReceivedBeforeAHangUpAreAllDelivered) {
+    ASSERT_TRUE(board.send("abcdef"));
+    char buffer[64];
+    ASSERT_EQ(sercado.Read(2, buffer), 2);
+    board.hangUp();
+    ASSERT_EQ(sercado.InQueue(), 4);
+    ASSERT_EQ(sercado.Read(sizeof buffer, buffer), 4);
+    EXPECT_EQ(QByteArray(buffer, 4), "cdef");
+    EXPECT_EQ(sercado.InQueue(), -9);
+    EXPECT_EQ(sercado.Read(sizeof buffer, buffer), -9);
+}
+
+TEST_F(OpenPort, ReopenDiscardsBytesTakenButNotYetRead) {
+    ASSERT_TRUE(board.send("abcdef"));
+    char buffer[64];
+    ASSERT_EQ(sercado.Read(2, buffer), 2);
+    sercado.Close();
+    ASSERT_EQ(sercado.Open(), 0);
+    EXPECT_EQ(sercado.InQueue(), 0);
+    ASSERT_TRUE(board.send("new"));
+    ASSERT_EQ(sercado.Read(sizeof buffer, buffer), 3);
+    EXPECT_EQ(QByteArray(buffer, 3), "new");
+}
+
 TEST_F(OpenPort, UnpluggedBoardCannotBeReopenedUntilItComesBack) {
     board.unplug();
     sercado.Close();
