@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -46,6 +47,18 @@ TEST_F(Accessibility, TabWalksThePanelThenTheLog) {
             widget = widget->nextInFocusChain();
         EXPECT_EQ(widget->objectName(), order[i]);
     }
+}
+
+TEST_F(Accessibility, F10OpensTheMenuBar) {
+    auto form = makeWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->Button1()->setFocus();
+    QTest::keyClick(form->Button1(), Qt::Key_F10);
+    auto* menuBar = form->findChild<QMenuBar*>("MenuBar1");
+    ASSERT_NE(menuBar->activeAction(), nullptr);
+    EXPECT_EQ(menuBar->activeAction()->text(), "LineControl");
 }
 
 } // namespace
