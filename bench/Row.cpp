@@ -17,7 +17,7 @@ QMap<QString, QString> wordsOf(const QString& text) {
 
 } // namespace
 
-QString RowSpec::toArgument() const {
+QString RowPlan::toArgument() const {
     return QStringLiteral("view=%1 prefill=%2 line=%3 rate=%4 seconds=%5")
         .arg(view)
         .arg(prefill)
@@ -26,15 +26,15 @@ QString RowSpec::toArgument() const {
         .arg(seconds);
 }
 
-RowSpec RowSpec::fromArgument(const QString& text) {
+RowPlan RowPlan::fromArgument(const QString& text) {
     const QMap<QString, QString> words = wordsOf(text);
-    RowSpec spec;
-    spec.view = words.value(QStringLiteral("view"), spec.view);
-    spec.prefill = words.value(QStringLiteral("prefill")).toLongLong();
-    spec.line = words.value(QStringLiteral("line"), QStringLiteral("80")).toInt();
-    spec.rate = words.value(QStringLiteral("rate")).toLongLong();
-    spec.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
-    return spec;
+    RowPlan plan;
+    plan.view = words.value(QStringLiteral("view"), plan.view);
+    plan.prefill = words.value(QStringLiteral("prefill")).toLongLong();
+    plan.line = words.value(QStringLiteral("line"), QStringLiteral("80")).toInt();
+    plan.rate = words.value(QStringLiteral("rate")).toLongLong();
+    plan.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
+    return plan;
 }
 
 QString RowResult::toLine() const {

@@ -1,12 +1,12 @@
 #pragma once
 
-// One row of the benchmark's table: what is run (RowSpec) and what was measured (RowResult), both
+// One row of the benchmark's table: what is run (RowPlan) and what was measured (RowResult), both
 // carried between the parent and the child process that runs the row as "key=value" words.
 
 #include <QString>
 #include <QtGlobal>
 
-struct RowSpec {
+struct RowPlan {
     QString view = QStringLiteral("window"); // "window" or "plain"
     qint64 prefill = 0;                      // lines in the log before the board speaks
     int line = 80;                           // bytes per line on the wire, LF included
@@ -14,7 +14,7 @@ struct RowSpec {
     double seconds = 2;                      // how long the board speaks
 
     QString toArgument() const;
-    static RowSpec fromArgument(const QString& text);
+    static RowPlan fromArgument(const QString& text);
 };
 
 struct RowResult {
@@ -36,4 +36,4 @@ struct RowResult {
 };
 
 // Runs one row in this process, which must have a BusyClock application.
-RowResult runRow(const RowSpec& spec);
+RowResult runRow(const RowPlan& plan);

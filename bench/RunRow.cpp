@@ -69,7 +69,7 @@ void countShown(BenchTarget& target, int firstLine, int lineLength, RowResult* r
 
 } // namespace
 
-RowResult runRow(const RowSpec& spec) {
+RowResult runRow(const RowPlan& plan) {
     RowResult result;
     SettingsFolder settings;
     MountTable mounts;
@@ -77,7 +77,7 @@ RowResult runRow(const RowSpec& spec) {
     mounts.mount(QStringLiteral("/media/bench/MBED"));
     PtyBoard board;
     board.installAs(QStringLiteral("ttyACM0"));
-    std::unique_ptr<BenchTarget> target = makeTarget(spec.view);
+    std::unique_ptr<BenchTarget> target = makeTarget(plan.view);
     runEventsFor(100);
     trimHeap();
     const qint64 baseMemory = residentBytes();
@@ -85,18 +85,18 @@ RowResult runRow(const RowSpec& spec) {
     QElapsedTimer fill;
     fill.start();
     const QByteArray prefillLine = Feeder::lineText(0, 81);
-    target->prefill(spec.prefill, prefillLine);
+    target->prefill(plan.prefill, prefillLine);
     result.fillSeconds = double(fill.nsecsElapsed()) / 1e9;
 
     target->start();
     runEventsFor(120);
     const int firstLine = target->lineCount();
-    Feeder feeder(board.masterFd(), spec.line, spec.rate);
+    Feeder feeder(board.masterFd(), plan.line, plan.rate);
     app().reset();
     const double cpuStart = threadCpuSeconds();
-    const ByteSource* source = target->startFeeding(spec.line, spec.rate, spec.seconds);
+    const ByteSource* source = target->startFeeding(plan.line, plan.rate, plan.seconds);
     if (!source) {
-        feeder.start(spec.seconds);
+        feeder.start(plan.seconds);
         source = &feeder;
     }
     runUntilDrained(*target, *source);
@@ -104,10 +104,10 @@ RowResult runRow(const RowSpec& spec) {
     result.sent = source->sent();
     result.dataSeconds = source->sendingSeconds();
     result.cpuPerSecond = (threadCpuSeconds() - cpuStart) / qMax(0.001, result.dataSeconds);
-    countShown(*target, firstLine, spec.line, &result);
+    countShown(*target, firstLine, plan.line, &result);
 
     trimHeap();
-    const qint64 logged = spec.prefill * prefillLine.size() + result.shown;
+    const qint64 logged = plan.prefill * prefillLine.size() + result.shown;
     result.memoryPerByte = double(residentBytes() - baseMemory) / double(qMax<qint64>(1, logged));
 
     const double idleStart = threadCpuSeconds();

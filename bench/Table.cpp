@@ -54,7 +54,7 @@ void printHeader() {
 }
 
 void printRow(const TableRow& row) {
-    const RowSpec& s = row.spec;
+    const RowPlan& s = row.plan;
     if (!row.ran) {
         std::printf("%-9s %6s %5d %8s   (run failed)\n", qPrintable(s.view),
                     qPrintable(count(s.prefill)), s.line, qPrintable(rateOf(s.rate)));
@@ -79,15 +79,15 @@ void printRow(const TableRow& row) {
 void printComparison(const QList<TableRow>& rows) {
     std::printf("\nCPU per second of data, reference over ours (same log size, line, rate):\n");
     for (const TableRow& ours : rows) {
-        const QString& view = ours.spec.view;
+        const QString& view = ours.plan.view;
         if (view.contains(QLatin1String("plain")) || !ours.ran)
             continue;
         const QString reference =
             view == QLatin1String("window") ? QStringLiteral("plain") : QStringLiteral("viewplain");
         for (const TableRow& other : rows) {
-            const RowSpec& p = other.spec;
-            if (p.view == reference && other.ran && p.prefill == ours.spec.prefill &&
-                p.line == ours.spec.line && p.rate == ours.spec.rate)
+            const RowPlan& p = other.plan;
+            if (p.view == reference && other.ran && p.prefill == ours.plan.prefill &&
+                p.line == ours.plan.line && p.rate == ours.plan.rate)
                 std::printf("  %s vs %s, lines %s, line %d, rate %s: %.1fx\n", qPrintable(view),
                             qPrintable(reference), qPrintable(count(p.prefill)), p.line,
                             qPrintable(rateOf(p.rate)),

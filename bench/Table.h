@@ -7,7 +7,7 @@
 #include <QList>
 
 struct TableRow {
-    RowSpec spec;
+    RowPlan plan;
     RowResult result;
     bool ran = false;
 };

@@ -38,19 +38,19 @@ QList<qint64> numbersOf(const QString& text) {
 int runChild(int argc, char** argv, const QString& row) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BusyClock app(argc, argv);
-    const RowResult result = runRow(RowSpec::fromArgument(row));
+    const RowResult result = runRow(RowPlan::fromArgument(row));
     std::printf("%s\n", qPrintable(result.toLine()));
     return 0;
 }
 
-bool runInChild(const QString& program, const RowSpec& spec, RowResult* result) {
+bool runInChild(const QString& program, const RowPlan& plan, RowResult* result) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--row"), spec.toArgument()});
-    const int limitMs = int(spec.seconds * 1000) + 600000;
+    child.start(program, {QStringLiteral("--row"), plan.toArgument()});
+    const int limitMs = int(plan.seconds * 1000) + 600000;
     if (!child.waitForFinished(limitMs)) {
         child.kill();
         child.waitForFinished();
@@ -102,9 +102,9 @@ int main(int argc, char** argv) {
                     if (view.startsWith(QLatin1String("view")) && rate == 0)
                         continue;
                     TableRow row;
-                    row.spec = RowSpec{view, prefill, int(line), rate,
+                    row.plan = RowPlan{view, prefill, int(line), rate,
                                        options.value("seconds").toDouble()};
-                    row.ran = runInChild(app.applicationFilePath(), row.spec, &row.result);
+                    row.ran = runInChild(app.applicationFilePath(), row.plan, &row.result);
                     printRow(row);
                     rows.append(row);
                 }
