@@ -59,7 +59,7 @@ void WritePrivateProfileString(const QString& section, const QString& key, const
 QString configHome() {
     if (!environment().configHome.isEmpty())
         return environment().configHome;
-    // The base directory specification ignores a relative value.
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base-directory rules say.
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;

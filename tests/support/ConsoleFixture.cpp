@@ -55,6 +55,10 @@ bool ConsoleFixture::tickUntil(TForm9& form, const std::function<bool()>& done, 
     return false;
 }
 
+bool ConsoleFixture::tickUntilLastLine(TForm9& form, const QString& text) {
+    return tickUntil(form, [&] { return logLines(form).last() == text; });
+}
+
 QStringList ConsoleFixture::logLines(const TForm9& form) {
     QStringList lines;
     for (int i = 0; i < form.Memo1()->lineCount(); ++i)

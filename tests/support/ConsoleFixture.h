@@ -37,6 +37,8 @@ protected:
     // Ticks (with a short pause between) until `done` holds; false when it did not within the
     // limit.
     bool tickUntil(TForm9& form, const std::function<bool()>& done, int timeoutMs = 3000);
+    // Ticks until the log's last line reads `text`.
+    bool tickUntilLastLine(TForm9& form, const QString& text);
 
     // Every line of the log.
     static QStringList logLines(const TForm9& form);

@@ -55,7 +55,7 @@ TEST_F(Menus, CrChosenWithALinePendingEndsItAtTheNextCr) {
     auto form = makeWindow();
     clickStartStop(*form);
     ASSERT_TRUE(board.send("ab"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "ab"; }));
+    ASSERT_TRUE(tickUntilLastLine(*form, "ab"));
     choose(*form, "CR");
     ASSERT_TRUE(board.send("\ncd\r"));
     ASSERT_TRUE(tickUntil(*form, [&] { return form->Receive.FPe == 0; }));
@@ -113,7 +113,7 @@ TEST_F(Menus, LogClearWhileALineIsPartlyShown) {
     auto form = makeWindow();
     clickStartStop(*form);
     ASSERT_TRUE(board.send("ab"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "ab"; }));
+    ASSERT_TRUE(tickUntilLastLine(*form, "ab"));
     form->findChild<QPushButton*>("LogClear")->click();
     EXPECT_EQ(form->Memo1()->lineCount(), 0);
     EXPECT_EQ(form->Receive.FPe, 2) << "the receive state is left alone";

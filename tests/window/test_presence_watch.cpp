@@ -59,7 +59,7 @@ TEST_F(Watch, UnplugClosesAndReplugReopensUnderANewName) {
     EXPECT_TRUE(form->Sercado()->Connect());
     EXPECT_EQ(form->windowTitle(), kOpenCaption);
     ASSERT_TRUE(board.send("back\n"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "back"; }));
+    ASSERT_TRUE(tickUntilLastLine(*form, "back"));
     EXPECT_EQ(linesAfterStart(*form),
               (QStringList{"DisConnected mbed  " + kStamp, "Connected mbed  " + kStamp, "back"}));
     EXPECT_TRUE(errors.isEmpty());
@@ -140,7 +140,7 @@ TEST_F(Watch, NoDriveToWatchMeansTheBoardCountsAsPresent) {
 TEST_F(Watch, PartlyShownLineGoesOnBelowTheWatchLines) {
     auto form = startWatching();
     ASSERT_TRUE(board.send("ab"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "ab"; }));
+    ASSERT_TRUE(tickUntilLastLine(*form, "ab"));
     unplug();
     tick(*form);
     plugBackAs("ttyACM1");

@@ -100,13 +100,13 @@ TEST_F(Window, BoardTextShowsAsItArrives) {
     auto form = makeWindow();
     clickStartStop(*form);
     ASSERT_TRUE(board.send("o"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "o"; }));
+    ASSERT_TRUE(tickUntilLastLine(*form, "o"));
     ASSERT_TRUE(board.send("k\r\n"));
     ASSERT_TRUE(tickUntil(*form, [&] { return form->Receive.FPe == 0; }));
     EXPECT_EQ(logLines(*form), (QStringList{"", "Open Com Port " + kStamp, "ok"}));
 
     ASSERT_TRUE(board.send("par"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "par"; }));
+    ASSERT_TRUE(tickUntilLastLine(*form, "par"));
     clickStartStop(*form);
     EXPECT_EQ(logLines(*form).mid(2), (QStringList{"ok", "par", "Close Com Port " + kStamp, ""}));
 }
