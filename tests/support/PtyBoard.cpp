@@ -164,6 +164,9 @@ void PtyBoard::hangUp() {
     closeIfOpen(heldSlave_);
     closeIfOpen(master_);
     slavePath_.clear();
+    // The pair's number is free now and goes to the next pseudo-terminal anyone opens.
+    if (tree_ && !kernelName_.isEmpty())
+        tree_->linkDeviceToNothing(kernelName_);
 }
 
 void PtyBoard::unplug() {

@@ -68,7 +68,8 @@ public:
     QByteArray receive(int timeoutMs = 1000, int atLeast = 1);
 
     // Closes the master side: the kernel hangs up the slave, as it does when a USB board is
-    // unplugged while open (reads give 0, ioctls EIO, the device node goes away).
+    // unplugged while open (reads give 0, ioctls EIO, the device node goes away). The board's node
+    // in the tree then leads nowhere, so nothing opens another process's pseudo-terminal by it.
     void hangUp();
     // hangUp() and the tty's entry taken out of sysfs and the dev folder.
     void unplug();

@@ -137,6 +137,11 @@ void SysfsTree::linkDevice(const QString& kernelName, const QString& targetPath)
     makeLink(targetPath, devRoot_ + QLatin1Char('/') + kernelName);
 }
 
+void SysfsTree::linkDeviceToNothing(const QString& kernelName) {
+    makeLink(devRoot_ + QStringLiteral("/.gone/") + kernelName,
+             devRoot_ + QLatin1Char('/') + kernelName);
+}
+
 void SysfsTree::useAsEnvironment() {
     platform::Environment& env = platform::environment();
     if (!installed_) {

@@ -60,6 +60,10 @@ public:
 
     // Makes devRoot/kernelName a link to `targetPath` (a pseudo-terminal's slave, say).
     void linkDevice(const QString& kernelName, const QString& targetPath);
+    // Makes devRoot/kernelName a dangling link into this tree's own folder, where nothing is ever
+    // created: the node of a hung-up device, which opens as "no such file" at its own path. Never
+    // left pointing at a freed /dev/pts/N, which the kernel hands to the next process that asks.
+    void linkDeviceToNothing(const QString& kernelName);
 
     // Points environment().sysfsRoot and devRoot at this tree, drops any made-up port list
     // (environment().serialPorts) and empties the port-name table.
