@@ -99,14 +99,13 @@ void TForm9::FormCreate(QObject*) {
     int colour = 0;
     {
         const SettingsFile settings;
-        const int lineControl =
-            settings.ReadInteger(QStringLiteral("Setting"), QStringLiteral("LineControl"), 0);
-        colour = settings.ReadInteger(QStringLiteral("Setting"), QStringLiteral("Color"), 0);
-        const int rate = settings.ReadInteger(QStringLiteral("Setting"), QStringLiteral("rate"), 0);
+        const int lineControl = settings.read(SettingsFile::Key::LineControl);
+        colour = settings.read(SettingsFile::Key::Color);
+        const int rate = settings.read(SettingsFile::Key::Rate);
         ui->ComboBox3->setCurrentIndex(indexOrFirst(rate, ui->ComboBox3->count()));
         CheckLineControl(lineControl);
         CheckColour(colour);
-        savedDrive = settings.ReadInteger(QStringLiteral("Setting"), QStringLiteral("Drive"), 0);
+        savedDrive = settings.read(SettingsFile::Key::Drive);
     }
     FillDriveList(savedDrive);
     ui->ComboBox2->setCurrentIndex(ComPortSetting());
@@ -138,7 +137,9 @@ qint32 TForm9::ComPortSetting() {
 
 void TForm9::FillDriveList(int savedDrive) {
     ui->ComboBox1->clear();
-    ui->ComboBox1->addItems(driveEntries(platform::GetLogicalDrives(), platform::driveMountPoint));
+    for (const DriveEntry& entry :
+         driveEntries(platform::GetLogicalDrives(), platform::driveMountPoint))
+        ui->ComboBox1->addItem(entry.text, entry.bit);
     ui->ComboBox1->setCurrentIndex(indexOrFirst(savedDrive, ui->ComboBox1->count()));
 }
 

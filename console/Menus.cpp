@@ -17,15 +17,14 @@ int tagOf(QObject* item) {
 void TForm9::LFClick(QObject* Sender) {
     for (QAction* item : {ui->LF, ui->CR, ui->CRLF})
         item->setChecked(item == Sender);
-    SettingsFile().WriteInteger(QStringLiteral("Setting"), QStringLiteral("LineControl"),
-                                tagOf(Sender));
+    SettingsFile().write(SettingsFile::Key::LineControl, tagOf(Sender));
 }
 
 void TForm9::BsBlackClick(QObject* Sender) {
     disableFocusHighlight();
     for (QAction* item : {ui->BsBlack, ui->BsBlue, ui->BSWhite})
         item->setChecked(item == Sender);
-    SettingsFile().WriteInteger(QStringLiteral("Setting"), QStringLiteral("Color"), tagOf(Sender));
+    SettingsFile().write(SettingsFile::Key::Color, tagOf(Sender));
     applyColourTheme(this, tagOf(Sender));
 }
 

@@ -2,7 +2,6 @@
 // it goes, the port is closed; when it is back, the port is opened again.
 
 #include "Captions.h"
-#include "DriveList.h"
 #include "LogView.h"
 #include "Main.h"
 #include "Sercado.h"
@@ -14,7 +13,7 @@ void TForm9::WatchBoard() {
     // With no drive to watch, the board counts as present: monitoring runs unwatched.
     const bool present =
         ui->ComboBox1->currentIndex() < 0 ||
-        (platform::GetLogicalDrives() & driveBitForEntry(ui->ComboBox1->currentText())) != 0;
+        (platform::GetLogicalDrives() & ui->ComboBox1->currentData().toUInt()) != 0;
     if (present && !Sercado_->Connect()) {
         if (!ConnectFlag) {
             // Set first: an open that raises is not tried again until Stop and Start.

@@ -54,11 +54,9 @@ void TForm9::Button1Click(QObject*) {
 // button reading "Start" and nothing open.
 void TForm9::Start() {
     {
-        SettingsFile settings;
-        settings.WriteInteger(QStringLiteral("Setting"), QStringLiteral("Drive"),
-                              ui->ComboBox1->currentIndex());
-        settings.WriteInteger(QStringLiteral("Setting"), QStringLiteral("Rate"),
-                              ui->ComboBox3->currentIndex());
+        const SettingsFile settings;
+        settings.write(SettingsFile::Key::Drive, ui->ComboBox1->currentIndex());
+        settings.write(SettingsFile::Key::Rate, ui->ComboBox3->currentIndex());
     }
     const quint8 port = portNumberFromEntry(
         selectedEntry(ui->ComboBox2, QStringLiteral("No serial port is selected.")));

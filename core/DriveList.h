@@ -1,19 +1,22 @@
 #pragma once
 
-// The rules of the watch drive list: one entry per drive present, in letter order, and the drive
-// bit an entry stands for.
+// The rules of the watch drive list: one entry per drive present, in letter order, each knowing
+// the drive bit it stands for.
 
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
-// "D Drive (/media/ann/MBED)" for every bit set in mask, A first.
-QStringList driveEntries(std::uint32_t mask, const std::function<QString(char)>& mountPoint);
+struct DriveEntry {
+    QString text;      // "D Drive (/media/ann/MBED)"
+    std::uint32_t bit; // its bit of the logical-drive mask ('A' bit 0)
+};
 
-// The bit of the logical-drive mask that an entry's first character names ('A' bit 0).
-std::uint32_t driveBitForEntry(const QString& entry);
+// One entry for every bit set in mask, A first; mountPoint gives a letter's mount point (empty
+// leaves the parentheses out).
+QList<DriveEntry> driveEntries(std::uint32_t mask, const std::function<QString(char)>& mountPoint);
 
 // saved when it is a valid position in a list of count entries, else 0.
 int indexOrFirst(int saved, int count);

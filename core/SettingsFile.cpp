@@ -1,42 +1,34 @@
 #include "SettingsFile.h"
 
-#include "profile.h"
+#include "environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <limits>
-#include <optional>
-
 namespace {
 
-int digitValue(QChar c, int base) {
-    const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
-    return digit < base ? digit : -1;
-}
+const QString kSection = QStringLiteral("Setting");
 
-// ASCII digits only, in full: Qt's own conversions also skip whitespace and a second "0x".
-std::optional<int> parseInteger(const QString& text) {
-    const bool hex = text.size() > 2 && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const int base = hex ? 16 : 10;
-    int position = hex ? 2 : 0;
-    const bool negative = !hex && text.startsWith(QLatin1Char('-'));
-    if (!hex && (negative || text.startsWith(QLatin1Char('+'))))
-        ++position;
-    if (position == text.size())
-        return std::nullopt;
-    const qint64 limit = qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
-    qint64 magnitude = 0;
-    for (; position < text.size(); ++position) {
-        const int digit = digitValue(text.at(position), base);
-        if (digit < 0)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit)
-            return std::nullopt;
+struct KeyNames {
+    QString written;
+    QString read;
+};
+
+// The speed has always been written as "Rate" and read back as "rate"; names match without regard
+// to case, so both name one entry.
+KeyNames namesOf(SettingsFile::Key key) {
+    switch (key) {
+    case SettingsFile::Key::LineControl:
+        return {QStringLiteral("LineControl"), QStringLiteral("LineControl")};
+    case SettingsFile::Key::Color:
+        return {QStringLiteral("Color"), QStringLiteral("Color")};
+    case SettingsFile::Key::Rate:
+        return {QStringLiteral("Rate"), QStringLiteral("rate")};
+    case SettingsFile::Key::Drive:
+        return {QStringLiteral("Drive"), QStringLiteral("Drive")};
     }
-    return int(negative ? -magnitude : magnitude);
+    Q_UNREACHABLE();
 }
 
 QString settingsPath() {
@@ -47,19 +39,18 @@ QString settingsPath() {
 
 } // namespace
 
-SettingsFile::SettingsFile() : path_(settingsPath()) {
-    QDir().mkpath(QFileInfo(path_).path());
+SettingsFile::SettingsFile() : file_(settingsPath()) {
+    QDir().mkpath(QFileInfo(file_.path()).path());
 }
 
 QString SettingsFile::path() const {
-    return path_;
+    return file_.path();
 }
 
-int SettingsFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const {
-    return parseInteger(platform::GetPrivateProfileString(section, key, QString(), path_))
-        .value_or(defaultValue);
+int SettingsFile::read(Key key) const {
+    return file_.readInteger(kSection, namesOf(key).read, 0);
 }
 
-void SettingsFile::WriteInteger(const QString& section, const QString& key, int value) {
-    platform::WritePrivateProfileString(section, key, QString::number(value), path_);
+void SettingsFile::write(Key key, int value) const {
+    file_.writeInteger(kSection, namesOf(key).written, value);
 }

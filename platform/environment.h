@@ -28,4 +28,8 @@ struct Environment {
 // The process-wide environment. Changing it affects every later call of the layer.
 Environment& environment();
 
+// The user's config root: environment().configHome, else an absolute $XDG_CONFIG_HOME, else
+// ~/.config.
+QString configHome();
+
 } // namespace platform

@@ -62,21 +62,23 @@ TEST(PortNumber, FromEntry) {
     EXPECT_THROW(portNumberFromEntry(""), platform::Error);
 }
 
-TEST(DriveList, EntriesInLetterOrderWithMountPoints) {
+TEST(DriveList, EntriesInLetterOrderWithMountPointsAndTheirBits) {
     const auto mountPoint = [](char letter) {
         return letter == 'C' ? QString("/") : QString("/media/ann/MBED %1").arg(letter);
     };
     const std::uint32_t mask = (1u << 2) | (1u << 3) | (1u << 25);
-    EXPECT_EQ(
-        driveEntries(mask, mountPoint),
-        (QStringList{"C Drive (/)", "D Drive (/media/ann/MBED D)", "Z Drive (/media/ann/MBED Z)"}));
+    const QList<DriveEntry> entries = driveEntries(mask, mountPoint);
+    QStringList texts;
+    QList<std::uint32_t> bits;
+    for (const DriveEntry& entry : entries) {
+        texts.append(entry.text);
+        bits.append(entry.bit);
+    }
+    EXPECT_EQ(texts, (QStringList{"C Drive (/)", "D Drive (/media/ann/MBED D)",
+                                  "Z Drive (/media/ann/MBED Z)"}));
+    EXPECT_EQ(bits, (QList<std::uint32_t>{1u << 2, 1u << 3, 1u << 25}));
     EXPECT_TRUE(driveEntries(0, mountPoint).isEmpty());
-}
-
-TEST(DriveList, BitFromFirstCharacter) {
-    EXPECT_EQ(driveBitForEntry("A Drive"), 1u);
-    EXPECT_EQ(driveBitForEntry("C Drive (/)"), 1u << 2);
-    EXPECT_EQ(driveBitForEntry("Z Drive"), 1u << 25);
+    EXPECT_EQ(driveEntries(1u, [](char) { return QString(); }).first().text, "A Drive");
 }
 
 TEST(DriveList, SavedIndexOrFirst) {

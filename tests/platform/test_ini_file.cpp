@@ -1,10 +1,10 @@
-// Profile strings on real files in a temporary folder: missing files, atomic replacement, and
-// writes refused by the permission bits even for root.
+// An INI file on real files in a temporary folder: missing files, atomic replacement, writes
+// refused by the permission bits even for root, and how integers are read back.
 
 #include "SettingsFolder.h"
 #include "environment.h"
 #include "error.h"
-#include "profile.h"
+#include "ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,21 +16,17 @@
 
 #include <sys/stat.h>
 
-using platform::GetPrivateProfileString;
-using platform::WritePrivateProfileString;
-
 namespace {
 
-class ProfileStrings : public testing::Test {
+class IniFileOnDisk : public testing::Test {
 protected:
     void SetUp() override { QDir().mkpath(folder.folderPath()); }
 
-    QString read(const char* key) const {
-        return GetPrivateProfileString("Setting", key, "default", folder.filePath());
-    }
+    QString read(const char* key) const { return file().readString("Setting", key, "default"); }
     void write(const char* key, const char* value) const {
-        WritePrivateProfileString("Setting", key, value, folder.filePath());
+        file().writeString("Setting", key, value);
     }
+    platform::IniFile file() const { return platform::IniFile(folder.filePath()); }
     // The message of the error the write raises, empty when it raises none.
     QString writeFailure(const char* key, const char* value) const {
         try {
@@ -57,25 +53,25 @@ protected:
     SettingsFolder folder;
 };
 
-TEST_F(ProfileStrings, MissingFileReadsDefault) {
+TEST_F(IniFileOnDisk, MissingFileReadsDefault) {
     EXPECT_EQ(read("Rate"), "default");
     EXPECT_FALSE(folder.fileExists());
 }
 
-TEST_F(ProfileStrings, FirstWriteCreatesPlainUtf8FileWithLfEnds) {
+TEST_F(IniFileOnDisk, FirstWriteCreatesPlainUtf8FileWithLfEnds) {
     write("Rate", "2");
     EXPECT_EQ(folder.readFile(), "[Setting]\nRate=2\n");
     EXPECT_EQ(read("rate"), "2");
 }
 
-TEST_F(ProfileStrings, CrlfFileIsReadAndKeepsItsLineEnds) {
+TEST_F(IniFileOnDisk, CrlfFileIsReadAndKeepsItsLineEnds) {
     folder.writeFile("[Setting]\r\nLineControl=1\r\nRate=0\r\n");
     EXPECT_EQ(read("LineControl"), "1");
     write("Rate", "2");
     EXPECT_EQ(folder.readFile(), "[Setting]\r\nLineControl=1\r\nRate=2\r\n");
 }
 
-TEST_F(ProfileStrings, WriteKeepsEveryOtherByte) {
+TEST_F(IniFileOnDisk, WriteKeepsEveryOtherByte) {
     const QByteArray before =
         "; Vantiro settings, edited by hand\n"
         "[Window]\nGeometry = 10 20 300 400\n\n"
@@ -88,27 +84,27 @@ TEST_F(ProfileStrings, WriteKeepsEveryOtherByte) {
     EXPECT_EQ(folder.readFile(), expected);
 }
 
-TEST_F(ProfileStrings, SuccessfulWriteLeavesNoTemporaryFile) {
+TEST_F(IniFileOnDisk, SuccessfulWriteLeavesNoTemporaryFile) {
     write("Rate", "1");
     write("Color", "2");
     EXPECT_EQ(folderEntries(), QStringList{QFileInfo(folder.filePath()).fileName()});
 }
 
-TEST_F(ProfileStrings, ExistingFileKeepsItsPermissionBits) {
+TEST_F(IniFileOnDisk, ExistingFileKeepsItsPermissionBits) {
     folder.writeFile("[Setting]\nRate=0\n");
     folder.setFileMode(0640);
     write("Rate", "1");
     EXPECT_EQ(fileMode(), 0640);
 }
 
-TEST_F(ProfileStrings, NewFileModeFollowsUmask) {
+TEST_F(IniFileOnDisk, NewFileModeFollowsUmask) {
     const mode_t previous = umask(022);
     write("Rate", "1");
     umask(previous);
     EXPECT_EQ(fileMode(), 0644);
 }
 
-TEST_F(ProfileStrings, WriteThroughSymbolicLinkReplacesTheTargetAndKeepsTheLink) {
+TEST_F(IniFileOnDisk, WriteThroughSymbolicLinkReplacesTheTargetAndKeepsTheLink) {
     const QString target = folder.configHome() + "/dotfiles.ini";
     QFile targetFile(target);
     ASSERT_TRUE(targetFile.open(QIODevice::WriteOnly));
@@ -134,7 +130,7 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class RefusedWrite : public ProfileStrings, public testing::WithParamInterface<RefusalCase> {};
+class RefusedWrite : public IniFileOnDisk, public testing::WithParamInterface<RefusalCase> {};
 
 // Runs as root in CI, where access() passes everything: the refusal must come from the bits.
 TEST_P(RefusedWrite, RaisesNamingTheFileAndChangesNothing) {
@@ -164,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrite,
                              return info.param.name;
                          });
 
-TEST_F(ProfileStrings, FolderBlockedByFileReadsDefaultAndWriteRaises) {
+TEST_F(IniFileOnDisk, FolderBlockedByFileReadsDefaultAndWriteRaises) {
     QDir(folder.folderPath()).removeRecursively();
     folder.blockFolder();
     EXPECT_EQ(read("Rate"), "default");
@@ -172,18 +168,64 @@ TEST_F(ProfileStrings, FolderBlockedByFileReadsDefaultAndWriteRaises) {
     EXPECT_TRUE(QFileInfo(folder.folderPath()).isFile());
 }
 
-TEST_F(ProfileStrings, UnreadableEntryAtTheFilePathIsNotOverwritten) {
+TEST_F(IniFileOnDisk, UnreadableEntryAtTheFilePathIsNotOverwritten) {
     ASSERT_TRUE(QDir().mkpath(folder.filePath() + "/inside"));
     EXPECT_EQ(read("Rate"), "default");
     EXPECT_EQ(writeFailure("Rate", "2"), expectedMessage());
     EXPECT_TRUE(QFileInfo(folder.filePath() + "/inside").isDir());
 }
 
-TEST_F(ProfileStrings, ValueWithLineBreakIsRefusedAndChangesNothing) {
+TEST_F(IniFileOnDisk, ValueWithLineBreakIsRefusedAndChangesNothing) {
     folder.writeFile("[Setting]\nRate=0\n");
     EXPECT_EQ(writeFailure("Rate", "1\n[Evil]"), expectedMessage());
     EXPECT_EQ(writeFailure("Ra=te", "1"), expectedMessage());
     EXPECT_EQ(folder.readFile(), "[Setting]\nRate=0\n");
+}
+
+struct IntegerCase {
+    const char* name;
+    QByteArray valueText; // as it stands after "LineControl=" in the file
+    int expected;         // with the default 77
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadInteger : public IniFileOnDisk, public testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(ReadInteger, ParsesLikeTheSettingsOfTheProgram) {
+    folder.writeFile("[Setting]\nLineControl=" + GetParam().valueText + "\n");
+    EXPECT_EQ(file().readInteger("Setting", "LineControl", 77), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadInteger,
+    testing::Values(
+        IntegerCase{"decimal", "2", 2}, IntegerCase{"hexLower", "0x2", 2},
+        IntegerCase{"hexUpperPrefix", "0X1F", 31}, IntegerCase{"hexMixedDigits", "0xaB", 171},
+        IntegerCase{"hexLongestPositive", "0x7FFFFFFF", 2147483647},
+        IntegerCase{"hexPastRange", "0x80000000", 77}, IntegerCase{"hexBadDigit", "0x1G", 77},
+        IntegerCase{"hexSigned", "0x-1", 77}, IntegerCase{"hexDoublePrefix", "0x0x5", 77},
+        IntegerCase{"prefixAlone", "0x", 77}, IntegerCase{"letters", "abc", 77},
+        IntegerCase{"spacesTrimmed", " 5 ", 5}, IntegerCase{"quotedWithSpaces", "\" 5 \"", 77},
+        IntegerCase{"quoted", "'5'", 5}, IntegerCase{"negative", "-1", -1},
+        IntegerCase{"plusSign", "+3", 3}, IntegerCase{"signAlone", "-", 77},
+        IntegerCase{"leadingZeroIsDecimal", "012", 12},
+        IntegerCase{"largest", "2147483647", 2147483647},
+        IntegerCase{"smallest", "-2147483648", -2147483647 - 1},
+        IntegerCase{"pastLargest", "2147483648", 77},
+        IntegerCase{"pastSmallest", "-2147483649", 77}, IntegerCase{"past32Bits", "4294967296", 77},
+        IntegerCase{"farPastRange", "99999999999999999999999", 77}, IntegerCase{"empty", "", 77},
+        IntegerCase{"trailingText", "5x", 77}, IntegerCase{"innerSpace", "1 2", 77},
+        IntegerCase{"fraction", "1.5", 77}, IntegerCase{"dollarHex", "$10", 77},
+        IntegerCase{"fullWidthDigit", "\xEF\xBC\x95", 77}),
+    [](const testing::TestParamInfo<IntegerCase>& info) { return info.param.name; });
+
+TEST_F(IniFileOnDisk, MissingSectionOrKeyReadsTheDefaultInteger) {
+    folder.writeFile("[Other]\nColor=1\n[Setting]\nRate=1\n");
+    EXPECT_EQ(file().readInteger("Setting", "Color", 5), 5);
+    EXPECT_EQ(file().readInteger("Absent", "Rate", 5), 5);
 }
 
 class ConfigHome : public testing::Test {
