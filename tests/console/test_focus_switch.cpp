@@ -1,9 +1,10 @@
 // The application-wide focus-highlight switch. Throwing it cannot be undone within a process, so
 // this program has its own: the first test sees the highlight still on.
 
+#include "LogView.h"
 #include "NoFocusStyle.h"
 #include "Theme.h"
-#include "ThemeStandIn.h"
+#include "ThemedWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,13 +37,13 @@ QImage unfocusedImage(QWidget* control) {
 // Focused and unfocused renders of the controls that show a focus highlight the same way under
 // any style: a button and a drop-down list. (The log shows a caret when focused, so it is checked
 // for the glow colour instead.)
-void expectNoHighlight(ThemeStandIn& standIn) {
+void expectNoHighlight(ThemedWindow& themed) {
     for (QWidget* control :
-         {static_cast<QWidget*>(standIn.startButton), static_cast<QWidget*>(standIn.speedList)}) {
+         {static_cast<QWidget*>(themed.startButton()), static_cast<QWidget*>(themed.speedList())}) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_EQ(focusedImage(control), unfocusedImage(control));
     }
-    const QImage log = focusedImage(standIn.log);
+    const QImage log = focusedImage(themed.log());
     EXPECT_EQ(pixelsNear(log, kDarcGlow), 0);
     EXPECT_EQ(pixelsNear(log, kBlackGlow), 0);
 }
@@ -52,31 +53,31 @@ void expectNoHighlight(ThemeStandIn& standIn) {
 TEST(FocusSwitch, ThemedWindowLosesItsHighlightWhenThrown) {
     if (focusHighlightDisabled())
         GTEST_SKIP() << "needs a process where the switch is not thrown yet; run it alone";
-    ThemeStandIn standIn;
-    applyColourTheme(&standIn.window, 1);
-    ASSERT_TRUE(showActive(standIn.window));
-    ASSERT_GT(pixelsNear(focusedImage(standIn.startButton), kDarcGlow), 0);
+    ThemedWindow themed;
+    applyColourTheme(&themed.form(), 1);
+    ASSERT_TRUE(showActive(themed.form()));
+    ASSERT_GT(pixelsNear(focusedImage(themed.startButton()), kDarcGlow), 0);
 
     disableFocusHighlight();
 
     EXPECT_TRUE(focusHighlightDisabled());
-    EXPECT_EQ(appliedStyleBook(&standIn.window), "StyleBook1");
-    EXPECT_FALSE(standIn.window.styleSheet().contains(":focus"));
-    EXPECT_EQ(pixelsNear(focusedImage(standIn.startButton), kDarcGlow), 0);
-    expectNoHighlight(standIn);
+    EXPECT_EQ(appliedStyleBook(&themed.form()), "StyleBook1");
+    EXPECT_FALSE(themed.form().styleSheet().contains(":focus"));
+    EXPECT_EQ(pixelsNear(focusedImage(themed.startButton()), kDarcGlow), 0);
+    expectNoHighlight(themed);
 }
 
 TEST(FocusSwitch, NoThemeChosenLaterDrawsAHighlight) {
     disableFocusHighlight();
-    ThemeStandIn standIn;
-    ASSERT_TRUE(showActive(standIn.window));
+    ThemedWindow themed;
+    ASSERT_TRUE(showActive(themed.form()));
     for (int tag : {0, 1, 2, 1, 5, 0, 2}) {
         SCOPED_TRACE(tag);
-        applyColourTheme(&standIn.window, tag);
+        applyColourTheme(&themed.form(), tag);
         EXPECT_NE(dynamic_cast<NoFocusStyle*>(QApplication::style()), nullptr)
             << "a theme change must keep the application's no-focus style";
         EXPECT_FALSE(styleSheetForTheme(tag).contains(":focus"));
-        expectNoHighlight(standIn);
+        expectNoHighlight(themed);
     }
 }
 

@@ -1,7 +1,8 @@
 // The colour themes while the focus highlight is still on (this program never throws the switch).
 
+#include "LogView.h"
 #include "Theme.h"
-#include "ThemeStandIn.h"
+#include "ThemedWindow.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -70,12 +71,12 @@ TEST(ColourTheme, SheetsLoadFromResourcesAndParse) {
         EXPECT_TRUE(sheet.contains(":focus")) << "the focus rules are what the switch strips";
 
         SheetWarnings warnings;
-        ThemeStandIn standIn;
-        applyColourTheme(&standIn.window, tag);
-        ASSERT_TRUE(showActive(standIn.window));
-        standIn.window.grab();
-        standIn.colourMenu->grab();
-        standIn.speedList->view()->grab();
+        ThemedWindow themed;
+        applyColourTheme(&themed.form(), tag);
+        ASSERT_TRUE(showActive(themed.form()));
+        themed.form().grab();
+        themed.colourMenu()->grab();
+        themed.speedList()->view()->grab();
         EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join('\n').toStdString();
     }
 }
@@ -88,62 +89,62 @@ TEST(ColourTheme, TagChoosesTheSheet) {
         {0, "StyleBook2"}, {1, "StyleBook1"}, {2, ""}, {5, "StyleBook2"}, {-1, "StyleBook2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
-        ThemeStandIn standIn;
-        applyColourTheme(&standIn.window, c.tag);
-        EXPECT_EQ(appliedStyleBook(&standIn.window), c.book);
-        EXPECT_EQ(standIn.window.styleSheet().isEmpty(), c.tag == 2);
+        ThemedWindow themed;
+        applyColourTheme(&themed.form(), c.tag);
+        EXPECT_EQ(appliedStyleBook(&themed.form()), c.book);
+        EXPECT_EQ(themed.form().styleSheet().isEmpty(), c.tag == 2);
     }
 }
 
 TEST(ColourTheme, ChangesOfThemeReplaceTheSheet) {
-    ThemeStandIn standIn;
-    ThemeStandIn untouched;
-    applyColourTheme(&standIn.window, 1);
-    applyColourTheme(&standIn.window, 0);
-    EXPECT_EQ(appliedStyleBook(&standIn.window), "StyleBook2");
-    EXPECT_EQ(standIn.log->palette().color(QPalette::Base), kBlack.logBase);
+    ThemedWindow themed;
+    LogView untouched;
+    applyColourTheme(&themed.form(), 1);
+    applyColourTheme(&themed.form(), 0);
+    EXPECT_EQ(appliedStyleBook(&themed.form()), "StyleBook2");
+    EXPECT_EQ(themed.log()->palette().color(QPalette::Base), kBlack.logBase);
 
-    applyColourTheme(&standIn.window, 2);
-    EXPECT_EQ(appliedStyleBook(&standIn.window), "");
-    EXPECT_EQ(standIn.log->palette().color(QPalette::Base),
-              untouched.log->palette().color(QPalette::Base))
+    applyColourTheme(&themed.form(), 2);
+    EXPECT_EQ(appliedStyleBook(&themed.form()), "");
+    EXPECT_EQ(themed.log()->palette().color(QPalette::Base),
+              untouched.palette().color(QPalette::Base))
         << "no sheet is the platform's default look";
 }
 
 TEST(ColourTheme, LogKeepsItsFontUnderEveryTheme) {
-    ThemeStandIn standIn;
-    ASSERT_TRUE(showActive(standIn.window));
-    const QFont before = standIn.log->font();
-    const QFont windowBefore = standIn.window.font();
+    ThemedWindow themed;
+    ASSERT_TRUE(showActive(themed.form()));
+    const QFont before = themed.log()->font();
+    const QFont windowBefore = themed.form().font();
     for (int tag : {1, 0, 2, 1, 5, 2}) {
         SCOPED_TRACE(tag);
-        applyColourTheme(&standIn.window, tag);
-        standIn.window.grab();
-        EXPECT_EQ(standIn.log->font().family(), before.family());
-        EXPECT_EQ(standIn.log->font().pointSize(), 14);
-        EXPECT_TRUE(standIn.log->font().fixedPitch());
-        EXPECT_EQ(QFontInfo(standIn.log->font()).family(), QFontInfo(before).family());
-        EXPECT_EQ(standIn.window.font(), windowBefore);
+        applyColourTheme(&themed.form(), tag);
+        themed.form().grab();
+        EXPECT_EQ(themed.log()->font().family(), before.family());
+        EXPECT_EQ(themed.log()->font().pixelSize(), 14);
+        EXPECT_TRUE(themed.log()->font().fixedPitch());
+        EXPECT_EQ(QFontInfo(themed.log()->font()).family(), QFontInfo(before).family());
+        EXPECT_EQ(themed.form().font(), windowBefore);
     }
 }
 
 TEST(ColourTheme, ColoursReachTheWindowTheLogAndThePopUps) {
     for (const ThemeColours& theme : {kDarc, kBlack}) {
         SCOPED_TRACE(theme.tag);
-        ThemeStandIn standIn;
-        applyColourTheme(&standIn.window, theme.tag);
-        ASSERT_TRUE(showActive(standIn.window));
+        ThemedWindow themed;
+        applyColourTheme(&themed.form(), theme.tag);
+        ASSERT_TRUE(showActive(themed.form()));
 
-        EXPECT_EQ(centrePixel(standIn.panel), theme.window);
-        EXPECT_EQ(centrePixel(standIn.log), theme.logBase);
-        const QPalette log = standIn.log->palette();
+        EXPECT_EQ(centrePixel(themed.panel()), theme.window);
+        EXPECT_EQ(centrePixel(themed.log()), theme.logBase);
+        const QPalette log = themed.log()->palette();
         EXPECT_EQ(log.color(QPalette::Text), theme.logText);
         EXPECT_EQ(log.color(QPalette::Highlight), theme.logSelection);
         // Menus and list pop-ups are windows of their own; they are styled only if the sheet
         // reaches them through their parents.
-        EXPECT_EQ(standIn.colourMenu->palette().color(QPalette::Window), theme.menu);
-        EXPECT_EQ(standIn.speedList->view()->palette().color(QPalette::Base), theme.comboPopup);
-        QMessageBox box(&standIn.window);
+        EXPECT_EQ(themed.colourMenu()->palette().color(QPalette::Window), theme.menu);
+        EXPECT_EQ(themed.speedList()->view()->palette().color(QPalette::Base), theme.comboPopup);
+        QMessageBox box(&themed.form());
         box.setText("Vantiro Version 1.03");
         box.ensurePolished();
         EXPECT_EQ(centrePixel(&box), theme.window);
@@ -154,11 +155,11 @@ TEST(ColourTheme, FocusedControlsGlowWhileTheHighlightIsOn) {
     ASSERT_FALSE(focusHighlightDisabled());
     for (const ThemeColours& theme : {kDarc, kBlack}) {
         SCOPED_TRACE(theme.tag);
-        ThemeStandIn standIn;
-        applyColourTheme(&standIn.window, theme.tag);
-        ASSERT_TRUE(showActive(standIn.window));
-        for (QWidget* control : {static_cast<QWidget*>(standIn.startButton),
-                                 static_cast<QWidget*>(standIn.speedList)}) {
+        ThemedWindow themed;
+        applyColourTheme(&themed.form(), theme.tag);
+        ASSERT_TRUE(showActive(themed.form()));
+        for (QWidget* control : {static_cast<QWidget*>(themed.startButton()),
+                                 static_cast<QWidget*>(themed.speedList())}) {
             SCOPED_TRACE(control->objectName().toStdString());
             EXPECT_EQ(pixelsNear(control->grab().toImage(), theme.glow), 0);
             giveKeyboardFocus(control);
