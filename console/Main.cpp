@@ -99,6 +99,8 @@ void TForm9::FormCreate(QObject*) {
     int colour = 0;
     {
         const SettingsFile settings;
+        // A file that cannot be read is reported, and start-up goes on with the defaults.
+        guarded([&settings] { settings.check(); });
         const int lineControl = settings.read(SettingsFile::Key::LineControl);
         colour = settings.read(SettingsFile::Key::Color);
         const int rate = settings.read(SettingsFile::Key::Rate);

@@ -1,9 +1,9 @@
 #include "SettingsFile.h"
 
 #include "environment.h"
+#include "file_io.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -40,11 +40,16 @@ QString settingsPath() {
 } // namespace
 
 SettingsFile::SettingsFile() : file_(settingsPath()) {
-    QDir().mkpath(QFileInfo(file_.path()).path());
+    // A failure shows at the first write, which tries again and names the reason.
+    platform::makeFolders(QFileInfo(file_.path()).path());
 }
 
 QString SettingsFile::path() const {
     return file_.path();
+}
+
+void SettingsFile::check() const {
+    file_.check();
 }
 
 int SettingsFile::read(Key key) const {

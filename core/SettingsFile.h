@@ -26,6 +26,11 @@ public:
     // The full path of the settings file.
     QString path() const;
 
+    // Throws platform::Error naming the file when something that cannot be read stands at its path
+    // (a named pipe, a device, a file far too large for settings); reads then give 0. See
+    // platform::IniFile::check.
+    void check() const;
+
     // The saved value of `key`; 0 when the file, the section or the key is missing or the value
     // is not an integer (see platform::IniFile::readInteger).
     int read(Key key) const;

@@ -4,8 +4,8 @@
 #include "file_io.h"
 #include "ini_text.h"
 
-#include <cerrno>
-#include <cstring>
+#include <QFileInfo>
+
 #include <limits>
 #include <optional>
 
@@ -15,17 +15,6 @@ namespace {
 
 Error cannotWrite(const QString& path, const QString& reason) {
     return Error(QStringLiteral("Cannot write the settings file %1").arg(path), reason);
-}
-
-// A line break would split the entry into lines of their own; a ']' would end the section header
-// early and an '=' would end the key name early, so the entry could never be found again.
-bool storable(const QString& section, const QString& key, const QString& value) {
-    const auto hasLineBreak = [](const QString& text) {
-        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    };
-    return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value) &&
-           !section.contains(QLatin1Char(']')) && !key.contains(QLatin1Char('=')) &&
-           !key.trimmed().isEmpty();
 }
 
 int digitValue(QChar c, int base) {
@@ -58,6 +47,29 @@ std::optional<int> parseInteger(const QString& text) {
 
 } // namespace
 
+// A line break would split the entry into lines of their own; a '[' or ']' in a name would read
+// as a section header or end one early, an '=' would end the key name early, and a key starting
+// with a comment character would read as a comment, so the entry could never be found again.
+bool IniFile::storable(const QString& section, const QString& key, const QString& value) {
+    const auto hasLineBreak = [](const QString& text) {
+        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    };
+    const auto nameOk = [&](const QString& name) {
+        return !hasLineBreak(name) && !name.trimmed().startsWith(QLatin1Char('[')) &&
+               !name.contains(QLatin1Char(']'));
+    };
+    const QString trimmedKey = key.trimmed();
+    return nameOk(section) && nameOk(key) && !hasLineBreak(value) && !trimmedKey.isEmpty() &&
+           !key.contains(QLatin1Char('=')) && !trimmedKey.startsWith(QLatin1Char(';')) &&
+           !trimmedKey.startsWith(QLatin1Char('#'));
+}
+
+void IniFile::check() const {
+    const FileContent content = readWholeFile(path_);
+    if (!content.bytes && !content.missing())
+        throw Error(QStringLiteral("Cannot read the settings file %1").arg(path_), content.reason);
+}
+
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     const FileContent content = readWholeFile(path_);
@@ -72,14 +84,21 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
     if (!storable(section, key, value))
-        throw cannotWrite(path_, QStringLiteral("The entry %1 / %2 holds a character the file "
-                                                "cannot store (a line break, ']' or '=').")
+        throw cannotWrite(path_, QStringLiteral("The entry %1 / %2 would not read back as written "
+                                                "(a line break, '[', ']', '=' or a leading ';' or "
+                                                "'#').")
                                      .arg(section, key));
+    // A folder that could not be made before is tried again, and its failure tells the reason.
+    const QString folder = QFileInfo(path_).path();
+    if (!QFileInfo(folder).isDir()) {
+        const QString failure = makeFolders(folder);
+        if (!failure.isEmpty())
+            throw cannotWrite(path_, failure);
+    }
     const FileContent content = readWholeFile(path_);
-    const bool missing = content.error == ENOENT || content.error == ENOTDIR;
     // Rewriting from nothing a file that exists but cannot be read would lose its other lines.
-    if (!content.bytes && !missing)
-        throw cannotWrite(path_, QString::fromLocal8Bit(std::strerror(content.error)));
+    if (!content.bytes && !content.missing())
+        throw cannotWrite(path_, content.reason);
     const QByteArray old = content.bytes.value_or(QByteArray());
     const QString failure = replaceFileAtomically(path_, ini::withValue(old, section, key, value));
     if (!failure.isEmpty())

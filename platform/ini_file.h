@@ -17,6 +17,12 @@ public:
 
     const QString& path() const { return path_; }
 
+    // Throws platform::Error "Cannot read the settings file <path>", with the reason and what to do
+    // as detail, when something stands at the path that cannot be read: not a regular file (a
+    // named pipe, a device), a file larger than platform::kMaxFileSize, no permission. A missing
+    // file passes. Reads never block and never take more than that size in any case.
+    void check() const;
+
     // The value of [section] key, or defaultValue when the file, the section or the key is
     // missing or the file cannot be read. Never throws.
     QString readString(const QString& section, const QString& key,
@@ -28,15 +34,21 @@ public:
     // give defaultValue. Never throws.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
 
-    // Sets [section] key=value, creating the key, the section and the file as needed. Throws
-    // platform::Error "Cannot write the settings file <path>", with the reason as detail, when the
-    // file or its folder is read-only by its permission bits or by the system, when an existing
-    // file cannot be read, and when a name or the value holds a line break (or the section a ']',
-    // the key an '='); the old file then stays as it was and no other file is left.
+    // Sets [section] key=value, creating the key, the section, the file and its folder as needed.
+    // Throws platform::Error "Cannot write the settings file <path>", with the reason and what to
+    // do as detail, when the file or its folder is read-only by its permission bits or by the
+    // system, when the folder cannot be made, when an existing file cannot be read (see check),
+    // and when a name or the value would not read back as written (see storable); the old file
+    // then stays as it was and no other file is left.
     void writeString(const QString& section, const QString& key, const QString& value) const;
 
     // writeString with the value's decimal text.
     void writeInteger(const QString& section, const QString& key, int value) const;
+
+    // Whether [section] key=value reads back as written: no line break anywhere; names that do
+    // not start with '[' and hold no ']'; a key that is not empty, holds no '=' and does not start
+    // with a comment character (';' or '#').
+    static bool storable(const QString& section, const QString& key, const QString& value);
 
 private:
     QString path_;

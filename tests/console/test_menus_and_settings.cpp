@@ -9,8 +9,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPushButton>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -191,6 +196,44 @@ TEST_F(Settings, FolderThatCannotBeMadeStillStarts) {
     choose(*form, "CR");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().message.contains(settings.filePath()));
+    EXPECT_TRUE(errors.first().detail.contains("in the way")) << errors.first().detail.toStdString();
+}
+
+// What stands at the settings path may be anything; none of it may hold start-up up or fill the
+// memory, and the user is told which file it is.
+TEST_F(Settings, WhatIsNoSettingsFileIsReportedAndStartUpGoesOnWithDefaults) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"named pipe",
+         [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path), 0600), 0); }},
+        {"link to an endless device",
+         [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+        {"file far too large",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[Setting]\nColor=1\n");
+             file.write(QByteArray(2 * 1024 * 1024, ';'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        QDir().mkpath(settings.folderPath());
+        QFile::remove(settings.filePath());
+        c.make(settings.filePath());
+        auto form = makeWindow();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.first().message, "Cannot read the settings file " + settings.filePath());
+        EXPECT_EQ(checkedOf(*form, kColourItems), QStringList{"BsBlack"});
+        EXPECT_EQ(form->ComboBox3()->currentIndex(), 0);
+        EXPECT_EQ(ConsoleFixture::logLines(*form), QStringList{""});
+        choose(*form, "CR");
+        ASSERT_EQ(errors.size(), 2) << "a write must not replace what the user put there";
+        QFile::remove(settings.filePath());
+    }
 }
 
 } // namespace

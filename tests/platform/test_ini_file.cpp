@@ -4,6 +4,7 @@
 #include "SettingsFolder.h"
 #include "environment.h"
 #include "error.h"
+#include "file_io.h"
 #include "ini_file.h"
 
 #include <QDir>
@@ -14,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,11 +180,136 @@ TEST_F(IniFileOnDisk, UnreadableEntryAtTheFilePathIsNotOverwritten) {
     EXPECT_TRUE(QFileInfo(folder.filePath() + "/inside").isDir());
 }
 
-TEST_F(IniFileOnDisk, ValueWithLineBreakIsRefusedAndChangesNothing) {
+TEST_F(IniFileOnDisk, EntriesThatWouldReadBackAsSomethingElseAreRefused) {
     folder.writeFile("[Setting]\nRate=0\n");
-    EXPECT_EQ(writeFailure("Rate", "1\n[Evil]"), expectedMessage());
-    EXPECT_EQ(writeFailure("Ra=te", "1"), expectedMessage());
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"Setting", "Rate", "1\n[Evil]"}, {"Setting", "Ra=te", "1"}, {"Setting", "[a]", "1"},
+        {"Setting", " [a", "1"},          {"Setting", "a]", "1"},    {"Setting", ";Rate", "1"},
+        {"Setting", "#Rate", "1"},        {"Setting", " ", "1"},     {"Set\nting", "Rate", "1"},
+        {"[Setting", "Rate", "1"},        {"Setting]", "Rate", "1"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key + " = " + c.value);
+        try {
+            file().writeString(c.section, c.key, c.value);
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.message(), expectedMessage());
+        }
+    }
     EXPECT_EQ(folder.readFile(), "[Setting]\nRate=0\n");
+    file().writeString("Other Section", "Key With Spaces", "a=b;c");
+    EXPECT_EQ(file().readString("other section", "key with spaces", ""), "a=b;c");
+}
+
+// Anything but a small regular file at the path is left alone: reads give the default at once
+// (never blocking on a pipe, never reading a device without end), check() names the file and the
+// reason, and writes refuse rather than replace it.
+TEST_F(IniFileOnDisk, WhatIsNoSettingsFileIsReadAsMissingAndNeverReplaced) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        const char* reason;
+    } cases[] = {
+        {"named pipe",
+         [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path), 0600), 0); },
+         "named pipe"},
+        {"device", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); },
+         "device"},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, "folder"},
+        {"large file",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("[Setting]\nRate=1\n");
+             file.write(QByteArray(platform::kMaxFileSize, ';'));
+         },
+         "bytes long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(folder.filePath());
+        EXPECT_EQ(read("Rate"), "default");
+        try {
+            file().check();
+            ADD_FAILURE() << "check() passed";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.message(), "Cannot read the settings file " + folder.filePath());
+            EXPECT_TRUE(error.detail().contains(c.reason)) << error.detail().toStdString();
+        }
+        EXPECT_EQ(writeFailure("Rate", "2"), expectedMessage());
+        EXPECT_TRUE(QFileInfo(folder.filePath()).exists() ||
+                    QFileInfo(folder.filePath()).isSymLink());
+        QFile::remove(folder.filePath());
+        QDir(folder.filePath()).removeRecursively();
+    }
+    file().check(); // a missing file passes
+}
+
+TEST_F(IniFileOnDisk, AFileAtTheLimitIsStillRead) {
+    QByteArray text = "[Setting]\nRate=1\n";
+    text.append(QByteArray(platform::kMaxFileSize - text.size(), ';'));
+    folder.writeFile(text);
+    file().check();
+    EXPECT_EQ(read("Rate"), "1");
+}
+
+// A save killed between its temporary file and the rename leaves the temporary behind; the next
+// save clears what dead writers left, and never what a running writer is still filling.
+TEST_F(IniFileOnDisk, TemporariesOfDeadWritersGoAtTheNextSave) {
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const QString name = QFileInfo(folder.filePath()).fileName();
+    const auto litter = [&](qint64 pid, const char* suffix) {
+        const QString path =
+            folder.folderPath() + QString("/.%1.%2.%3").arg(name).arg(pid).arg(suffix);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Setting]\nRate=");
+        return QFileInfo(path).fileName();
+    };
+    const QString deadWriters = litter(dead, "k3j9x");
+    const QString liveWriters = litter(getppid(), "p0q1r");
+    const QString notOurs = "." + name + ".backup";
+    folder.writeFile("[Setting]\nRate=0\n");
+    QFile(folder.folderPath() + "/" + notOurs).open(QIODevice::WriteOnly);
+
+    write("Rate", "1");
+
+    const QStringList left = folderEntries();
+    EXPECT_FALSE(left.contains(deadWriters));
+    EXPECT_TRUE(left.contains(liveWriters));
+    EXPECT_TRUE(left.contains(notOurs));
+    EXPECT_EQ(left.size(), 3);
+    EXPECT_EQ(folder.readFile(), "[Setting]\nRate=1\n");
+}
+
+TEST_F(IniFileOnDisk, AFolderThatCannotBeMadeSaysWhyNotThatItIsMissing) {
+    const QString blocker = folder.configHome() + "/blocker";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const QString longName(300, 'x');
+    for (const QString& path :
+         {blocker + "/Vantiro/v.ini", folder.configHome() + "/" + longName + "/v.ini"}) {
+        SCOPED_TRACE(path.left(80).toStdString());
+        try {
+            platform::IniFile(path).writeString("Setting", "Rate", "1");
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.message(), "Cannot write the settings file " + path);
+            EXPECT_FALSE(error.detail().contains("No such file")) << error.detail().toStdString();
+            EXPECT_TRUE(error.detail().contains("cannot be created"))
+                << error.detail().toStdString();
+        }
+    }
+    const QString later = folder.configHome() + "/made/later/v.ini";
+    platform::IniFile(later).writeString("Setting", "Rate", "1");
+    EXPECT_EQ(platform::IniFile(later).readString("Setting", "Rate", ""), "1");
 }
 
 struct IntegerCase {
