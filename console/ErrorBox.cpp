@@ -1,10 +1,11 @@
 #include "ErrorBox.h"
 
+#include "Captions.h"
+#include "MessageBox.h"
 #include "error.h"
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 
 namespace {
 
@@ -24,13 +25,6 @@ QWidget* boxParent() {
     return nullptr;
 }
 
-void showMessageBox(const QString& message, const QString& detail) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
-                    QMessageBox::Ok, boxParent());
-    box.setInformativeText(detail);
-    box.exec();
-}
-
 } // namespace
 
 void setErrorBoxPresenter(ErrorBoxPresenter newPresenter) {
@@ -41,7 +35,7 @@ void showErrorBox(const QString& message, const QString& detail) {
     if (presenter())
         presenter()(message, detail);
     else
-        showMessageBox(message, detail);
+        showMessageBox(QMessageBox::Critical, captions::kProgramName, message, detail, boxParent());
 }
 
 void guarded(const std::function<void()>& handler) {

@@ -2,11 +2,10 @@
 
 #include "LogView.h"
 #include "Main.h"
+#include "MessageBox.h"
 #include "SettingsFile.h"
 #include "Theme.h"
 #include "ui_Main.h"
-
-#include <QMessageBox>
 
 namespace {
 int tagOf(QObject* item) {
@@ -39,6 +38,5 @@ QString TForm9::aboutText() {
 }
 
 void TForm9::CopyRightClick(QObject*) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), aboutText(), QMessageBox::Ok, this);
-    box.exec();
+    showMessageBox(QMessageBox::NoIcon, windowTitle(), aboutText(), QString(), this);
 }

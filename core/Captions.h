@@ -1,10 +1,12 @@
 #pragma once
 
-// The window's captions and the texts of its status lines.
+// The program's name, the window's captions and the texts of its status lines.
 
 #include <QString>
 
 namespace captions {
+// What the program is called on the desktop and in its message boxes' titles.
+inline const QString kProgramName = QStringLiteral("Vantiro");
 inline const QString kClosed = QStringLiteral("Com Close  Vantiro Version 1.03");
 inline const QString kOpen = QStringLiteral("Com Open  Vantiro Version 1.03");
 } // namespace captions
