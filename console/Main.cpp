@@ -89,6 +89,10 @@ void TForm9::ConnectHandlers() {
     for (QAction* item : {ui->BsBlack, ui->BSWhite, ui->BsBlue})
         connect(item, &QAction::triggered, this,
                 [this, item] { guarded([this, item] { BsBlackClick(item); }); });
+    connect(ui->ComboBox2, &QComboBox::activated, this,
+            [this](int index) { portPickedByUser_ = ui->ComboBox2->itemData(index); });
+    connect(ui->ComboBox2, &PopupComboBox::popupAboutToShow, this,
+            [this] { guarded([this] { ComboBox2Popup(ui->ComboBox2); }); });
     connect(ui->CopyRight, &QAction::triggered, this,
             [this] { guarded([this] { CopyRightClick(ui->CopyRight); }); });
 }
@@ -131,10 +135,22 @@ void TForm9::CheckColour(int tag) {
 qint32 TForm9::ComPortSetting() {
     ui->ComboBox2->clear();
     const PortListing listing = buildPortList(platform::presentSerialPorts());
-    ui->ComboBox2->addItems(listing.entries);
+    for (qsizetype i = 0; i < listing.entries.size(); ++i)
+        ui->ComboBox2->addItem(listing.entries.at(i), listing.portNames.at(i));
     if (!listing.entries.isEmpty())
         ui->ComboBox2->setCurrentIndex(0);
     return listing.chosen;
+}
+
+// A board plugged in after start-up can be chosen: while monitoring is stopped, the list is made
+// anew each time it opens. A port the user picked stays picked while it is there; otherwise the
+// list preselects as at start-up, so a board that has just appeared is the one selected.
+void TForm9::ComboBox2Popup(QObject*) {
+    if (ui->Button1->text() != QLatin1String("Start"))
+        return;
+    const int chosen = ComPortSetting();
+    const int kept = portPickedByUser_.isValid() ? ui->ComboBox2->findData(portPickedByUser_) : -1;
+    ui->ComboBox2->setCurrentIndex(kept >= 0 ? kept : chosen);
 }
 
 void TForm9::FillDriveList(int savedDrive) {

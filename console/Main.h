@@ -8,6 +8,7 @@
 #include "LogViewLines.h"
 
 #include <QMainWindow>
+#include <QVariant>
 
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
 
     // Refills the serial port list; returns the index of the entry to select.
     qint32 ComPortSetting();
+    // The port list is about to open: refilled while monitoring is stopped.
+    void ComboBox2Popup(QObject* Sender);
 
     // Start when the button reads "Start", else Stop.
     void Button1Click(QObject* Sender);
@@ -83,4 +86,5 @@ private:
 
     TSercado* Sercado_;
     QTimer* Timer1_;
+    QVariant portPickedByUser_; // the port name of the entry the user last picked, if any
 };

@@ -17,6 +17,7 @@ PortListing buildPortList(const QList<platform::SerialPortInfo>& ports) {
             boardFound = true;
         }
         listing.entries.append(port.portName + kSeparator + port.friendlyName);
+        listing.portNames.append(port.portName);
     }
     return listing;
 }

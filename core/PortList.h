@@ -10,8 +10,9 @@
 #include <QStringList>
 
 struct PortListing {
-    QStringList entries; // "COM5     :    mbed Serial Port (/dev/ttyACM0)"
-    int chosen = 0;      // the entry to select: the first board, else 0
+    QStringList entries;   // "COM5     :    mbed Serial Port (/dev/ttyACM0)"
+    QStringList portNames; // the port each entry stands for, "COM5"
+    int chosen = 0;        // the entry to select: the first board, else 0
 };
 
 // Lists the ports whose names start with "COM" (case counts), in the order given, and chooses the

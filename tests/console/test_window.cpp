@@ -8,8 +8,10 @@
 #include "Theme.h"
 #include "environment.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
 
@@ -64,6 +66,68 @@ TEST_F(Window, PortListFromThePlatformLayer) {
                                                        "COM5     :    mbed Serial Port (COM5)"}));
     EXPECT_EQ(form->ComboBox2()->currentIndex(), 1);
     EXPECT_EQ(form->ComPortSetting(), 1);
+}
+
+// Opens the list as a click would, and closes it again.
+void openList(QComboBox* list) {
+    list->showPopup();
+    list->hidePopup();
+}
+
+TEST_F(Window, PortListOpenedWhileStoppedShowsABoardPluggedInLater) {
+    QList<platform::SerialPortInfo> ports{{"COM1", "Serial Port (/dev/ttyS0)"},
+                                          {"COM2", "USB Serial Port (/dev/ttyUSB0)"}};
+    platform::environment().serialPorts = [&ports] { return ports; };
+    auto form = makeWindow();
+    ASSERT_EQ(form->ComboBox2()->currentIndex(), 0);
+
+    ports.append(platform::SerialPortInfo{"COM3", "mbed Serial Port (/dev/ttyACM0)"});
+    openList(form->ComboBox2());
+    EXPECT_EQ(itemsOf(form->ComboBox2()).size(), 3);
+    EXPECT_EQ(form->ComboBox2()->currentText(), "COM3     :    mbed Serial Port (/dev/ttyACM0)");
+
+    // A port the user picks stays picked across a refill while it is there.
+    form->ComboBox2()->setCurrentIndex(1);
+    emit form->ComboBox2()->activated(1);
+    ports.prepend(platform::SerialPortInfo{"COM4", "mbed Serial Port (/dev/ttyACM1)"});
+    openList(form->ComboBox2());
+    EXPECT_EQ(form->ComboBox2()->currentText(), "COM2     :    USB Serial Port (/dev/ttyUSB0)");
+    ports.removeAt(2);
+    openList(form->ComboBox2());
+    EXPECT_EQ(form->ComboBox2()->currentText(), "COM4     :    mbed Serial Port (/dev/ttyACM1)");
+}
+
+TEST_F(Window, PortListStaysAsItIsWhileMonitoring) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    clickStartStop(*form);
+    ASSERT_EQ(form->Button1()->text(), "Stop");
+    const QString before = form->ComboBox2()->currentText();
+    PtyBoard second;
+    second.installInto(board.tree(), "ttyACM1");
+    openList(form->ComboBox2());
+    EXPECT_EQ(itemsOf(form->ComboBox2()), QStringList{before});
+    clickStartStop(*form);
+    openList(form->ComboBox2());
+    EXPECT_EQ(itemsOf(form->ComboBox2()).size(), 2);
+    EXPECT_EQ(form->ComboBox2()->currentText(), before);
+}
+
+TEST_F(Window, DropDownListsOpenAsWideAsTheirLongestEntry) {
+    mounts.mount("/media/ann/A VERY LONG VOLUME LABEL FOR A BOARD");
+    auto form = makeWindow();
+    form->show();
+    for (QComboBox* list : {form->ComboBox1(), form->ComboBox2(), form->ComboBox3()}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        list->showPopup();
+        const QFontMetrics metrics(list->view()->font());
+        int longest = 0;
+        for (const QString& item : itemsOf(list))
+            longest = std::max(longest, metrics.horizontalAdvance(item));
+        EXPECT_GE(list->view()->width(), longest);
+        list->hidePopup();
+    }
 }
 
 TEST_F(Window, StartAndStopWithStatusLinesAndCaptions) {

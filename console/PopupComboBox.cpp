@@ -1,0 +1,15 @@
+#include "PopupComboBox.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+
+void PopupComboBox::showPopup() {
+    emit popupAboutToShow();
+    QAbstractItemView* list = view();
+    const int longest = list->sizeHintForColumn(0);
+    if (longest > 0) {
+        const int margins = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+        list->setMinimumWidth(longest + margins);
+    }
+    QComboBox::showPopup();
+}
