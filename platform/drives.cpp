@@ -1,6 +1,8 @@
 #include "drives.h"
 
+#include "drives_internal.h"
 #include "environment.h"
+#include "mount_watch.h"
 #include "mountinfo.h"
 #include "natural_order.h"
 
@@ -16,10 +18,20 @@ namespace {
 constexpr int firstMediaLetter = 'D' - 'A';
 constexpr int mediaLetterCount = 'Z' - 'D' + 1;
 
-// The mount points that have a letter; index 0 is D.
-QStringList& mediaLetters() {
-    static QStringList table;
+struct DriveTable {
+    QStringList mediaLetters; // the mount points that have a letter; index 0 is D
+    MountWatch watch;
+    std::uint32_t mask = 0; // as of the table the watch last read
+    int scans = 0;
+};
+
+DriveTable& driveTable() {
+    static DriveTable table;
     return table;
+}
+
+QStringList& mediaLetters() {
+    return driveTable().mediaLetters;
 }
 
 bool startsBelow(QByteArrayView path, QByteArrayView folder) {
@@ -49,13 +61,8 @@ void learn(const QStringList& mounted) {
     }
 }
 
-} // namespace
-
-std::uint32_t GetLogicalDrives() {
-    QFile file(environment().mountinfoPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray mountinfo = file.readAll();
+// The mask of one mount table's text; gives letters to its new mount points.
+std::uint32_t scan(QByteArrayView mountinfo) {
     bool rootMounted = false;
     QStringList mounted;
     forEachMountPoint(mountinfo, [&](QByteArrayView field) {
@@ -75,6 +82,23 @@ std::uint32_t GetLogicalDrives() {
     return mask;
 }
 
+} // namespace
+
+std::uint32_t GetLogicalDrives() {
+    DriveTable& table = driveTable();
+    switch (table.watch.look(environment().mountinfoPath)) {
+    case MountWatch::Look::Unreadable:
+        return 0;
+    case MountWatch::Look::Changed:
+        table.mask = scan(table.watch.text());
+        ++table.scans;
+        break;
+    case MountWatch::Look::Unchanged:
+        break;
+    }
+    return table.mask;
+}
+
 QString driveMountPoint(char letter) {
     if (letter == 'C')
         return QStringLiteral("/");
@@ -83,6 +107,12 @@ QString driveMountPoint(char letter) {
 
 void resetDriveTable() {
     mediaLetters().clear();
+    // The cached mask was made with the letters just forgotten.
+    driveTable().watch.forget();
+}
+
+int mountTableScans() {
+    return driveTable().scans;
 }
 
 } // namespace platform

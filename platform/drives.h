@@ -9,19 +9,21 @@
 
 namespace platform {
 
-// Bit i is set while the drive with letter 'A' + i is mounted, read afresh from
-// environment().mountinfoPath on every call: bit 2 (C) while "/" is listed, and D to Z for the
-// mount points strictly below /media or /run/media, or at or below /mnt. Mount points seen for the
-// first time take the next free letters, in natural order among those new in the same call; once Z
-// is taken, further mount points get no letter and never show in the mask. An unreadable mount
-// table gives 0 (as the Windows call does on failure) and leaves the letters handed out unchanged.
+// Bit i is set while the drive with letter 'A' + i is mounted, as the mount table at
+// environment().mountinfoPath stands: bit 2 (C) while "/" is listed, and D to Z for the mount
+// points strictly below /media or /run/media, or at or below /mnt. The table is read at the first
+// call and again only when it has changed (or the path has), so a call on an unchanged table costs
+// one poll() or stat() and no read. Mount points seen for the first time take the next free
+// letters, in natural order among those new in the same reading; once Z is taken, further mount
+// points get no letter and never show in the mask. An unreadable mount table gives 0 (as the
+// Windows call does on failure) and leaves the letters handed out unchanged.
 std::uint32_t GetLogicalDrives();
 
 // The mount point the letter stands for ("/" for C, "/media/ann/MBED" for D, say), or an empty
 // text for a letter never handed out.
 QString driveMountPoint(char letter);
 
-// Forgets every letter handed out. For tests only.
+// Forgets every letter handed out; the next call reads the mount table afresh. For tests only.
 void resetDriveTable();
 
 } // namespace platform

@@ -1,16 +1,22 @@
-// Drive letters from a fixture mount table.
+// Drive letters from a fixture mount table, and from the kernel's own.
 
 #include "MountTable.h"
 
 #include "drives.h"
+#include "drives_internal.h"
 #include "environment.h"
 #include "mountinfo.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
+#include <sys/stat.h>
 
 using platform::driveMountPoint;
 using platform::GetLogicalDrives;
@@ -220,4 +226,132 @@ TEST_F(Drives, ResetForgetsLetters) {
     platform::resetDriveTable();
 
     EXPECT_EQ(lettersOf(GetLogicalDrives()), QStringLiteral("C=/ D=/media/ann/ALPHA"));
+}
+
+// --- changes between two calls -------------------------------------------------------------------
+
+namespace {
+
+// Writes into the file itself, keeping its inode, the way an editor saving in place does.
+void rewriteInPlace(const QString& path, const QByteArray& text, const QDateTime& modified) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
+        !file.setFileTime(modified, QFileDevice::FileModificationTime))
+        ADD_FAILURE() << "cannot rewrite " << path.toStdString();
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+    return file.readAll();
+}
+
+} // namespace
+
+// What happens to the mount table between two calls, with /media/ann/MBED mounted and read.
+struct ChangeCase {
+    const char* name;
+    void (*change)(MountTable&);
+    const char* letters; // what the next two calls answer, as lettersOf shows it
+    int readings;        // how often those two calls read the table
+};
+
+class MountTableChange : public Drives, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(MountTableChange, IsSeenOnceAtTheNextCall) {
+    mounts.mount(QStringLiteral("/media/ann/MBED"));
+    ASSERT_EQ(GetLogicalDrives(), bit('C') | bit('D'));
+    const int scansBefore = platform::mountTableScans();
+
+    GetParam().change(mounts);
+
+    EXPECT_EQ(lettersOf(GetLogicalDrives()), QString::fromUtf8(GetParam().letters));
+    EXPECT_EQ(lettersOf(GetLogicalDrives()), QString::fromUtf8(GetParam().letters));
+    EXPECT_EQ(platform::mountTableScans() - scansBefore, GetParam().readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MountTableChange,
+    ::testing::Values(
+        ChangeCase{"Nothing", [](MountTable&) {}, "C=/ D=/media/ann/MBED", 0},
+        ChangeCase{"BoardGone",
+                   [](MountTable& mounts) { mounts.unmount(QStringLiteral("/media/ann/MBED")); },
+                   "C=/", 1},
+        ChangeCase{"BoardGoneAndBack",
+                   [](MountTable& mounts) {
+                       mounts.unmount(QStringLiteral("/media/ann/MBED"));
+                       mounts.mount(QStringLiteral("/media/ann/MBED"));
+                   },
+                   "C=/ D=/media/ann/MBED", 1},
+        ChangeCase{"AnotherDriveMounted",
+                   [](MountTable& mounts) { mounts.mount(QStringLiteral("/media/ann/OTHER")); },
+                   "C=/ D=/media/ann/MBED E=/media/ann/OTHER", 1},
+        ChangeCase{"TableRemoved", [](MountTable& mounts) { mounts.removeFile(); }, "", 0},
+        ChangeCase{"TableRemovedAndWrittenAgain",
+                   [](MountTable& mounts) {
+                       mounts.removeFile();
+                       mounts.mount(QStringLiteral("/media/ann/OTHER"));
+                   },
+                   "C=/ D=/media/ann/MBED E=/media/ann/OTHER", 1},
+        ChangeCase{"FolderInPlaceOfTheTable",
+                   [](MountTable& mounts) {
+                       mounts.removeFile();
+                       if (!QDir().mkdir(mounts.path()))
+                           ADD_FAILURE() << "cannot make a folder at the table's path";
+                   },
+                   "", 0},
+        // A FIFO or a device at the path could hold up or flood the tick; neither is a table.
+        ChangeCase{"FifoInPlaceOfTheTable",
+                   [](MountTable& mounts) {
+                       mounts.removeFile();
+                       if (mkfifo(QFile::encodeName(mounts.path()).constData(), 0600) != 0)
+                           ADD_FAILURE() << "cannot make a FIFO at the table's path";
+                   },
+                   "", 0},
+        ChangeCase{"PathToADevice",
+                   [](MountTable&) {
+                       platform::environment().mountinfoPath = QStringLiteral("/dev/null");
+                   },
+                   "", 0},
+        ChangeCase{"GrownInPlace",
+                   [](MountTable& mounts) {
+                       rewriteInPlace(mounts.path(),
+                                      contentOf(mounts.path()) +
+                                          "99 22 8:33 / /media/ann/OTHER rw - vfat /dev/sdc rw\n",
+                                      QDateTime::currentDateTime());
+                   },
+                   "C=/ D=/media/ann/MBED E=/media/ann/OTHER", 1},
+        // Same size and, on a coarse file-system clock, possibly the same time as the first
+        // writing: the time is set apart, as a copy that keeps the original's time would.
+        ChangeCase{"SameSizeInPlaceWithAnotherTime",
+                   [](MountTable& mounts) {
+                       rewriteInPlace(mounts.path(),
+                                      contentOf(mounts.path()).replace("/MBED ", "/MBEE "),
+                                      QDateTime::currentDateTime().addSecs(-3600));
+                   },
+                   "C=/ E=/media/ann/MBEE", 1},
+        ChangeCase{"PathToAnotherTable",
+                   [](MountTable&) {
+                       platform::environment().mountinfoPath =
+                           QStringLiteral(VANTIRO_FIXTURES "/mountinfo/desktop.mountinfo");
+                   },
+                   "C=/ D=/media/ann/MBED E=/media/ann/My Disk F=/mnt G=/run/media/bob/DAPLINK",
+                   1}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+// --- the kernel's table --------------------------------------------------------------------------
+
+TEST_F(Drives, UnchangedKernelTableIsNotReadAgain) {
+    platform::environment().mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+    // Readable, or the count below would hold for a table that is never read at all.
+    ASSERT_NE(GetLogicalDrives() & bit('C'), 0u);
+    const int scansBefore = platform::mountTableScans();
+
+    for (int call = 0; call < 1000; ++call)
+        GetLogicalDrives();
+
+    // Other processes may mount and unmount meanwhile, each change one reading; a table read on
+    // every call would show 1000.
+    EXPECT_LT(platform::mountTableScans() - scansBefore, 100);
 }

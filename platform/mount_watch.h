@@ -1,0 +1,56 @@
+#pragma once
+
+// Reading a mount table only when it has changed. The kernel's own table (/proc/<pid>/mountinfo)
+// flags every mount and unmount of its namespace with POLLPRI on an open descriptor, so asking
+// costs one poll() with a zero time-out. A plain file standing in for it (a test's fixture) is read
+// again when the file at the path is another one (a swap by rename) or its size, modification time
+// or change time moved; a rewrite in place that keeps the size within one tick of the file system's
+// clock goes unseen. Meant for one thread, the program's user-interface thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+class MountWatch {
+public:
+    enum class Look {
+        Unchanged,  // text() still stands; nothing was read
+        Changed,    // the table was read; text() is the new table
+        Unreadable, // the table cannot be opened or read; text() is empty
+    };
+
+    MountWatch() = default;
+    ~MountWatch();
+    MountWatch(const MountWatch&) = delete;
+    MountWatch& operator=(const MountWatch&) = delete;
+
+    // Looks, without blocking, whether the mount table at `path` may differ from text(), and reads
+    // it whole when it may. The first call, a call with another path than the last, and every call
+    // after Unreadable try to open the table afresh (one open() each, so an unreadable table costs
+    // little and is never retried in a loop). Only regular files are read; anything else is
+    // Unreadable.
+    Look look(const QString& path);
+
+    // The table as last read; empty before the first read and after Unreadable.
+    const QByteArray& text() const { return text_; }
+
+    // Closes the table and empties text(), so the next look() reads afresh.
+    void forget();
+
+private:
+    Look reopen(const QString& path);
+    Look reread();
+    bool kernelFlagsChange() const;
+    void close();
+
+    QString path_;
+    int fd_ = -1;
+    bool kernelTable_ = false; // POLLPRI tells the changes; the file's times never move
+    struct stat readStamp_ {}; // the open file's status just before text_ was read
+    QByteArray text_;
+};
+
+} // namespace platform
