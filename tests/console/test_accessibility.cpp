@@ -2,6 +2,7 @@
 
 #include "ConsoleFixture.h"
 #include "LogView.h"
+#include "PtyBoard.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -13,28 +14,48 @@ namespace {
 
 using Accessibility = ConsoleFixture;
 
-TEST_F(Accessibility, EveryControlHasAName) {
+QAccessibleInterface* accessibleOf(const TForm9& form, const char* control) {
+    auto* widget = form.findChild<QWidget*>(QString::fromLatin1(control));
+    EXPECT_NE(widget, nullptr) << control;
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+// A voice-control user says what the screen shows ("click Start"), and a screen reader says
+// whether monitoring runs: the name is the visible label, the purpose is the description. Lists
+// are named by their shown entry, as AT-SPI readers expect.
+TEST_F(Accessibility, NamesAreTheVisibleLabelsAndDescriptionsThePurpose) {
     auto form = makeWindow();
     const struct {
         const char* control;
         QString name;
-    } cases[] = {{"ComboBox1", "Watch drive"},
-                 {"ComboBox2", "Serial port"},
-                 {"ComboBox3", "Speed in bits per second"},
-                 {"Button1", "Start or stop monitoring"},
-                 {"LogClear", "Clear the log"},
-                 {"Memo1", "Log"}};
+        QString description;
+    } cases[] = {{"ComboBox1", "C Drive (/)", "Watch drive"},
+                 {"ComboBox3", "9600", "Speed in bits per second"},
+                 {"Button1", "Start", "Starts or stops monitoring the serial port"},
+                 {"LogClear", "LogClear", "Clears the log"},
+                 {"Memo1", "Log", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        auto* widget = form->findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(widget, nullptr);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleInterface* accessible = accessibleOf(*form, c.control);
         ASSERT_NE(accessible, nullptr);
-        // On Linux, Qt names a combo box by its current value, as AT-SPI readers expect, and
-        // says what the list is for in its description.
-        const bool isList = qobject_cast<QComboBox*>(widget) != nullptr;
-        EXPECT_EQ(accessible->text(isList ? QAccessible::Description : QAccessible::Name), c.name);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+        if (!c.description.isEmpty()) {
+            EXPECT_EQ(accessible->text(QAccessible::Description), c.description);
+        }
     }
+    EXPECT_EQ(accessibleOf(*form, "ComboBox2")->text(QAccessible::Description), "Serial port");
+}
+
+TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    QAccessibleInterface* button = accessibleOf(*form, "Button1");
+    clickStartStop(*form);
+    ASSERT_EQ(form->Button1()->text(), "Stop");
+    EXPECT_EQ(button->text(QAccessible::Name), "Stop");
+    clickStartStop(*form);
+    EXPECT_EQ(button->text(QAccessible::Name), "Start");
 }
 
 TEST_F(Accessibility, TabWalksThePanelThenTheLog) {
