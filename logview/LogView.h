@@ -58,10 +58,6 @@ public:
     // while text keeps arriving.
     void moveToEnd();
 
-    // Names the current last line: it changes whenever a line is added and is 0 on an empty log,
-    // so a writer can tell whether the last line is still the one it added.
-    quint64 lastLineToken() const { return store_.token(store_.count() - 1); }
-
     // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
     // Line `index` decoded with QString::fromLocal8Bit.
