@@ -90,11 +90,3 @@ void LogStore::setWidthCode(int index, quint16 code) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     segment.widths[size_t(index - segment.firstLine)] = code;
 }
-
-qint64 LogStore::reservedBytes() const {
-    qint64 total = qint64(segments_.capacity() * sizeof(Segment));
-    for (const Segment& segment : segments_)
-        total += segment.text.capacity() + qint64(segment.ends.capacity() * sizeof(quint32)) +
-                 qint64(segment.widths.capacity() * sizeof(quint16));
-    return total;
-}

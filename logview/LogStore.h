@@ -32,9 +32,8 @@ public:
     // lookup per line.
     template <typename Visit> void forEachWidthCode(int first, int last, Visit visit) const;
 
-    // Bytes of text held, and bytes the store has reserved in all (text, index and slack).
+    // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }
-    qint64 reservedBytes() const;
 
 private:
     struct Segment {

@@ -92,12 +92,6 @@ public:
     // Scrolls so that `pos` is on screen.
     void ensureVisible(TextPos pos);
 
-    // Work counters for the benchmark: scroll range updates and repaints so far.
-    int rangeUpdates() const { return rangeUpdates_; }
-    int paints() const { return paints_; }
-    // Bytes the log's storage has reserved.
-    qint64 storageBytes() const { return store_.reservedBytes(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -169,6 +163,4 @@ private:
     int wheelRest_ = 0;
     QElapsedTimer lastDoubleClick_;
     QPoint doubleClickPoint_;
-    int rangeUpdates_ = 0;
-    int paints_ = 0;
 };

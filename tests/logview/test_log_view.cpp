@@ -83,20 +83,45 @@ TEST_F(LogViewTest, KeepsBytesAsReceivedAcrossManySegments) {
     EXPECT_EQ(view.line(1999), QByteArray("1999"));
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 TEST_F(LogViewTest, PerByteReplacementShowsOnceAtTheEndOfTheTick) {
     view.addLine("");
     settle();
-    const int ranges = view.rangeUpdates();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_EQ(bar->maximum(), 0);
+    int rangeChanges = 0;
+    QObject::connect(bar, &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
+    PaintCounter counter(view.viewport());
+    // Long enough to wrap over several pages, so a view that laid out every change would move
+    // its scroll range many times.
     QByteArray text;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         text += char('a' + i % 26);
         view.deleteLastLine();
         view.addLine(text);
         view.moveToEnd();
     }
-    EXPECT_EQ(view.rangeUpdates(), ranges) << "nothing is laid out while the tick runs";
+    EXPECT_EQ(rangeChanges, 0) << "nothing is laid out while the tick runs";
+    EXPECT_EQ(counter.paints, 0) << "nothing is painted while the tick runs";
     settle();
-    EXPECT_EQ(view.rangeUpdates(), ranges + 1) << "the scroll range is set once per tick";
+    EXPECT_EQ(rangeChanges, 1) << "the scroll range is set once per tick";
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the end is in view";
+    QCoreApplication::processEvents(); // the repaint the catch-up asked for
+    EXPECT_EQ(counter.paints, 1) << "one repaint for the whole tick";
     EXPECT_EQ(view.lineCount(), 1);
     EXPECT_EQ(view.line(0), text);
 }
