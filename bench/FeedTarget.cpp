@@ -75,7 +75,6 @@ public:
             return edit_.document()->findBlockByNumber(index).text().toLocal8Bit();
         return view_.line(index);
     }
-    qint64 storageBytes() override { return plain_ ? -1 : view_.storageBytes(); }
     QAbstractScrollArea* logArea() override {
         return plain_ ? static_cast<QAbstractScrollArea*>(&edit_) : &view_;
     }

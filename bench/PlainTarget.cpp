@@ -56,7 +56,6 @@ public:
     QByteArray line(int index) override {
         return edit_.document()->findBlockByNumber(index).text().toLocal8Bit();
     }
-    qint64 storageBytes() override { return -1; }
     QAbstractScrollArea* logArea() override { return &edit_; }
     void followEnd() override { lines_.moveToEnd(); }
 

@@ -5,7 +5,6 @@
 
 #include "LogLines.h"
 
-#include <QList>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -15,7 +14,7 @@ public:
     void addLine(const QByteArray& bytes) override {
         const QString text = QString::fromLocal8Bit(bytes);
         // appendPlainText() fills a document that holds one empty line instead of adding one.
-        if (!tokens_.isEmpty() && edit_.document()->isEmpty()) {
+        if (lines_ > 0 && edit_.document()->isEmpty()) {
             QTextCursor cursor(edit_.document());
             cursor.movePosition(QTextCursor::End);
             cursor.insertBlock();
@@ -23,27 +22,25 @@ public:
         } else {
             edit_.appendPlainText(text);
         }
-        tokens_.append(nextToken_++);
+        ++lines_;
     }
     void deleteLastLine() override {
-        if (tokens_.isEmpty())
+        if (lines_ == 0)
             return;
-        tokens_.removeLast();
+        --lines_;
         QTextCursor cursor(edit_.document()->lastBlock());
         cursor.select(QTextCursor::BlockUnderCursor);
         cursor.removeSelectedText();
-        if (tokens_.isEmpty())
+        if (lines_ == 0)
             edit_.document()->clear();
     }
-    int lineCount() const override { return int(tokens_.size()); }
+    int lineCount() const override { return lines_; }
     void moveToEnd() override {
         edit_.moveCursor(QTextCursor::End);
         edit_.ensureCursorVisible();
     }
-    quint64 lastLineToken() const override { return tokens_.isEmpty() ? 0 : tokens_.last(); }
 
 private:
     QPlainTextEdit& edit_;
-    QList<quint64> tokens_;
-    quint64 nextToken_ = 1;
+    int lines_ = 0; // the document cannot tell one empty line from none
 };

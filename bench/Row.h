@@ -35,5 +35,6 @@ struct RowResult {
     static bool fromLine(const QString& line, RowResult* result);
 };
 
-// Runs one row in this process, which must have a BusyClock application.
+// Runs one row in this process, which must have a BusyClock application. Throws
+// std::runtime_error when the row's made-up machine cannot be built.
 RowResult runRow(const RowPlan& plan);

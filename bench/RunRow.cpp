@@ -2,13 +2,11 @@
 // a made-up machine (settings folder, mount table with the board's drive, a pseudo-terminal
 // board), the target, the prefill, then the board speaking while the UI thread is measured.
 
+#include "BenchMachine.h"
 #include "BusyClock.h"
 #include "Feeder.h"
-#include "MountTable.h"
 #include "ProcessStats.h"
-#include "PtyBoard.h"
 #include "Row.h"
-#include "SettingsFolder.h"
 #include "Targets.h"
 
 #include <QCoreApplication>
@@ -71,12 +69,7 @@ void countShown(BenchTarget& target, int firstLine, int lineLength, RowResult* r
 
 RowResult runRow(const RowPlan& plan) {
     RowResult result;
-    SettingsFolder settings;
-    MountTable mounts;
-    mounts.useAsEnvironment();
-    mounts.mount(QStringLiteral("/media/bench/MBED"));
-    PtyBoard board;
-    board.installAs(QStringLiteral("ttyACM0"));
+    BenchMachine machine;
     std::unique_ptr<BenchTarget> target = makeTarget(plan.view);
     runEventsFor(100);
     trimHeap();
@@ -91,7 +84,7 @@ RowResult runRow(const RowPlan& plan) {
     target->start();
     runEventsFor(120);
     const int firstLine = target->lineCount();
-    Feeder feeder(board.masterFd(), plan.line, plan.rate);
+    Feeder feeder(machine.board().masterFd(), plan.line, plan.rate);
     app().reset();
     const double cpuStart = threadCpuSeconds();
     const ByteSource* source = target->startFeeding(plan.line, plan.rate, plan.seconds);

@@ -36,8 +36,6 @@ public:
     // The log's widget, and the log's own "move to the end" done at once.
     virtual QAbstractScrollArea* logArea() = 0;
     virtual void followEnd() = 0;
-    // Bytes the view's storage has reserved; -1 when it cannot tell.
-    virtual qint64 storageBytes() = 0;
 };
 
 // Narrows the log so that every line wraps anew and repaints it, with the view at the end (moved

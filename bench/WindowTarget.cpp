@@ -36,7 +36,6 @@ public:
     bool lineOpen() override { return form_.Receive.FPe != 0; }
     int lineCount() override { return form_.Memo1()->lineCount(); }
     QByteArray line(int index) override { return form_.Memo1()->line(index); }
-    qint64 storageBytes() override { return form_.Memo1()->storageBytes(); }
     QAbstractScrollArea* logArea() override { return form_.Memo1(); }
     void followEnd() override {
         form_.Memo1()->moveToEnd();

@@ -25,6 +25,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -38,8 +39,14 @@ QList<qint64> numbersOf(const QString& text) {
 int runChild(int argc, char** argv, const QString& row) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BusyClock app(argc, argv);
-    const RowResult result = runRow(RowPlan::fromArgument(row));
-    std::printf("%s\n", qPrintable(result.toLine()));
+    try {
+        const RowResult result = runRow(RowPlan::fromArgument(row));
+        std::printf("%s\n", qPrintable(result.toLine()));
+    } catch (const std::exception& error) {
+        // No result line: the parent shows the row as failed.
+        std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }
 

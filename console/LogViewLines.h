@@ -12,7 +12,6 @@ public:
     void deleteLastLine() override { view_.deleteLastLine(); }
     int lineCount() const override { return view_.lineCount(); }
     void moveToEnd() override { view_.moveToEnd(); }
-    quint64 lastLineToken() const override { return view_.lastLineToken(); }
 
 private:
     LogView& view_;

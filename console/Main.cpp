@@ -168,6 +168,7 @@ void TForm9::AddMemo(bool Flag) {
 void TForm9::AddLogLine(const QString& text) {
     Receive.flush();
     ui->Memo1->addLine(text.toLocal8Bit());
+    Receive.lineNoLongerLast();
 }
 
 LineMode TForm9::lineControlMode() const {

@@ -29,6 +29,7 @@ void TForm9::BsBlackClick(QObject* Sender) {
 
 void TForm9::LogClearClick(QObject*) {
     ui->Memo1->clearLines();
+    Receive.lineNoLongerLast();
 }
 
 QString TForm9::aboutText() {

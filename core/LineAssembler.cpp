@@ -57,7 +57,7 @@ void LineAssembler::AddMemo(bool Flag) {
         log_.addLine(QByteArray());
     FPs = 0;
     FPe = 0;
-    ownLine_ = 0;
+    ownsLastLine_ = false;
     log_.moveToEnd();
 }
 
@@ -65,9 +65,13 @@ void LineAssembler::flush() {
     if (!stale_)
         return;
     stale_ = false;
-    if (ownLine_ != 0 && log_.lineCount() > 0 && log_.lastLineToken() == ownLine_)
+    if (ownsLastLine_ && log_.lineCount() > 0)
         log_.deleteLastLine();
     log_.addLine(QByteArray(RecvBuf, FPs));
-    ownLine_ = log_.lastLineToken();
+    ownsLastLine_ = true;
     log_.moveToEnd();
+}
+
+void LineAssembler::lineNoLongerLast() {
+    ownsLastLine_ = false;
 }

@@ -30,6 +30,13 @@ public:
     // and at the end of every batch of received bytes.
     void flush();
 
+    // Tells the assembler that the log's last line no longer shows the current line: someone else
+    // added a line after it, or the log was cleared. The next byte then adds the line so far as a
+    // new line instead of replacing the log's last one, so nobody else's line is ever deleted.
+    // Call right after adding a line of one's own (flush() first, as for any such line) or
+    // clearing the log. Leaves the line being collected and the log unchanged.
+    void lineNoLongerLast();
+
     // The assembler's state, named as the window's fields.
     qint32 FPs = 0;          // bytes of the current line the log shows (or will at the flush)
     qint32 FPe = 0;          // bytes of the current line collected in RecvBuf
@@ -41,6 +48,6 @@ private:
     void endLine();
 
     LogLines& log_;
-    bool stale_ = false;  // the log does not show RecvBuf[0..FPs) yet
-    quint64 ownLine_ = 0; // token of the log line that shows the current line, 0 for none
+    bool stale_ = false;        // the log does not show RecvBuf[0..FPs) yet
+    bool ownsLastLine_ = false; // the log's last line is the one showing the current line
 };

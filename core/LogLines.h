@@ -1,10 +1,10 @@
 #pragma once
 
-// What the receive line assembler needs of the log: the log's own operations plus a name for its
-// last line, so the assembler replaces a line only while it is still the one it added.
+// What the receive line assembler needs of the log: the log's own operations. Whoever else adds a
+// line or clears the log tells the assembler (LineAssembler::lineNoLongerLast), so the assembler
+// replaces the last line only while it is still the one it added.
 
 #include <QByteArray>
-#include <QtGlobal>
 
 class LogLines {
 public:
@@ -13,6 +13,4 @@ public:
     virtual void deleteLastLine() = 0;
     virtual int lineCount() const = 0;
     virtual void moveToEnd() = 0;
-    // Changes whenever a line is added; 0 for an empty log.
-    virtual quint64 lastLineToken() const = 0;
 };

@@ -7,12 +7,11 @@ LogStore::LogStore() {
     startSegment();
 }
 
-bool LogStore::fits(const Segment& segment, QByteArrayView bytes, quint64 token) const {
+bool LogStore::fits(const Segment& segment, QByteArrayView bytes) const {
     constexpr quint64 kMax = std::numeric_limits<quint32>::max();
     if (segment.ends.empty())
         return true;
-    return segment.size() < kSegmentLines && quint64(segment.text.size()) + bytes.size() <= kMax &&
-           token - segment.tokenBase <= kMax;
+    return segment.size() < kSegmentLines && quint64(segment.text.size()) + bytes.size() <= kMax;
 }
 
 void LogStore::startSegment() {
@@ -28,21 +27,16 @@ void LogStore::startSegment() {
     }
     segment.text.reserve(expected);
     segment.ends.reserve(kSegmentLines);
-    segment.tokens.reserve(kSegmentLines);
     segment.widths.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
 }
 
 void LogStore::append(QByteArrayView bytes) {
-    const quint64 token = nextToken_++;
-    if (!fits(segments_.back(), bytes, token))
+    if (!fits(segments_.back(), bytes))
         startSegment();
     Segment& segment = segments_.back();
-    if (segment.ends.empty())
-        segment.tokenBase = token;
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
-    segment.tokens.push_back(quint32(token - segment.tokenBase));
     segment.widths.push_back(0);
     ++count_;
     textBytes_ += bytes.size();
@@ -57,7 +51,6 @@ void LogStore::removeLast() {
         segments_.pop_back();
     Segment& segment = segments_.back();
     segment.ends.pop_back();
-    segment.tokens.pop_back();
     segment.widths.pop_back();
     const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
     textBytes_ -= segment.text.size() - end;
@@ -88,13 +81,6 @@ QByteArrayView LogStore::bytes(int index) const {
     return QByteArrayView(segment.text.constData() + start, segment.ends[at] - start);
 }
 
-quint64 LogStore::token(int index) const {
-    if (index < 0 || index >= count_)
-        return 0;
-    const Segment& segment = segments_[size_t(segmentOf(index))];
-    return segment.tokenBase + segment.tokens[size_t(index - segment.firstLine)];
-}
-
 quint16 LogStore::widthCode(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
     return segment.widths[size_t(index - segment.firstLine)];
@@ -103,13 +89,4 @@ quint16 LogStore::widthCode(int index) const {
 void LogStore::setWidthCode(int index, quint16 code) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     segment.widths[size_t(index - segment.firstLine)] = code;
-}
-
-qint64 LogStore::reservedBytes() const {
-    qint64 total = qint64(segments_.capacity() * sizeof(Segment));
-    for (const Segment& segment : segments_)
-        total += segment.text.capacity() + qint64(segment.ends.capacity() * sizeof(quint32)) +
-                 qint64(segment.tokens.capacity() * sizeof(quint32)) +
-                 qint64(segment.widths.capacity() * sizeof(quint16));
-    return total;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The log's text, kept once and as received: each segment of up to 4096 lines holds their bytes in
-// one buffer and a compact index per line (where it ends, its token, its display-width code), so
-// ten million lines of 80 bytes cost about 10 bytes each beyond their text. Lines are added and
-// removed only at the end, which is all a log needs.
+// one buffer and a compact index per line (where it ends, its display-width code), so ten million
+// lines of 80 bytes cost about 6 bytes each beyond their text. Lines are added and removed only at
+// the end, which is all a log needs.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,18 +15,16 @@ class LogStore {
 public:
     LogStore();
 
-    // Adds a line at the end and gives it a token no line has had before.
+    // Adds a line at the end.
     void append(QByteArrayView bytes);
     // Removes the last line; nothing on an empty store.
     void removeLast();
-    // Removes every line; tokens keep counting up, so an old token never names a new line.
+    // Removes every line.
     void clear();
 
     int count() const { return count_; }
     // The bytes of line `index` (0 <= index < count()), valid until the store next changes.
     QByteArrayView bytes(int index) const;
-    // The token of line `index`; 0 for an index outside the store.
-    quint64 token(int index) const;
     // The display-width code kept for line `index` (0 until set); see LogLine::measure.
     quint16 widthCode(int index) const;
     void setWidthCode(int index, quint16 code);
@@ -34,30 +32,26 @@ public:
     // lookup per line.
     template <typename Visit> void forEachWidthCode(int first, int last, Visit visit) const;
 
-    // Bytes of text held, and bytes the store has reserved in all (text, index and slack).
+    // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }
-    qint64 reservedBytes() const;
 
 private:
     struct Segment {
         int firstLine = 0;
-        quint64 tokenBase = 0;
         QByteArray text;
         std::vector<quint32> ends;   // end offset of each line in text
-        std::vector<quint32> tokens; // token of each line minus tokenBase
         std::vector<quint16> widths; // width code of each line
         int size() const { return int(ends.size()); }
     };
     static constexpr int kSegmentLines = 4096;
 
-    bool fits(const Segment& segment, QByteArrayView bytes, quint64 token) const;
+    bool fits(const Segment& segment, QByteArrayView bytes) const;
     void startSegment();
     int segmentOf(int index) const;
 
     std::vector<Segment> segments_; // never empty; only the last may hold no line
     int count_ = 0;
     qint64 textBytes_ = 0;
-    quint64 nextToken_ = 1;
 };
 
 template <typename Visit> void LogStore::forEachWidthCode(int first, int last, Visit visit) const {

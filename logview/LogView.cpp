@@ -202,7 +202,6 @@ void LogView::syncScrollBar() {
     bar->setSingleStep(1);
     bar->setValue(int(value / scrollScale_));
     syncing_ = false;
-    ++rangeUpdates_;
 }
 
 void LogView::scrollContentsBy(int, int) {

@@ -58,10 +58,6 @@ public:
     // while text keeps arriving.
     void moveToEnd();
 
-    // Names the current last line: it changes whenever a line is added and is 0 on an empty log,
-    // so a writer can tell whether the last line is still the one it added.
-    quint64 lastLineToken() const { return store_.token(store_.count() - 1); }
-
     // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
     // Line `index` decoded with QString::fromLocal8Bit.
@@ -95,12 +91,6 @@ public:
     TextPos positionAt(QPoint point);
     // Scrolls so that `pos` is on screen.
     void ensureVisible(TextPos pos);
-
-    // Work counters for the benchmark: scroll range updates and repaints so far.
-    int rangeUpdates() const { return rangeUpdates_; }
-    int paints() const { return paints_; }
-    // Bytes the log's storage has reserved.
-    qint64 storageBytes() const { return store_.reservedBytes(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -173,6 +163,4 @@ private:
     int wheelRest_ = 0;
     QElapsedTimer lastDoubleClick_;
     QPoint doubleClickPoint_;
-    int rangeUpdates_ = 0;
-    int paints_ = 0;
 };

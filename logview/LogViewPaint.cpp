@@ -46,7 +46,6 @@ bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<L
 
 void LogView::paintEvent(QPaintEvent*) {
     flush();
-    ++paints_;
     QPainter painter(viewport());
     fillBanded(painter, viewport()->rect(), palette().brush(QPalette::Base));
     painter.setFont(cells_.font());

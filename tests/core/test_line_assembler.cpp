@@ -100,6 +100,7 @@ TEST(LineAssembler, EndingTheLineTwiceAsStopDoes) {
     LineAssembler b(pending);
     feed(b, QByteArray("par"), LineMode::LF);
     pending.addLine("Close Com Port");
+    b.lineNoLongerLast();
     b.AddMemo(true);
     b.AddMemo(true);
     EXPECT_EQ(pending.texts(), (QStringList{"par", "Close Com Port", ""}));
@@ -111,8 +112,12 @@ TEST(LineAssembler, ReplacesOnlyTheLineItAdded) {
     LineAssembler assembler(log);
     feed(assembler, QByteArray("ab"), LineMode::LF);
     log.addLine("Connected mbed  ");
-    feed(assembler, QByteArray("c\n"), LineMode::LF);
+    assembler.lineNoLongerLast();
+    feed(assembler, QByteArray("c"), LineMode::LF);
     EXPECT_EQ(log.texts(), (QStringList{"ab", "Connected mbed  ", "abc"}));
+    feed(assembler, QByteArray("d\n"), LineMode::LF);
+    EXPECT_EQ(log.texts(), (QStringList{"ab", "Connected mbed  ", "abcd"}))
+        << "the new copy is the assembler's own again and grows in place";
 }
 
 TEST(LineAssembler, ClearedLogGetsTheWholeLineSoFar) {
@@ -120,9 +125,23 @@ TEST(LineAssembler, ClearedLogGetsTheWholeLineSoFar) {
     LineAssembler assembler(log);
     feed(assembler, QByteArray("ab"), LineMode::LF);
     log.lines.clear();
-    log.tokens.clear();
+    assembler.lineNoLongerLast();
     feed(assembler, QByteArray("c"), LineMode::LF);
     EXPECT_EQ(log.texts(), QStringList{"abc"});
+    feed(assembler, QByteArray("d"), LineMode::LF);
+    EXPECT_EQ(log.texts(), QStringList{"abcd"});
+}
+
+TEST(LineAssembler, AnEndedLineIsNeverReplaced) {
+    // Lines the assembler ended stay as they are, whoever adds lines after them.
+    FakeLog log;
+    LineAssembler assembler(log);
+    feed(assembler, QByteArray("ab\n"), LineMode::LF);
+    feed(assembler, QByteArray("c"), LineMode::LF);
+    EXPECT_EQ(log.texts(), (QStringList{"ab", "c"}));
+    feed(assembler, QByteArray("\n\n"), LineMode::LF);
+    feed(assembler, QByteArray("e"), LineMode::LF);
+    EXPECT_EQ(log.texts(), (QStringList{"ab", "c", "", "e"}));
 }
 
 TEST(LineAssembler, ModeChangeAppliesFromTheNextByte) {

@@ -47,44 +47,32 @@ protected:
     LogView view;
 };
 
-TEST_F(LogViewTest, FiveOperationsAndTokens) {
+TEST_F(LogViewTest, FiveOperations) {
     EXPECT_EQ(view.lineCount(), 0);
-    EXPECT_EQ(view.lastLineToken(), 0u);
     view.deleteLastLine(); // nothing on an empty log
     EXPECT_EQ(view.lineCount(), 0);
 
     view.addLine("");
     EXPECT_EQ(view.lineCount(), 1) << "an empty line counts as a line";
-    const quint64 first = view.lastLineToken();
-    EXPECT_NE(first, 0u);
     view.addLine("ab");
-    const quint64 second = view.lastLineToken();
-    EXPECT_NE(second, first);
     view.deleteLastLine();
-    EXPECT_EQ(view.lastLineToken(), first) << "the earlier line is named as before";
+    EXPECT_EQ(view.lineCount(), 1);
+    EXPECT_EQ(view.line(0), QByteArray()) << "the earlier line stays as it was";
     view.addLine("ab");
-    EXPECT_NE(view.lastLineToken(), second) << "a line added again gets a new name";
     EXPECT_EQ(view.toPlainText(), QStringLiteral("\nab"));
 
     view.clearLines();
     EXPECT_EQ(view.lineCount(), 0);
-    EXPECT_EQ(view.lastLineToken(), 0u);
     EXPECT_EQ(view.toPlainText(), QString());
     view.addLine("x");
-    EXPECT_NE(view.lastLineToken(), first);
-    EXPECT_NE(view.lastLineToken(), second);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("x"));
 }
 
 TEST_F(LogViewTest, KeepsBytesAsReceivedAcrossManySegments) {
     // Enough lines to fill several storage segments, deleted back over a segment boundary.
     for (int i = 0; i < 10000; ++i)
         view.addLine(QByteArray::number(i));
-    std::vector<quint64> tokens;
-    for (int i = 0; i < 3; ++i) {
-        tokens.push_back(view.lastLineToken());
-        view.deleteLastLine();
-    }
-    for (int i = 0; i < 8000 - 3; ++i)
+    for (int i = 0; i < 8000; ++i)
         view.deleteLastLine();
     EXPECT_EQ(view.lineCount(), 2000);
     EXPECT_EQ(view.line(1999), QByteArray("1999"));
@@ -92,24 +80,48 @@ TEST_F(LogViewTest, KeepsBytesAsReceivedAcrossManySegments) {
     EXPECT_EQ(view.line(2000), QByteArray()) << "outside the log";
     view.addLine(QByteArray("\xff\x00z", 3));
     EXPECT_EQ(view.line(2000), QByteArray("\xff\x00z", 3));
-    for (quint64 token : tokens)
-        EXPECT_NE(view.lastLineToken(), token);
+    EXPECT_EQ(view.line(1999), QByteArray("1999"));
 }
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 TEST_F(LogViewTest, PerByteReplacementShowsOnceAtTheEndOfTheTick) {
     view.addLine("");
     settle();
-    const int ranges = view.rangeUpdates();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_EQ(bar->maximum(), 0);
+    int rangeChanges = 0;
+    QObject::connect(bar, &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
+    PaintCounter counter(view.viewport());
+    // Long enough to wrap over several pages, so a view that laid out every change would move
+    // its scroll range many times.
     QByteArray text;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         text += char('a' + i % 26);
         view.deleteLastLine();
         view.addLine(text);
         view.moveToEnd();
     }
-    EXPECT_EQ(view.rangeUpdates(), ranges) << "nothing is laid out while the tick runs";
+    EXPECT_EQ(rangeChanges, 0) << "nothing is laid out while the tick runs";
+    EXPECT_EQ(counter.paints, 0) << "nothing is painted while the tick runs";
     settle();
-    EXPECT_EQ(view.rangeUpdates(), ranges + 1) << "the scroll range is set once per tick";
+    EXPECT_EQ(rangeChanges, 1) << "the scroll range is set once per tick";
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the end is in view";
+    QCoreApplication::processEvents(); // the repaint the catch-up asked for
+    EXPECT_EQ(counter.paints, 1) << "one repaint for the whole tick";
     EXPECT_EQ(view.lineCount(), 1);
     EXPECT_EQ(view.line(0), text);
 }
@@ -134,12 +146,11 @@ TEST_F(LogViewTest, ReplacementAcrossAStorageBoundaryKeepsEveryLine) {
         EXPECT_EQ(view.line(before - 1), "line " + QByteArray::number(before - 1));
         EXPECT_EQ(view.line(before).size(), 50);
         EXPECT_EQ(view.line(before + 1).size(), 50);
-        const quint64 last = view.lastLineToken();
         view.deleteLastLine();
         view.deleteLastLine();
         view.deleteLastLine();
+        ASSERT_EQ(view.lineCount(), before - 1);
         EXPECT_EQ(view.line(before - 2), "line " + QByteArray::number(before - 2));
-        EXPECT_NE(view.lastLineToken(), last);
         settle();
         EXPECT_EQ(visibleLast(), before - 2);
     }

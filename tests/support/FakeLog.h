@@ -10,19 +10,14 @@
 
 class FakeLog final : public LogLines {
 public:
-    void addLine(const QByteArray& bytes) override {
-        lines.append(bytes);
-        tokens.append(nextToken++);
-    }
+    void addLine(const QByteArray& bytes) override { lines.append(bytes); }
     void deleteLastLine() override {
         if (lines.isEmpty())
             return;
         lines.removeLast();
-        tokens.removeLast();
     }
     int lineCount() const override { return int(lines.size()); }
     void moveToEnd() override { ++moves; }
-    quint64 lastLineToken() const override { return tokens.isEmpty() ? 0 : tokens.last(); }
 
     QStringList texts() const {
         QStringList result;
@@ -32,7 +27,5 @@ public:
     }
 
     QList<QByteArray> lines;
-    QList<quint64> tokens;
-    quint64 nextToken = 1;
     int moves = 0;
 };
