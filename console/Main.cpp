@@ -8,11 +8,14 @@
 #include "Sercado.h"
 #include "SettingsFile.h"
 #include "Theme.h"
+#include "WindowFit.h"
 #include "drives.h"
 #include "ui_Main.h"
 
 #include <QActionGroup>
 #include <QFont>
+#include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -51,6 +54,7 @@ TForm9::TForm9(QWidget* parent)
     MakeMenuBarReachable();
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
+    FitToScreen();
 }
 
 TForm9::~TForm9() = default;
@@ -95,6 +99,24 @@ void TForm9::ConnectHandlers() {
             [this] { guarded([this] { ComboBox2Popup(ui->ComboBox2); }); });
     connect(ui->CopyRight, &QAction::triggered, this,
             [this] { guarded([this] { CopyRightClick(ui->CopyRight); }); });
+}
+
+// The window's frame is not known before it is shown; this much is kept free for it.
+constexpr QSize kFrameAllowance{16, 48};
+// Rows of the log that stay on screen however small the window is made.
+constexpr int kLeastLogRows = 4;
+
+void TForm9::FitToScreen() {
+    const QScreen* where = screen();
+    const QSize available =
+        where ? where->availableGeometry().size() - kFrameAllowance : window_design::kSize;
+    const int leastLog =
+        kLeastLogRows * ui->Memo1->fontMetrics().lineSpacing() + 2 * ui->Memo1->frameWidth();
+    const int leastHeight = menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog;
+    const WindowFit fit = fitWindow(available, leastHeight);
+    ui->ComboBox2->resize(fit.portListWidth, ui->ComboBox2->height());
+    setMinimumSize(fit.minimum);
+    resize(fit.window);
 }
 
 void TForm9::FormCreate(QObject*) {

@@ -75,6 +75,7 @@ private:
     void Start();
     void Stop();
     void FillDriveList(int savedDrive);
+    void FitToScreen();
     void WatchBoard();
     void ReadWaitingBytes();
     void AddLogLine(const QString& text);

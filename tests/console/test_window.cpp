@@ -11,7 +11,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -112,6 +114,24 @@ TEST_F(Window, PortListStaysAsItIsWhileMonitoring) {
     openList(form->ComboBox2());
     EXPECT_EQ(itemsOf(form->ComboBox2()).size(), 2);
     EXPECT_EQ(form->ComboBox2()->currentText(), before);
+}
+
+TEST_F(Window, CannotBeShrunkBelowItsPanelAndAFewRowsOfLog) {
+    auto form = makeWindow();
+    const QSize least = form->minimumSize();
+    EXPECT_EQ(least.width(), 660);
+    auto* panel = form->findChild<QWidget*>("Rectangle1");
+    const int rows = (least.height() - form->menuBar()->sizeHint().height() - panel->height()) /
+                     form->Memo1()->fontMetrics().lineSpacing();
+    EXPECT_GE(rows, 4);
+    EXPECT_LE(rows, 6);
+    form->show();
+    form->resize(10, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), least);
+    for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(panel->rect().contains(control->geometry()))
+            << control->objectName().toStdString();
 }
 
 TEST_F(Window, DropDownListsOpenAsWideAsTheirLongestEntry) {
