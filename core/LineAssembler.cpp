@@ -1,5 +1,9 @@
 #include "LineAssembler.h"
 
+#include "character_boundary.h"
+
+#include <cstring>
+
 namespace {
 constexpr quint8 kLF = 0x0A;
 constexpr quint8 kCR = 0x0D;
@@ -36,10 +40,23 @@ void LineAssembler::endLine() {
 void LineAssembler::append(quint8 b) {
     RecvBuf[FPe++] = char(b);
     if (FPe >= kMaxLine)
-        AddMemo(true);
+        endFullLine();
     LastCode = char(b);
     if (FPe > FPs)
         AddMemo(false);
+}
+
+// A full line ends on the last character boundary: the bytes of a character still arriving start
+// the next line, so no character is ever split between two lines.
+void LineAssembler::endFullLine() {
+    qint32 whole = qint32(platform::wholeCharacterLength(RecvBuf, FPe));
+    if (whole == 0)
+        whole = FPe; // no character of this set is that long; cut where the line is full
+    const QByteArray unfinished(RecvBuf + whole, FPe - whole);
+    FPe = whole;
+    AddMemo(true);
+    std::memcpy(RecvBuf, unfinished.constData(), size_t(unfinished.size()));
+    FPe = qint32(unfinished.size());
 }
 
 void LineAssembler::AddMemo(bool Flag) {

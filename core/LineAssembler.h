@@ -2,7 +2,8 @@
 
 // The receive line assembler: turns received bytes into lines of the log, showing a line while it
 // is still arriving. Lines end at LF, at CR, or at CR followed by LF, as the mode says; zero bytes
-// and the other line-end byte are never shown; a line holds at most 1023 bytes.
+// and the other line-end byte are never shown; a line holds at most 1023 bytes, and a full line
+// ends on the last character boundary of the locale's character set, so no character is split.
 //
 // The log is told what it shows once per flush() rather than once per byte: the state the log
 // reaches is the same, but a line that grows by a thousand bytes in one tick is copied once, not a
@@ -46,6 +47,7 @@ public:
 private:
     void append(quint8 b);
     void endLine();
+    void endFullLine();
 
     LogLines& log_;
     bool stale_ = false;        // the log does not show RecvBuf[0..FPs) yet

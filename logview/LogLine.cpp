@@ -1,5 +1,7 @@
 #include "LogLine.h"
 
+#include "LogText.h"
+
 #include <algorithm>
 
 namespace {
@@ -56,7 +58,7 @@ int LogLine::rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells,
 }
 
 LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns)
-    : text_(QString::fromLocal8Bit(bytes)), columns_(qMax(1, columns)) {
+    : text_(logText(bytes)), columns_(qMax(1, columns)) {
     rowStarts_.push_back(0);
     glyphs_.reserve(size_t(text_.size()));
     for (int pos = 0; pos < text_.size();) {

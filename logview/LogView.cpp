@@ -2,10 +2,10 @@
 
 #include "LogAccessible.h"
 #include "LogLine.h"
+#include "LogText.h"
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QWheelEvent>
 
 namespace {
@@ -68,13 +68,13 @@ QByteArray LogView::line(int index) const {
 }
 
 QString LogView::lineText(int index) const {
-    return QString::fromLocal8Bit(line(index));
+    return logText(line(index));
 }
 
 QString LogView::toPlainText() const {
-    // One stateless decoder writing into one buffer: copying ten million lines costs one
-    // allocation, not one per line, and each line decodes as fromLocal8Bit would.
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    // One decoder writing into one buffer: copying ten million lines costs one allocation, not
+    // one per line, and each line decodes as logText would.
+    QStringDecoder decoder = logTextDecoder();
     QString text(qsizetype(store_.textBytes() + store_.count()), Qt::Uninitialized);
     QChar* out = text.data();
     QChar* const start = out;

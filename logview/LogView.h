@@ -60,7 +60,7 @@ public:
 
     // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
-    // Line `index` decoded with QString::fromLocal8Bit.
+    // Line `index` as text (see LogText.h).
     QString lineText(int index) const;
     // The whole log as plain text, lines joined by '\n'.
     QString toPlainText() const;

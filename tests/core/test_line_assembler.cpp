@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace {
 
 void feed(LineAssembler& assembler, const QByteArray& bytes, LineMode mode) {
@@ -86,6 +89,55 @@ TEST(LineAssembler, LongLineSplitsAt1023Bytes) {
     feed(assembler, QByteArray("y"), LineMode::LF);
     EXPECT_EQ(log.texts().last(), "y");
     EXPECT_EQ(log.lineCount(), 2);
+}
+
+// Sets LC_CTYPE for one test and puts the old one back.
+class CharacterSet {
+public:
+    explicit CharacterSet(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
+        available_ = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~CharacterSet() { std::setlocale(LC_CTYPE, old_.c_str()); }
+    bool available() const { return available_; }
+
+private:
+    std::string old_;
+    bool available_ = false;
+};
+
+// A character across the 1023-byte cap starts the next line whole, in the view and in a copy;
+// in a single-byte set every byte is a character and the cut stays at 1023.
+TEST(LineAssembler, FullLineEndsOnACharacterBoundary) {
+    const struct {
+        const char* name;
+        const char* characterSet;
+        int before; // ASCII bytes before the character
+        QByteArray character;
+        int firstLineBytes;
+    } cases[] = {
+        {"two bytes across", "C.UTF-8", 1022, "\xC3\xA9", 1022},
+        {"two bytes that fit", "C.UTF-8", 1021, "\xC3\xA9", 1023},
+        {"three bytes, one left", "C.UTF-8", 1022, "\xE2\x82\xAC", 1022},
+        {"three bytes, two in", "C.UTF-8", 1021, "\xE2\x82\xAC", 1021},
+        {"four bytes, three in", "C.UTF-8", 1020, "\xF0\x9F\x98\x80", 1020},
+        {"four bytes, one in", "C.UTF-8", 1022, "\xF0\x9F\x98\x80", 1022},
+        {"single-byte set", "C", 1022, "\xC3\xA9", 1023},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharacterSet set(c.characterSet);
+        ASSERT_TRUE(set.available()) << c.characterSet;
+        FakeLog log;
+        LineAssembler assembler(log);
+        feed(assembler, QByteArray(c.before, 'a') + c.character + "z\n", LineMode::LF);
+        ASSERT_EQ(log.lineCount(), 2);
+        EXPECT_EQ(log.lines[0].size(), c.firstLineBytes);
+        EXPECT_EQ(log.lines[0] + log.lines[1], QByteArray(c.before, 'a') + c.character + "z");
+        if (std::string(c.characterSet) != "C") {
+            for (const QByteArray& line : log.lines)
+                EXPECT_FALSE(QString::fromUtf8(line).contains(QChar::ReplacementCharacter));
+        }
+    }
 }
 
 TEST(LineAssembler, EndingTheLineTwiceAsStopDoes) {

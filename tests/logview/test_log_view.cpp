@@ -170,6 +170,19 @@ TEST_F(LogViewTest, CopiesAWrappedLineAndMultiByteTextAsPlainText) {
     EXPECT_EQ(view.lineText(2), QStringLiteral("gr\u00fc\u00df dich \u20ac"));
 }
 
+// A byte order mark that the board sends at the start of a line is a character it sent.
+TEST_F(LogViewTest, ByteOrderMarkAtTheStartOfALineStaysInTheText) {
+    view.addLine("\xEF\xBB\xBFok");
+    view.addLine("mid\xEF\xBB\xBF");
+    settle();
+    EXPECT_EQ(view.lineText(0), QString(QChar(0xFEFF)) + "ok");
+    EXPECT_EQ(view.lineText(1), "mid" + QString(QChar(0xFEFF)));
+    EXPECT_EQ(view.toPlainText(), view.lineText(0) + "\n" + view.lineText(1));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QChar(0xFEFF)));
+}
+
 TEST_F(LogViewTest, SelectAllCopiesTheWholeLogAsLinesGrow) {
     addLines(2000);
     settle();
