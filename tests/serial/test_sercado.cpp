@@ -193,7 +193,8 @@ TEST(SercadoClosed, OpenOfAnAbsentPortRaisesAndStaysClosed) {
         FAIL() << "Open of an absent port returned";
     } catch (const platform::Error& error) {
         EXPECT_EQ(error.message(), "Com Port Open Error");
-        EXPECT_FALSE(error.detail().isEmpty());
+        EXPECT_EQ(error.detail(),
+                  "COM3 is not present: the board was unplugged or is not connected.");
     }
     EXPECT_EQ(sercado.Handle(), -1);
     EXPECT_FALSE(sercado.Connect());
@@ -207,7 +208,14 @@ TEST(SercadoClosed, OpenOfAPortSomeoneHoldsRaises) {
     TSercado first;
     ASSERT_EQ(first.Open(), 0);
     TSercado second;
-    EXPECT_THROW(second.Open(), platform::Error);
+    try {
+        second.Open();
+        FAIL() << "Open of a held port returned";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.message(), "Com Port Open Error");
+        EXPECT_TRUE(error.detail().startsWith(board.devicePath() + " is in use by "))
+            << error.detail().toStdString();
+    }
     EXPECT_FALSE(second.Connect());
     EXPECT_EQ(second.Handle(), -1);
     first.Close();
@@ -236,7 +244,7 @@ TEST_F(OpenPort, IsOpenExactlyWhileConnected) {
 }
 
 TEST_F(OpenPort, OpenWhileOpenAnswersMinusTwoAndKeepsThePort) {
-    const platform::Handle handle = sercado.Handle();
+    const qint32 handle = sercado.Handle();
     const platform::Dcb before = sercado.CommState();
     sercado.SetBaudRate(115200);
     EXPECT_EQ(sercado.Open(), -2);
