@@ -183,23 +183,26 @@ TEST(SercadoClosed, ReadAndWriteAnswerMinusOne) {
     EXPECT_EQ(sercado.SetModemBreak(1), 0);
 }
 
-TEST(SercadoClosed, OpenOfAnAbsentPortRaisesAndStaysClosed) {
-    SysfsTree emptyMachine;
-    emptyMachine.useAsEnvironment();
-    TSercado sercado;
-    sercado.SetPort(3);
-    try {
-        sercado.Open();
-        FAIL() << "Open of an absent port returned";
-    } catch (const platform::Error& error) {
-        EXPECT_EQ(error.message(), "Com Port Open Error");
-        EXPECT_EQ(error.detail(),
-                  "COM3 is not present: the board was unplugged or is not connected.");
+TEST(SercadoClosed, OpenOfAPortThatNamesNoDeviceRaisesAndStaysClosed) {
+    PtyBoard board;
+    board.installAs(QStringLiteral("ttyACM0")); // COM1
+    for (const quint8 port : {0, 2, 3, 255}) {
+        TSercado sercado;
+        sercado.SetPort(port);
+        try {
+            sercado.Open();
+            ADD_FAILURE() << "Open of COM" << int(port) << " returned";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.message(), "Com Port Open Error");
+            EXPECT_EQ(error.detail(), QStringLiteral("COM%1 is not present: the board was "
+                                                     "unplugged or is not connected.")
+                                          .arg(port));
+        }
+        EXPECT_EQ(sercado.Handle(), -1);
+        EXPECT_FALSE(sercado.Connect());
+        char buffer[4];
+        EXPECT_EQ(sercado.Read(sizeof buffer, buffer), -1);
     }
-    EXPECT_EQ(sercado.Handle(), -1);
-    EXPECT_FALSE(sercado.Connect());
-    char buffer[4];
-    EXPECT_EQ(sercado.Read(sizeof buffer, buffer), -1);
 }
 
 TEST(SercadoClosed, OpenOfAPortSomeoneHoldsRaises) {
