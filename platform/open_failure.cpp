@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cerrno>
 #include <cstring>
 
 #include <grp.h>
@@ -18,8 +17,6 @@
 namespace platform {
 
 namespace {
-
-thread_local OpenFailure last;
 
 const QString kTryAgain = QStringLiteral("Close it, then try again.");
 const QString kUnplugged = QStringLiteral("the board was unplugged or is not connected.");
@@ -92,46 +89,18 @@ QString modemManagerHint(const QString& path) {
 
 } // namespace
 
-const OpenFailure& lastOpenFailure() {
-    return last;
-}
-
-void setLastOpenFailure(const OpenFailure& failure) {
-    last = failure;
-}
-
-OpenFailureCause openFailureCause(const OpenFailure& failure) {
-    if (failure.path.isEmpty())
-        return OpenFailureCause::Absent;
-    switch (failure.error) {
-    case EACCES:
-    case EPERM:
-        return OpenFailureCause::Denied;
-    case EBUSY:
-    case EWOULDBLOCK:
-        return OpenFailureCause::Busy;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-    case EIO:
-        return OpenFailureCause::Gone;
-    default:
-        return OpenFailureCause::Other;
-    }
-}
-
-QString describeOpenFailure(const OpenFailure& failure) {
+QString describeOpenFailure(const QString& portName, const TtyFailure& failure) {
     const QString& path = failure.path;
-    switch (openFailureCause(failure)) {
-    case OpenFailureCause::Absent:
-        return QStringLiteral("%1 is not present: ").arg(comName(failure.deviceName)) + kUnplugged;
-    case OpenFailureCause::Denied:
+    switch (failure.cause) {
+    case TtyCause::Absent:
+        return QStringLiteral("%1 is not present: ").arg(comName(portName)) + kUnplugged;
+    case TtyCause::Denied:
         return deniedText(path);
-    case OpenFailureCause::Busy:
+    case TtyCause::Busy:
         return busyText(path) + modemManagerHint(path);
-    case OpenFailureCause::Gone:
+    case TtyCause::Gone:
         return QStringLiteral("%1 has disappeared: ").arg(path) + kUnplugged;
-    case OpenFailureCause::Other:
+    case TtyCause::Other:
         break;
     }
     return QStringLiteral("Cannot open %1: %2.")

@@ -89,9 +89,9 @@ bool stopBits(std::uint8_t stopBitsCode, std::uint32_t& bits) {
     }
 }
 
-bool rtsHandshake(const Dcb& dcb) {
+bool asksForRtsCts(const Dcb& dcb) {
     return (dcb.Flags & dcb::fOutxCtsFlow) != 0 ||
-           (dcb.Flags & dcb::fRtsControl) == dcb::RTS_CONTROL_HANDSHAKE;
+           (dcb.Flags & dcb::fRtsControl) == dcb::rtsHandshake;
 }
 
 std::uint8_t byteSizeOf(std::uint32_t cflag) {
@@ -145,7 +145,7 @@ bool lineSettingsFor(const Dcb& dcb, const LineSettings& base, LineSettings& out
     settings.lflag &= ~kRawClearedLflag;
     settings.cflag &= ~kLineCflag;
     settings.cflag |= CLOCAL | CREAD | speedCode(dcb.BaudRate) | size | parity | stop;
-    if (rtsHandshake(dcb))
+    if (asksForRtsCts(dcb))
         settings.cflag |= CRTSCTS;
     settings.startChar = static_cast<std::uint8_t>(dcb.XonChar);
     settings.stopChar = static_cast<std::uint8_t>(dcb.XoffChar);
@@ -160,18 +160,28 @@ Dcb dcbFor(const LineSettings& settings) {
     dcb.ByteSize = byteSizeOf(settings.cflag);
     dcb.Parity = parityOf(settings.cflag);
     dcb.StopBits = (settings.cflag & CSTOPB) ? 2 : 0;
-    dcb.Flags = dcb::fBinary | dcb::DTR_CONTROL_ENABLE;
+    dcb.Flags = dcb::fBinary | dcb::dtrOn;
     if (settings.iflag & INPCK)
         dcb.Flags |= dcb::fParity;
     if (settings.iflag & IXON)
         dcb.Flags |= dcb::fOutX;
     if (settings.iflag & IXOFF)
         dcb.Flags |= dcb::fInX;
-    dcb.Flags |= (settings.cflag & CRTSCTS) ? (dcb::fOutxCtsFlow | dcb::RTS_CONTROL_HANDSHAKE)
-                                            : dcb::RTS_CONTROL_ENABLE;
+    dcb.Flags |= (settings.cflag & CRTSCTS) ? (dcb::fOutxCtsFlow | dcb::rtsHandshake) : dcb::rtsOn;
     dcb.XonChar = static_cast<char>(settings.startChar);
     dcb.XoffChar = static_cast<char>(settings.stopChar);
     return dcb;
+}
+
+ModemLines modemLinesFor(const Dcb& dcb) {
+    ModemLines lines;
+    lines.dtr = (dcb.Flags & dcb::fDtrControl) != 0;
+    const std::uint32_t rts = dcb.Flags & dcb::fRtsControl;
+    if (rts == dcb::rtsHandshake)
+        lines.rts.reset();
+    else
+        lines.rts = rts != 0;
+    return lines;
 }
 
 } // namespace platform

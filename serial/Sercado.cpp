@@ -2,17 +2,21 @@
 
 #include "error.h"
 #include "open_failure.h"
+#include "serial_ports.h"
+#include "termios_settings.h"
+#include "tty.h"
 
 #include <chrono>
+#include <climits>
+#include <thread>
 
 namespace {
 
-constexpr std::uint32_t kQueueSize = 4096;
-constexpr std::uint32_t kTimeoutMs = 100;
+// The read and write time-out: a read returns what waits, else waits this long for the first
+// bytes; a write waits this long for room.
+constexpr int kTimeoutMs = 100;
 // Write holds back until fewer than this many bytes wait to be sent.
 constexpr quint32 kWriteWindow = 64;
-constexpr std::uint32_t kPurgeAll = platform::PURGE_TXABORT | platform::PURGE_RXABORT |
-                                    platform::PURGE_TXCLEAR | platform::PURGE_RXCLEAR;
 // Clears every control flag from fBinary up to and including fRtsControl.
 constexpr std::uint32_t kKeptFlags = 0xFEC0C000;
 constexpr std::uint32_t kFlowControlFlags[] = {0x1010, 0x1028, 0x2014, 0x1310};
@@ -26,6 +30,7 @@ struct DeviceName {
         for (qsizetype i = 0; i < name.size(); ++i)
             text[i] = name.at(i).unicode();
     }
+    QString toString() const { return QString::fromUtf16(text); }
 };
 
 QString messageFor(qint32 code) {
@@ -75,33 +80,28 @@ void TSercado::ApplyDesignValues() {
 qint32 TSercado::Open() {
     if (FHANDLE >= 0)
         return -2;
+    // The name is what the port is called in an error's detail; the port-name table is asked for
+    // the number itself.
     const DeviceName name(FPort);
-    const platform::Handle handle = platform::CreateFileW(name.text);
-    if (handle < 0) {
-        FHANDLE = platform::kInvalidHandle;
+    const platform::TtyResult<int> opened = platform::openTty(platform::devicePathForPort(FPort));
+    if (!opened)
         throw platform::Error(QStringLiteral("Com Port Open Error"),
-                              platform::describeOpenFailure(platform::lastOpenFailure()));
-    }
-    FHANDLE = handle;
-    platform::SetupComm(FHANDLE, kQueueSize, kQueueSize);
-    platform::PurgeComm(FHANDLE, kPurgeAll);
-    platform::CommTimeouts timeouts;
-    timeouts.ReadIntervalTimeout = platform::MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = kTimeoutMs;
-    timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = kTimeoutMs;
-    platform::SetCommTimeouts(FHANDLE, timeouts);
+                              platform::describeOpenFailure(name.toString(), opened.failure()));
+    FHANDLE = opened.value();
+    // A tty's queues have sizes fixed by the kernel: none to set (4096 each), only emptying.
+    platform::discardTty(FHANDLE);
+    // The time-outs are no setting of a tty: Read and Write hand kTimeoutMs to every transfer.
     ApplyLineSettings();
-    platform::SetCommMask(FHANDLE, 0);
-    platform::EscapeCommFunction(FHANDLE, platform::SETDTR);
+    // A tty raises no events, so there is no event mask to clear.
+    platform::setDtr(FHANDLE, true);
     FConnect = true;
     return 0;
 }
 
 // The results are not examined: a port that refuses a setting is still used as it is.
 void TSercado::ApplyLineSettings() {
-    platform::GetCommState(FHANDLE, FDCB);
+    if (const auto now = platform::readLineSettings(FHANDLE))
+        FDCB = platform::dcbFor(now.value());
     FDCB.BaudRate = FBaudRate;
     FDCB.ByteSize = static_cast<std::uint8_t>(FByteSize + 7);
     FDCB.StopBits = kStopBitsCodes[FStopBit];
@@ -110,7 +110,7 @@ void TSercado::ApplyLineSettings() {
     FDCB.Flags |= platform::dcb::fBinary;
     if (FParityBit != ParityNone)
         FDCB.Flags |= platform::dcb::fParity;
-    platform::SetCommState(FHANDLE, FDCB);
+    ApplyDcb();
 
     FDCB.Flags |= kFlowControlFlags[FFlowControl];
     FDCB.XonLim = 128;
@@ -118,15 +118,28 @@ void TSercado::ApplyLineSettings() {
     FDCB.XonChar = 0x11;
     FDCB.XoffChar = 0x13;
     FDCB.EvtChar = 0;
-    platform::SetCommState(FHANDLE, FDCB);
+    ApplyDcb();
+}
+
+// A record the tty cannot follow leaves its settings and modem lines as they were.
+void TSercado::ApplyDcb() {
+    const auto now = platform::readLineSettings(FHANDLE);
+    platform::LineSettings settings;
+    if (!now || !platform::lineSettingsFor(FDCB, now.value(), settings) ||
+        !platform::applyLineSettings(FHANDLE, settings))
+        return;
+    const platform::ModemLines lines = platform::modemLinesFor(FDCB);
+    platform::setDtr(FHANDLE, lines.dtr);
+    if (lines.rts)
+        platform::setRts(FHANDLE, *lines.rts);
 }
 
 qint32 TSercado::Close() {
     if (FHANDLE >= 0) {
-        platform::EscapeCommFunction(FHANDLE, platform::CLRDTR);
-        platform::PurgeComm(FHANDLE, kPurgeAll);
-        platform::CloseHandle(FHANDLE);
-        FHANDLE = platform::kInvalidHandle;
+        platform::setDtr(FHANDLE, false);
+        platform::discardTty(FHANDLE);
+        platform::closeTty(FHANDLE);
+        FHANDLE = -1;
     }
     FConnect = false;
     return 0;
@@ -135,55 +148,51 @@ qint32 TSercado::Close() {
 bool TSercado::WaitForWriteRoom(quint32 chunk) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     for (;;) {
-        std::uint32_t errors = 0;
-        platform::ComStat stat;
-        platform::ClearCommError(FHANDLE, &errors, &stat);
+        // A tty that cannot tell counts as empty; the write then meets what is wrong with it.
+        const auto queued = static_cast<quint32>(platform::bytesToSend(FHANDLE).value());
         // Unsigned on purpose: a queue already beyond the window wraps and does not hold back.
-        if (kWriteWindow - stat.cbOutQue >= chunk)
+        if (kWriteWindow - queued >= chunk)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
     }
 }
 
+// A tty has no error state that stops its transfers, so Read and Write leave none to clear.
 qint32 TSercado::Write(quint32 Size, const void* Buffer) {
     if (FHANDLE < 0)
         return -1;
-    platform::GetCommState(FHANDLE, FDCB);
-    std::uint32_t written = 0;
-    if (!WaitForWriteRoom(qMin(Size, kWriteWindow)) ||
-        !platform::WriteFile(FHANDLE, Buffer, Size, &written)) {
-        std::uint32_t errors = 0;
-        platform::ClearCommError(FHANDLE, &errors, nullptr);
+    // Nothing to read back into FDCB: it holds what was last applied, and a tty keeps no more of
+    // it than its termios settings.
+    if (!WaitForWriteRoom(qMin(Size, kWriteWindow)))
         return -8;
-    }
-    return static_cast<qint32>(written);
+    const platform::TtyResult<std::size_t> written =
+        platform::writeTty(FHANDLE, Buffer, Size, kTimeoutMs);
+    if (!written)
+        return -8;
+    return static_cast<qint32>(written.value());
 }
 
 qint32 TSercado::Read(quint32 Size, void* Buffer) {
     if (FHANDLE < 0)
         return -1;
-    std::uint32_t errors = 0;
-    platform::ClearCommError(FHANDLE, &errors, nullptr);
-    std::uint32_t read = 0;
-    if (!platform::ReadFile(FHANDLE, Buffer, Size, &read)) {
-        platform::ClearCommError(FHANDLE, &errors, nullptr);
+    const platform::TtyResult<std::size_t> read =
+        platform::readTty(FHANDLE, Buffer, Size, kTimeoutMs);
+    if (!read)
         return -9;
-    }
-    return static_cast<qint32>(read);
+    return static_cast<qint32>(read.value());
 }
 
 qint32 TSercado::InQueue(quint32 waitms) {
     if (FHANDLE < 0)
         return -1;
-    std::uint32_t errors = 0;
-    platform::ComStat stat;
-    if (!platform::ClearCommError(FHANDLE, &errors, &stat))
+    platform::TtyResult<std::size_t> waiting = platform::bytesWaiting(FHANDLE);
+    if (waiting && waiting.value() == 0 && waitms > 0 &&
+        platform::waitReadable(FHANDLE, static_cast<int>(qMin<quint32>(waitms, INT_MAX))).value())
+        waiting = platform::bytesWaiting(FHANDLE);
+    if (!waiting)
         return -9;
-    if (stat.cbInQue == 0 && waitms > 0 && platform::WaitCommInput(FHANDLE, waitms) &&
-        !platform::ClearCommError(FHANDLE, &errors, &stat))
-        return -9;
-    return static_cast<qint32>(qMin<std::uint32_t>(stat.cbInQue, INT32_MAX));
+    return static_cast<qint32>(qMin<std::size_t>(waiting.value(), INT32_MAX));
 }
 
 qint32 TSercado::GetModemStatus() {
@@ -196,9 +205,9 @@ qint32 TSercado::SetModemStatus(quint16 State) {
 }
 
 qint32 TSercado::SetModemBreak(quint32 waitms) {
-    platform::EscapeCommFunction(FHANDLE, platform::SETBREAK);
-    platform::Sleep(waitms);
-    platform::EscapeCommFunction(FHANDLE, platform::CLRBREAK);
+    platform::setBreak(FHANDLE, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitms));
+    platform::setBreak(FHANDLE, false);
     return 0;
 }
 

@@ -14,7 +14,7 @@
 // exactly when Handle() >= 0, and Connect() is true exactly then. The line settings given by the
 // setters take effect at the next Open.
 
-#include "comm.h"
+#include "dcb.h"
 
 #include <QObject>
 #include <QString>
@@ -69,25 +69,26 @@ public:
     // no parity, 8 data bits, 1 stop bit, CDC identifiers 0, no handshaking. Port is untouched.
     void ApplyDesignValues();
 
-    // Opens COM<Port> (the device "\\.\COM<Port>") with the line settings of the properties, queues
-    // of 4096 bytes, read and write time-outs of 100 ms, XON/XOFF characters 0x11/0x13 with limits
-    // 128, and DTR raised. Returns 0, or -2 when a port is already open (nothing changes). Throws
-    // platform::Error "Com Port Open Error" (detail: why, and what the user can do) when the device
-    // cannot be opened; the component then stays Closed.
+    // Opens COM<Port> (the device "\\.\COM<Port>", the tty the port-name table gives that number)
+    // with the line settings of the properties, read and write time-outs of 100 ms, XON/XOFF
+    // characters 0x11/0x13 with limits 128, and DTR raised, after discarding what waited. Returns
+    // 0, or -2 when a port is already open (nothing changes). Throws platform::Error "Com Port Open
+    // Error" (detail: why, and what the user can do) when the device cannot be opened; the
+    // component then stays Closed.
     qint32 Open();
 
     // Drops DTR, empties both directions and releases the port when one is open. Always 0.
     qint32 Close();
 
     // Writes all `Size` bytes once fewer than 64 bytes wait to be sent ahead of them. Returns the
-    // count written, -1 when no port is open, or -8 when the write failed or the queue did not make
-    // room within the 100 ms write time-out (the port's error state is then cleared; it stays
-    // open).
+    // count written (short when the line took no more within the 100 ms write time-out), -1 when
+    // no port is open, or -8 when the write failed or the queue did not make room within the time-
+    // out; the port stays open.
     qint32 Write(quint32 Size, const void* Buffer);
 
     // Reads up to `Size` bytes: at once what waits, else the first bytes to come within 100 ms.
     // Returns the count (0 when nothing came), -1 when no port is open, or -9 when the read failed,
-    // as when the device hung up (the port's error state is then cleared; it stays open).
+    // as when the device hung up; the port stays open.
     qint32 Read(quint32 Size, void* Buffer);
 
     // The number of bytes waiting to be read; when none wait, first waits up to waitms for some.
@@ -196,8 +197,8 @@ public:
         return FMakerAndName;
     }
 
-    // The operating system's handle of the open port, -1 when Closed.
-    platform::Handle Handle() const {
+    // The descriptor of the open port's tty, -1 when Closed.
+    qint32 Handle() const {
         return FHANDLE;
     }
     // The line settings last applied to, or read back from, the port.
@@ -209,6 +210,8 @@ private:
     // Open's steps 7 to 12: the record read back, the properties' line settings put in and
     // applied, then the handshake bits and XON/XOFF values added and applied again.
     void ApplyLineSettings();
+    // Puts FDCB on the port: the termios settings it stands for, then DTR and RTS as it says.
+    void ApplyDcb();
     // Write's wait until the 64-byte window has room for `chunk` bytes, within the write time-out.
     bool WaitForWriteRoom(quint32 chunk);
 
@@ -237,6 +240,6 @@ private:
     quint16 FCdcProductId2 = 0;
     TUsbNotify FUsbAttach;
     TUsbNotify FUsbDettach;
-    qint32 FHANDLE = platform::kInvalidHandle;
+    qint32 FHANDLE = -1;
     platform::Dcb FDCB;
 };

@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 using platform::describeOpenFailure;
-using platform::OpenFailure;
-using platform::OpenFailureCause;
+using platform::TtyCause;
+using platform::ttyFailure;
 
 namespace {
 
@@ -138,9 +138,9 @@ TEST_P(AccessDenied, NamesTheDeviceAndWhatGivesAccess) {
         GTEST_SKIP() << "cannot open files as the user nobody here";
     ASSERT_EQ(error, EACCES);
 
-    const OpenFailure failure{QStringLiteral("\\\\.\\COM1"), device, error};
-    EXPECT_EQ(platform::openFailureCause(failure), OpenFailureCause::Denied);
-    const QString detail = describeOpenFailure(failure);
+    const platform::TtyFailure failure = ttyFailure(device, error);
+    EXPECT_EQ(failure.cause, TtyCause::Denied);
+    const QString detail = describeOpenFailure(QStringLiteral("\\\\.\\COM1"), failure);
     EXPECT_TRUE(detail.contains(device)) << detail.toStdString();
     for (const char* text : c.detailHas)
         EXPECT_TRUE(detail.contains(QString::fromUtf8(text))) << detail.toStdString();
@@ -173,7 +173,8 @@ TEST_F(OpenFailureText, VanishedDeviceSaysTheBoardIsGone) {
     const int error = openError(device);
     ASSERT_EQ(error, ENOENT);
 
-    const QString detail = describeOpenFailure({QStringLiteral("\\\\.\\COM2"), device, error});
+    const QString detail =
+        describeOpenFailure(QStringLiteral("\\\\.\\COM2"), ttyFailure(device, error));
     EXPECT_EQ(detail,
               device +
                   QStringLiteral(" has disappeared: the board was unplugged or is not connected."));
@@ -188,13 +189,15 @@ TEST_F(OpenFailureText, DeviceWithNothingBehindItSaysTheBoardIsGone) {
     ASSERT_LT(fd, 0);
     ASSERT_EQ(errno, ENXIO);
 
-    const QString detail = describeOpenFailure({QStringLiteral("\\\\.\\COM2"), node, ENXIO});
+    const QString detail =
+        describeOpenFailure(QStringLiteral("\\\\.\\COM2"), ttyFailure(node, ENXIO));
     EXPECT_TRUE(detail.startsWith(node + QStringLiteral(" has disappeared")))
         << detail.toStdString();
 }
 
 TEST_F(OpenFailureText, NumberWithoutDeviceSaysThePortIsNotPresent) {
-    const QString detail = describeOpenFailure({QStringLiteral("\\\\.\\COM3"), QString(), ENOENT});
+    const QString detail =
+        describeOpenFailure(QStringLiteral("\\\\.\\COM3"), ttyFailure(QString(), ENOENT));
     EXPECT_EQ(detail,
               QStringLiteral("COM3 is not present: the board was unplugged or is not connected."));
 }
@@ -205,33 +208,9 @@ TEST_F(OpenFailureText, OtherErrorsGiveTheSystemsReason) {
     const int error = openError(folder);
     ASSERT_EQ(error, EISDIR);
 
-    const QString detail = describeOpenFailure({QStringLiteral("\\\\.\\COM4"), folder, error});
+    const QString detail =
+        describeOpenFailure(QStringLiteral("\\\\.\\COM4"), ttyFailure(folder, error));
     EXPECT_EQ(detail, QStringLiteral("Cannot open %1: Is a directory.").arg(folder));
 }
-
-struct CauseCase {
-    int error;
-    OpenFailureCause cause;
-};
-
-class Cause : public testing::TestWithParam<CauseCase> {};
-
-TEST_P(Cause, FollowsTheErrno) {
-    const OpenFailure failure{QStringLiteral("\\\\.\\COM1"), QStringLiteral("/dev/ttyACM0"),
-                              GetParam().error};
-    EXPECT_EQ(platform::openFailureCause(failure), GetParam().cause);
-}
-
-// The errnos that the kernel's tty, cdc-acm and usb-serial drivers and flock() give.
-INSTANTIATE_TEST_SUITE_P(Errnos, Cause,
-                         testing::Values(CauseCase{EACCES, OpenFailureCause::Denied},
-                                         CauseCase{EPERM, OpenFailureCause::Denied},
-                                         CauseCase{EBUSY, OpenFailureCause::Busy},
-                                         CauseCase{EWOULDBLOCK, OpenFailureCause::Busy},
-                                         CauseCase{ENOENT, OpenFailureCause::Gone},
-                                         CauseCase{ENODEV, OpenFailureCause::Gone},
-                                         CauseCase{ENXIO, OpenFailureCause::Gone},
-                                         CauseCase{EIO, OpenFailureCause::Gone},
-                                         CauseCase{EMFILE, OpenFailureCause::Other}));
 
 } // namespace

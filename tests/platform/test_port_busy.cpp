@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 using platform::describeOpenFailure;
+using platform::ttyFailure;
 
 namespace {
 
@@ -155,7 +156,8 @@ TEST_F(PortBusy, NamesAnotherProcessThatHoldsThePort) {
     const int error = lockError(device);
     ASSERT_EQ(error, EWOULDBLOCK);
 
-    const QString detail = describeOpenFailure({QStringLiteral("\\\\.\\COM1"), device, error});
+    const QString detail =
+        describeOpenFailure(QStringLiteral("\\\\.\\COM1"), ttyFailure(device, error));
     const QString expectedHolder =
         QStringLiteral(" (PID %1)").arg(holder.pid()); // the child runs under this program's name
     EXPECT_TRUE(detail.startsWith(device + QStringLiteral(" is in use by ")))
@@ -173,7 +175,8 @@ TEST_F(PortBusy, SaysWhenThisProgramItselfHoldsThePort) {
     const int error = lockError(device);
     ASSERT_EQ(error, EWOULDBLOCK);
 
-    const QString detail = describeOpenFailure({QStringLiteral("\\\\.\\COM1"), device, error});
+    const QString detail =
+        describeOpenFailure(QStringLiteral("\\\\.\\COM1"), ttyFailure(device, error));
     EXPECT_TRUE(detail.contains(QStringLiteral("(PID %1, this program)").arg(::getpid())))
         << detail.toStdString();
 }
@@ -187,7 +190,7 @@ TEST_F(PortBusy, HolderFoundThroughALinkToTheDevice) {
     useFixtureProc();
 
     const QString detail =
-        describeOpenFailure({QStringLiteral("\\\\.\\COM1"), byId, lockError(byId)});
+        describeOpenFailure(QStringLiteral("\\\\.\\COM1"), ttyFailure(byId, lockError(byId)));
     EXPECT_EQ(detail,
               byId + QStringLiteral(" is in use by minicom (PID 4242). Close it, then try again."));
 }
@@ -199,7 +202,7 @@ TEST_F(PortBusy, UnseenHolderIsAnotherProgram) {
     useFixtureProc();
 
     const QString detail =
-        describeOpenFailure({QStringLiteral("\\\\.\\COM1"), device, lockError(device)});
+        describeOpenFailure(QStringLiteral("\\\\.\\COM1"), ttyFailure(device, lockError(device)));
     EXPECT_EQ(detail,
               device + QStringLiteral(" is in use by another program. Close it, then try again."));
 }
@@ -241,7 +244,7 @@ TEST_P(ModemManagerHint, GivesTheUdevRuleForCdcAcmPorts) {
     useFixtureProc();
 
     const QString detail =
-        describeOpenFailure({QStringLiteral("\\\\.\\COM1"), device, lockError(device)});
+        describeOpenFailure(QStringLiteral("\\\\.\\COM1"), ttyFailure(device, lockError(device)));
     const QString busy =
         device + QStringLiteral(" is in use by another program. Close it, then try again.");
     if (!c.ruleVendor) {

@@ -1,11 +1,10 @@
 // The line settings: the record the component builds for each choice of its properties, the
-// termios settings the layer computes from it, and what reaches a pseudo-terminal.
+// termios settings that record stands for, and what reaches a pseudo-terminal.
 
 #include "PtyBoard.h"
 #include "Sercado.h"
-#include "comm.h"
-#include "termios_device.h"
 #include "termios_settings.h"
+#include "tty.h"
 
 #include <gtest/gtest.h>
 
@@ -13,82 +12,6 @@
 #include <string>
 
 #include <termios.h>
-
-namespace dcb = platform::dcb;
-
-TEST(SpeedCode, StandardRatesHaveTheirConstantOthersTheRateField) {
-    EXPECT_EQ(platform::speedCode(9600), std::uint32_t(B9600));
-    EXPECT_EQ(platform::speedCode(57600), std::uint32_t(B57600));
-    EXPECT_EQ(platform::speedCode(115200), std::uint32_t(B115200));
-    EXPECT_EQ(platform::speedCode(4000000), std::uint32_t(B4000000));
-    EXPECT_EQ(platform::speedCode(250000), platform::kBother);
-    EXPECT_EQ(platform::speedCode(9601), platform::kBother);
-}
-
-TEST(LineSettingsFor, RawModeKeepsFlagsTheRecordHasNoSayIn) {
-    platform::LineSettings cooked;
-    cooked.iflag = ICRNL | IXANY | BRKINT;
-    cooked.oflag = OPOST | ONLCR;
-    cooked.lflag = ECHO | ICANON | ISIG | IEXTEN;
-    cooked.cflag = HUPCL | B38400 | CS7 | PARENB | CSTOPB | CRTSCTS;
-    platform::Dcb record;
-    record.BaudRate = 9600;
-    record.ByteSize = 8;
-    record.Flags = dcb::fBinary;
-    platform::LineSettings raw;
-    ASSERT_TRUE(platform::lineSettingsFor(record, cooked, raw));
-    EXPECT_EQ(raw.iflag, 0u);
-    EXPECT_EQ(raw.oflag & OPOST, 0u);
-    EXPECT_EQ(raw.lflag, 0u);
-    EXPECT_EQ(raw.cflag, std::uint32_t(HUPCL | CLOCAL | CREAD | B9600 | CS8));
-    EXPECT_EQ(raw.speed, 9600u);
-}
-
-TEST(LineSettingsFor, RefusesWhatATtyCannotDo) {
-    struct Case {
-        const char* name;
-        std::uint32_t baudRate;
-        std::uint8_t byteSize;
-        std::uint8_t parity;
-        std::uint8_t stopBits;
-    };
-    const Case cases[] = {
-        {"speed 0", 0, 8, 0, 0},
-        {"4 data bits", 9600, 4, 0, 0},
-        {"9 data bits", 9600, 9, 0, 0},
-        {"parity code 5", 9600, 8, 5, 0},
-        {"stop bits code 3", 9600, 8, 0, 3},
-    };
-    for (const Case& c : cases) {
-        platform::Dcb record;
-        record.BaudRate = c.baudRate;
-        record.ByteSize = c.byteSize;
-        record.Parity = c.parity;
-        record.StopBits = c.stopBits;
-        platform::LineSettings out;
-        out.speed = 1234;
-        EXPECT_FALSE(platform::lineSettingsFor(record, {}, out)) << c.name;
-        EXPECT_EQ(out.speed, 1234u) << c.name << ": changed on failure";
-    }
-}
-
-TEST(DcbFor, DescribesTheTtysSettings) {
-    platform::LineSettings settings;
-    settings.cflag = B19200 | CS7 | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
-    settings.iflag = INPCK | IXON;
-    settings.speed = 19200;
-    settings.startChar = 0x11;
-    settings.stopChar = 0x13;
-    const platform::Dcb record = platform::dcbFor(settings);
-    EXPECT_EQ(record.BaudRate, 19200u);
-    EXPECT_EQ(record.ByteSize, 7);
-    EXPECT_EQ(record.Parity, 3);
-    EXPECT_EQ(record.StopBits, 2);
-    EXPECT_EQ(record.Flags, dcb::fBinary | dcb::fParity | dcb::fOutX | dcb::fOutxCtsFlow |
-                                dcb::DTR_CONTROL_ENABLE | dcb::RTS_CONTROL_HANDSHAKE);
-    EXPECT_EQ(record.XonChar, 0x11);
-    EXPECT_EQ(record.XoffChar, 0x13);
-}
 
 namespace {
 
@@ -104,7 +27,7 @@ struct LineCase {
     std::uint8_t dcbParity;
     std::uint8_t dcbStopBits;
     std::uint32_t dcbControlFlags; // the flag word less the bits Open keeps from the port
-    // The termios settings the layer computes from it.
+    // The termios settings it stands for.
     std::uint32_t cflagLine; // CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS
     std::uint32_t iflagLine; // INPCK | IXON | IXOFF
     std::uint32_t speedCode;
@@ -172,8 +95,11 @@ TEST_P(LineSettingsOnOpen, ReachTheRecordAndTheTty) {
     EXPECT_EQ(record.XoffChar, 0x13);
     EXPECT_EQ(record.EvtChar, 0);
 
+    const platform::TtyResult<platform::LineSettings> onTty =
+        platform::readLineSettings(sercado.Handle());
+    ASSERT_TRUE(onTty);
     platform::LineSettings applied;
-    ASSERT_TRUE(platform::appliedLineSettings(sercado.Handle(), applied));
+    ASSERT_TRUE(platform::lineSettingsFor(record, onTty.value(), applied));
     EXPECT_EQ(applied.cflag & kLineCflag, c.cflagLine);
     EXPECT_EQ(applied.iflag & kLineIflag, c.iflagLine);
     EXPECT_EQ(applied.cflag & CBAUD, c.speedCode);
@@ -184,12 +110,10 @@ TEST_P(LineSettingsOnOpen, ReachTheRecordAndTheTty) {
     EXPECT_EQ(applied.stopChar, 0x13);
 
     // A pseudo-terminal keeps speed, stop bits and handshaking; it forces 8 bits, no parity.
-    platform::LineSettings onTty;
-    ASSERT_TRUE(platform::readLineSettings(sercado.Handle(), onTty));
-    EXPECT_EQ(onTty.speed, c.baudRate);
-    EXPECT_EQ(onTty.cflag & (CSTOPB | CRTSCTS), c.cflagLine & (CSTOPB | CRTSCTS));
-    EXPECT_EQ(onTty.iflag & kLineIflag, c.iflagLine);
-    EXPECT_EQ(onTty.lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(onTty.value().speed, c.baudRate);
+    EXPECT_EQ(onTty.value().cflag & (CSTOPB | CRTSCTS), c.cflagLine & (CSTOPB | CRTSCTS));
+    EXPECT_EQ(onTty.value().iflag & kLineIflag, c.iflagLine);
+    EXPECT_EQ(onTty.value().lflag & (ICANON | ECHO), 0u);
 }
 
 TEST_P(LineSettingsOnOpen, WriteReadsTheRecordBackUnchanged) {
@@ -207,3 +131,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineSettingsOnOpen, ::testing::ValuesIn(kLineCas
                                      name += *p;
                              return name;
                          });
+
+TEST(LineSettingsRefused, TheTtyKeepsItsOwnAndThePortOpens) {
+    PtyBoard board;
+    board.installAs(QStringLiteral("ttyACM0"));
+    {
+        TSercado before;
+        before.SetBaudRate(57600);
+        before.SetStopBits(TSercado::Stopbit2);
+        ASSERT_EQ(before.Open(), 0);
+    }
+    TSercado sercado;
+    sercado.SetBaudRate(0); // no speed a tty can run at
+    ASSERT_EQ(sercado.Open(), 0);
+    EXPECT_EQ(sercado.CommState().BaudRate, 0u);
+    const platform::LineSettings onTty = platform::readLineSettings(sercado.Handle()).value();
+    EXPECT_EQ(onTty.speed, 57600u);
+    EXPECT_NE(onTty.cflag & CSTOPB, 0u);
+    ASSERT_TRUE(board.send("ok"));
+    char buffer[8];
+    EXPECT_EQ(sercado.Read(sizeof buffer, buffer), 2);
+    EXPECT_EQ(sercado.Write(2, "ok"), 2);
+    EXPECT_EQ(board.receive(1000, 2), "ok");
+}

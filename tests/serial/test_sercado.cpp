@@ -183,22 +183,26 @@ TEST(SercadoClosed, ReadAndWriteAnswerMinusOne) {
     EXPECT_EQ(sercado.SetModemBreak(1), 0);
 }
 
-TEST(SercadoClosed, OpenOfAnAbsentPortRaisesAndStaysClosed) {
-    SysfsTree emptyMachine;
-    emptyMachine.useAsEnvironment();
-    TSercado sercado;
-    sercado.SetPort(3);
-    try {
-        sercado.Open();
-        FAIL() << "Open of an absent port returned";
-    } catch (const platform::Error& error) {
-        EXPECT_EQ(error.message(), "Com Port Open Error");
-        EXPECT_FALSE(error.detail().isEmpty());
+TEST(SercadoClosed, OpenOfAPortThatNamesNoDeviceRaisesAndStaysClosed) {
+    PtyBoard board;
+    board.installAs(QStringLiteral("ttyACM0")); // COM1
+    for (const quint8 port : {0, 2, 3, 255}) {
+        TSercado sercado;
+        sercado.SetPort(port);
+        try {
+            sercado.Open();
+            ADD_FAILURE() << "Open of COM" << int(port) << " returned";
+        } catch (const platform::Error& error) {
+            EXPECT_EQ(error.message(), "Com Port Open Error");
+            EXPECT_EQ(error.detail(), QStringLiteral("COM%1 is not present: the board was "
+                                                     "unplugged or is not connected.")
+                                          .arg(port));
+        }
+        EXPECT_EQ(sercado.Handle(), -1);
+        EXPECT_FALSE(sercado.Connect());
+        char buffer[4];
+        EXPECT_EQ(sercado.Read(sizeof buffer, buffer), -1);
     }
-    EXPECT_EQ(sercado.Handle(), -1);
-    EXPECT_FALSE(sercado.Connect());
-    char buffer[4];
-    EXPECT_EQ(sercado.Read(sizeof buffer, buffer), -1);
 }
 
 TEST(SercadoClosed, OpenOfAPortSomeoneHoldsRaises) {
@@ -207,7 +211,14 @@ TEST(SercadoClosed, OpenOfAPortSomeoneHoldsRaises) {
     TSercado first;
     ASSERT_EQ(first.Open(), 0);
     TSercado second;
-    EXPECT_THROW(second.Open(), platform::Error);
+    try {
+        second.Open();
+        FAIL() << "Open of a held port returned";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.message(), "Com Port Open Error");
+        EXPECT_TRUE(error.detail().startsWith(board.devicePath() + " is in use by "))
+            << error.detail().toStdString();
+    }
     EXPECT_FALSE(second.Connect());
     EXPECT_EQ(second.Handle(), -1);
     first.Close();
@@ -236,7 +247,7 @@ TEST_F(OpenPort, IsOpenExactlyWhileConnected) {
 }
 
 TEST_F(OpenPort, OpenWhileOpenAnswersMinusTwoAndKeepsThePort) {
-    const platform::Handle handle = sercado.Handle();
+    const qint32 handle = sercado.Handle();
     const platform::Dcb before = sercado.CommState();
     sercado.SetBaudRate(115200);
     EXPECT_EQ(sercado.Open(), -2);
