@@ -111,6 +111,12 @@ public:
     // "Already ComPort Open", ..., "Unknown Error" for codes it does not know).
     static QString Error2Str(qint32 OpenErrorCode);
 
+    // The enumerated settings refuse a value outside their enumeration (which setProperty or a
+    // cast can give) and keep the one they had: Open indexes its tables with them.
+    template <typename Enum> static bool known(Enum value, Enum last) {
+        return int(value) >= 0 && int(value) <= int(last);
+    }
+
     quint8 Port() const {
         return FPort;
     }
@@ -134,19 +140,22 @@ public:
         return FParityBit;
     }
     void SetParityBits(TParityBit Value) {
-        FParityBit = Value;
+        if (known(Value, ParitySpace))
+            FParityBit = Value;
     }
     TByteSize ByteSize() const {
         return FByteSize;
     }
     void SetByteSize(TByteSize Value) {
-        FByteSize = Value;
+        if (known(Value, Bit8))
+            FByteSize = Value;
     }
     TStopBit StopBits() const {
         return FStopBit;
     }
     void SetStopBits(TStopBit Value) {
-        FStopBit = Value;
+        if (known(Value, Stopbit2))
+            FStopBit = Value;
     }
     quint16 CDCVender1() const {
         return FCdcVenderId1;
@@ -179,7 +188,8 @@ public:
         return FFlowControl;
     }
     void SetFlowControls(TFlowControl Value) {
-        FFlowControl = Value;
+        if (known(Value, CtrlXonXoff))
+            FFlowControl = Value;
     }
     TUsbNotify OnUsbDettach() const {
         return FUsbDettach;

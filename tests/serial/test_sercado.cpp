@@ -131,6 +131,25 @@ TEST(SercadoFields, PropertiesReachTheFields) {
     EXPECT_FALSE(sercado.Connect());
 }
 
+TEST(SercadoFields, EnumeratedSettingsRefuseValuesOutsideTheirEnumeration) {
+    TSercado sercado;
+    sercado.ApplyDesignValues();
+    for (const char* property : {"ParityBits", "ByteSize", "StopBits", "FlowControls"}) {
+        SCOPED_TRACE(property);
+        const int before = sercado.property(property).toInt();
+        for (int wrong : {-1, 7, 9, 255}) {
+            sercado.setProperty(property, wrong);
+            EXPECT_EQ(sercado.property(property).toInt(), before) << wrong;
+        }
+    }
+    sercado.SetStopBits(static_cast<TSercado::TStopBit>(7));
+    sercado.SetFlowControls(static_cast<TSercado::TFlowControl>(-3));
+    EXPECT_EQ(sercado.StopBits(), TSercado::Stopbit1);
+    EXPECT_EQ(sercado.FlowControls(), TSercado::CtrlNone);
+    sercado.SetStopBits(TSercado::Stopbit2);
+    EXPECT_EQ(sercado.StopBits(), TSercado::Stopbit2);
+}
+
 TEST(SercadoFields, EnumerationsCountFromZeroInOrder) {
     EXPECT_EQ(int(TSercado::ParitySpace), 4);
     EXPECT_EQ(int(TSercado::Bit8), 1);
