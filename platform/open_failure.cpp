@@ -57,8 +57,19 @@ QString holderText(const PortHolder& holder) {
     return QStringLiteral("%1 (PID %2)").arg(holder.name).arg(holder.pid);
 }
 
+// The other programs that hold the port; this program only when no other does.
+QList<PortHolder> holdersToName(const QString& path) {
+    QList<PortHolder> holders = portHolders(path, environment().procRoot);
+    QList<PortHolder> others;
+    for (const PortHolder& holder : holders) {
+        if (!holder.self)
+            others.append(holder);
+    }
+    return others.isEmpty() ? holders : others;
+}
+
 QString busyText(const QString& path) {
-    const QList<PortHolder> holders = portHolders(path, environment().procRoot);
+    const QList<PortHolder> holders = holdersToName(path);
     if (holders.isEmpty())
         return QStringLiteral("%1 is in use by another program. ").arg(path) + kTryAgain;
     QStringList names;

@@ -1,6 +1,8 @@
 #include "tty.h"
 
 #include "eintr.h"
+#include "environment.h"
+#include "port_holders.h"
 #include "tty_descriptors.h"
 
 #include <QFile>
@@ -44,6 +46,14 @@ TtyResult<std::size_t> queueCount(const OpenTty& tty, int fd, unsigned long requ
     return static_cast<std::size_t>(std::max(count, 0));
 }
 
+// Whether a process other than this one has the device open, as far as the process table shows:
+// the lock and TIOCEXCL keep out those who come later, not those who opened it before.
+bool openElsewhere(const QString& path) {
+    const QList<PortHolder> holders = portHolders(path, environment().procRoot);
+    return std::any_of(holders.begin(), holders.end(),
+                       [](const PortHolder& holder) { return !holder.self; });
+}
+
 } // namespace
 
 TtyResult<int> openTty(const QString& path) {
@@ -60,6 +70,13 @@ TtyResult<int> openTty(const QString& path) {
         const TtyResult<int> failed = openFailed(path, errno);
         ::close(fd);
         return failed;
+    }
+    if (openElsewhere(path)) {
+        // The exclusive flag stays on the tty, not on this descriptor: it must not outlive an
+        // open that fails.
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return openFailed(path, EBUSY);
     }
     rememberTty(fd, path);
     return fd;

@@ -30,9 +30,12 @@ namespace platform {
 
 // Opens the tty at `path` for reading and writing, non-blocking, as no controlling terminal, and
 // holds it exclusively: flock(LOCK_EX | LOCK_NB), which keeps out every other opener that locks,
-// root included, and TIOCEXCL, which keeps out those that do not, except root. Returns the
+// root included, and TIOCEXCL, which keeps out those that do not, except root. A device that
+// another process already has open (seen in environment().procRoot's fd links; processes whose
+// descriptors cannot be seen count as not holding it) is not shared either. Returns the
 // descriptor, or the failure (with the value -1): an empty path (a port that names no device) is
-// Absent, a device that someone else holds is Busy, what is no tty is refused (ENOTTY).
+// Absent, a device that someone else holds or has open is Busy (EBUSY), what is no tty is refused
+// (ENOTTY).
 TtyResult<int> openTty(const QString& path);
 
 // Gives up the exclusive hold and closes the descriptor, forgetting what was read ahead. The

@@ -2,6 +2,7 @@
 // standing for the board.
 
 #include "ConsoleFixture.h"
+#include "HoldingChild.h"
 #include "LogView.h"
 #include "PtyBoard.h"
 #include "Sercado.h"
@@ -148,6 +149,23 @@ TEST_F(Window, DropDownListsOpenAsWideAsTheirLongestEntry) {
         EXPECT_GE(list->view()->width(), longest);
         list->hidePopup();
     }
+}
+
+// A port that another program reads is not shared: its lines would go to whichever reader asks
+// first. The name shows as the program has it, markup and all.
+TEST_F(Window, StartFailsWhenAnotherProgramHasThePortOpen) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    HoldingChild reader(board.slavePath(), {.lock = false, .name = "<b>evil</b>"});
+    ASSERT_TRUE(reader.held());
+    auto form = makeWindow();
+    clickStartStop(*form);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().message, "Com Port Open Error");
+    EXPECT_TRUE(
+        errors.first().detail.contains(QString("in use by <b>evil</b> (PID %1)").arg(reader.pid())))
+        << errors.first().detail.toStdString();
+    EXPECT_FALSE(form->Sercado()->Connect());
 }
 
 TEST_F(Window, StartAndStopWithStatusLinesAndCaptions) {

@@ -2,6 +2,7 @@
 // table tells, and the ModemManager hint for CDC-ACM ports. The busy errno comes from a real
 // flock() against a lock that the test or a child process holds.
 
+#include "HoldingChild.h"
 #include "environment.h"
 #include "modem_manager.h"
 #include "open_failure.h"
@@ -58,55 +59,6 @@ int lockError(const QString& path) {
     ::close(fd);
     return error;
 }
-
-// A child process that holds the lock on path until it is destroyed.
-class HoldingChild {
-public:
-    explicit HoldingChild(const QString& path) {
-        int ready[2];
-        int release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            return;
-        const QByteArray name = QFile::encodeName(path);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::alarm(30); // never outlives a test that lost track of it
-            ::close(release[1]);
-            const int fd = ::open(name.constData(), O_RDWR);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &ok, 1);
-            char any;
-            (void)!::read(release[0], &any, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        pollfd signal{ready[0], POLLIN, 0};
-        char ok = 'n';
-        held_ =
-            pid_ > 0 && ::poll(&signal, 1, 5000) == 1 && ::read(ready[0], &ok, 1) == 1 && ok == 'y';
-        ::close(ready[0]);
-    }
-    ~HoldingChild() {
-        if (release_ >= 0)
-            ::close(release_);
-        if (pid_ > 0) {
-            if (!held_)
-                ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    HoldingChild(const HoldingChild&) = delete;
-    HoldingChild& operator=(const HoldingChild&) = delete;
-    bool held() const { return held_; }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool held_ = false;
-};
 
 class PortBusy : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The tty module on a pseudo-terminal standing for the board.
 
+#include "HoldingChild.h"
 #include "PtyBoard.h"
 #include "QtPrinters.h"
 #include "tty.h"
@@ -100,6 +101,25 @@ TEST(TtyOpen, ASecondOpenerIsKeptOutUntilTheFirstCloses) {
     const platform::TtyResult<int> again = platform::openTty(board.slavePath());
     ASSERT_TRUE(again) << "the tty stays held after close";
     platform::closeTty(again.value());
+}
+
+// flock and TIOCEXCL keep out those who open after us; a device another program opened before,
+// without a lock (cat, a script), is in use just the same.
+TEST(TtyOpen, ADeviceAnotherProcessHasOpenIsNotShared) {
+    PtyBoard board;
+    {
+        HoldingChild reader(board.slavePath(), {.lock = false, .name = "cat"});
+        ASSERT_TRUE(reader.held());
+        const platform::TtyResult<int> opened = platform::openTty(board.slavePath());
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.failure().cause, TtyCause::Busy);
+        EXPECT_EQ(opened.failure().error, EBUSY);
+    }
+    // Gone again: the device opens, and the failed attempt left no exclusive flag behind that
+    // would keep the next opener out.
+    const platform::TtyResult<int> opened = platform::openTty(board.slavePath());
+    ASSERT_TRUE(opened) << std::strerror(opened.failure().error);
+    platform::closeTty(opened.value());
 }
 
 TEST(TtyOpen, WhatCannotBeOpenedFailsWithItsPathAndCause) {
