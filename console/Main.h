@@ -77,6 +77,10 @@ private:
     void FillDriveList(int savedDrive);
     void FitToScreen();
     void WatchBoard();
+    bool WatchDrivePresent() const;
+    bool BoardDevicePresent() const;
+    void ReconnectBoard();
+    void DisconnectBoard();
     void ReadWaitingBytes();
     void AddLogLine(const QString& text);
     void CheckLineControl(int tag);

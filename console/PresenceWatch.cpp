@@ -1,5 +1,6 @@
-// The board presence watch: while monitoring runs, the board's drive stands for the board. When
-// it goes, the port is closed; when it is back, the port is opened again.
+// The board presence watch: while monitoring runs, the board is there while its drive is there and
+// its serial device is there. When it goes, the port is closed; when it is back, the port is
+// opened again, under whatever kernel name the device has now.
 
 #include "Captions.h"
 #include "LogView.h"
@@ -7,33 +8,67 @@
 #include "Sercado.h"
 #include "TimeStamp.h"
 #include "drives.h"
+#include "error.h"
+#include "serial_ports.h"
 #include "ui_Main.h"
 
 void TForm9::WatchBoard() {
-    // With no drive to watch, the board counts as present: monitoring runs unwatched.
-    const bool present =
-        ui->ComboBox1->currentIndex() < 0 ||
-        (platform::GetLogicalDrives() & ui->ComboBox1->currentData().toUInt()) != 0;
+    const bool present = WatchDrivePresent() && BoardDevicePresent();
     if (present && !Sercado_->Connect()) {
-        if (!ConnectFlag) {
-            // Set first: an open that raises is not tried again until Stop and Start.
-            ConnectFlag = true;
-            if (Sercado_->Open() < 0) {
-                AddLogLine(status::kConnectedOpenError + timeStampNow());
-                ui->Memo1->moveToEnd();
-            } else {
-                AddLogLine(status::kConnected + timeStampNow());
-                ui->Memo1->moveToEnd();
-                setWindowTitle(captions::kOpen);
-            }
-        }
+        if (!ConnectFlag)
+            ReconnectBoard();
         Receive.LastCode = 0;
     } else if (!present && Sercado_->Connect()) {
-        Sercado_->Close();
-        Receive.LastCode = 0;
-        AddLogLine(status::kDisconnected + timeStampNow());
-        setWindowTitle(captions::kClosed);
+        DisconnectBoard();
+    } else if (!present && ConnectFlag) {
+        // An automatic open failed while the board was here. It has gone since: its next
+        // appearance is tried again, as a board that a prober held for a moment would need.
         ConnectFlag = false;
-        ui->Memo1->moveToEnd();
     }
+}
+
+// With no drive to watch, the drive counts as present: the serial device alone decides.
+bool TForm9::WatchDrivePresent() const {
+    return ui->ComboBox1->currentIndex() < 0 ||
+           (platform::GetLogicalDrives() & ui->ComboBox1->currentData().toUInt()) != 0;
+}
+
+// While the port is open, the device is there until it hangs up and every byte it sent before has
+// been read; while it is closed, when the port's number stands for a device that is there again.
+bool TForm9::BoardDevicePresent() const {
+    if (Sercado_->Connect() && Sercado_->InQueue() < 0)
+        return false;
+    return platform::portPresent(Sercado_->Port());
+}
+
+void TForm9::ReconnectBoard() {
+    // Set first: an open that fails is not tried again until the board has gone and come back.
+    ConnectFlag = true;
+    // The log is the only record the program keeps, so a failure is noted there before the error
+    // box shows why.
+    const auto noteFailure = [this] {
+        AddLogLine(status::kConnectedOpenError + timeStampNow());
+        ui->Memo1->moveToEnd();
+    };
+    bool opened = false;
+    try {
+        opened = Sercado_->Open() >= 0;
+    } catch (const platform::Error&) {
+        noteFailure();
+        throw;
+    }
+    if (!opened)
+        return noteFailure();
+    AddLogLine(status::kConnected + timeStampNow());
+    ui->Memo1->moveToEnd();
+    setWindowTitle(captions::kOpen);
+}
+
+void TForm9::DisconnectBoard() {
+    Sercado_->Close();
+    Receive.LastCode = 0;
+    AddLogLine(status::kDisconnected + timeStampNow());
+    setWindowTitle(captions::kClosed);
+    ConnectFlag = false;
+    ui->Memo1->moveToEnd();
 }

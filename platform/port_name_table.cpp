@@ -1,8 +1,10 @@
 // The port-name table: COM numbers handed out once per process, keyed by device identity.
 
+#include "device_watch.h"
 #include "environment.h"
 #include "serial_ports.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
@@ -77,8 +79,41 @@ QString devicePathForPort(int number) {
     return {};
 }
 
+namespace {
+
+// What portPresent() last found, kept until the device nodes change.
+struct PresenceCache {
+    DeviceWatch watch;
+    int number = 0;
+    QString sysfsRoot;
+    bool present = false;
+    bool valid = false;
+};
+
+PresenceCache& presence() {
+    static PresenceCache instance;
+    return instance;
+}
+
+} // namespace
+
+bool portPresent(int number) {
+    PresenceCache& cache = presence();
+    const bool nodesChanged = cache.watch.changed(environment().devRoot);
+    if (nodesChanged || !cache.valid || cache.number != number ||
+        cache.sysfsRoot != environment().sysfsRoot) {
+        const QString path = devicePathForPort(number);
+        cache.present = !path.isEmpty() && QFileInfo::exists(path);
+        cache.number = number;
+        cache.sysfsRoot = environment().sysfsRoot;
+        cache.valid = true;
+    }
+    return cache.present;
+}
+
 void resetPortNameTable() {
     table() = PortNameTable();
+    presence().valid = false;
 }
 
 } // namespace platform

@@ -40,6 +40,12 @@ QList<SerialPortInfo> presentSerialPorts();
 // when no present device has that number. Fills the table from a fresh scan when needed.
 QString devicePathForPort(int number);
 
+// Whether COM `number` stands for a device whose node is there now (a dangling link, the node of a
+// device that went, is not). Looks again, with a fresh scan, only when the nodes under
+// environment().devRoot changed since the last call (see DeviceWatch) or another number or sysfs
+// root is asked about, so asking on every tick costs one read() of an inotify descriptor.
+bool portPresent(int number);
+
 // Forgets every number handed out. For tests only: in the program the table lives as long as the
 // process.
 void resetPortNameTable();

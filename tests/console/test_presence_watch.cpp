@@ -2,6 +2,7 @@
 // while monitoring runs.
 
 #include "ConsoleFixture.h"
+#include "HoldingChild.h"
 #include "LogView.h"
 #include "PtyBoard.h"
 #include "Sercado.h"
@@ -84,27 +85,91 @@ TEST_F(Watch, StartWhileTheDriveIsAwayClosesAtTheFirstTick) {
               (QStringList{"DisConnected mbed  " + kStamp, "Connected mbed  " + kStamp}));
 }
 
-TEST_F(Watch, FailedAutomaticOpenIsShownOnceAndNotRetried) {
+// The default watch drive never goes ("C Drive (/)"), and a board whose serial side resets keeps
+// its drive: the device hanging up is the board going all the same.
+TEST_F(Watch, HangUpWithTheDriveStayingIsTheBoardGoingAndItsReturnReopens) {
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    ASSERT_EQ(form->ComboBox1()->currentText(), "C Drive (/)");
+    clickStartStop(*form);
+    ASSERT_TRUE(form->Sercado()->Connect());
+    ASSERT_TRUE(board.send("last words\n"));
+    ASSERT_TRUE(tickUntilLastLine(*form, "last words"));
+    board.hangUp();
+    ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    EXPECT_EQ(linesAfterStart(*form), (QStringList{"last words", "DisConnected mbed  " + kStamp}));
+    EXPECT_EQ(form->windowTitle(), kClosedCaption);
+    EXPECT_FALSE(form->ConnectFlag);
+    tick(*form);
+    EXPECT_TRUE(errors.isEmpty()) << "no error box while the device is away";
+
+    for (const char* kernelName : {"ttyACM0", "ttyACM1"}) {
+        SCOPED_TRACE(kernelName);
+        board.unplug();
+        board.plugInAs(kernelName);
+        tick(*form);
+        ASSERT_TRUE(form->Sercado()->Connect());
+        EXPECT_EQ(form->windowTitle(), kOpenCaption);
+        ASSERT_TRUE(board.send(QByteArray("on ") + kernelName + "\n"));
+        ASSERT_TRUE(tickUntilLastLine(*form, QString("on ") + kernelName));
+        EXPECT_EQ(logLines(*form).mid(logLines(*form).size() - 2, 1),
+                  QStringList{"Connected mbed  " + kStamp});
+        board.hangUp();
+        ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A reopen that fails (here: another program took the port as the board came back) is noted in
+// the log and shown once; it is tried again when the board has gone and come back, never on every
+// tick.
+TEST_F(Watch, FailedReopenIsLoggedShownOnceAndRetriedAtTheNextReturn) {
+    auto form = startWatching();
+    unplug();
+    tick(*form);
+    plugBackAs("ttyACM1");
+    {
+        HoldingChild prober(board.devicePath());
+        ASSERT_TRUE(prober.held());
+        tick(*form);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.first().message, "Com Port Open Error");
+        EXPECT_TRUE(errors.first().detail.contains("in use"))
+            << errors.first().detail.toStdString();
+        EXPECT_EQ(linesAfterStart(*form),
+                  (QStringList{"DisConnected mbed  " + kStamp,
+                               "Connected mbed Comport Open Error" + kStamp}));
+        EXPECT_FALSE(form->Sercado()->Connect());
+        EXPECT_EQ(form->Button1()->text(), "Stop");
+    }
+    tick(*form);
+    tick(*form);
+    EXPECT_EQ(errors.size(), 1) << "not retried while the board stays";
+    EXPECT_FALSE(form->Sercado()->Connect());
+
+    unplug();
+    tick(*form);
+    plugBackAs("ttyACM2");
+    tick(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    EXPECT_EQ(linesAfterStart(*form).last(), "Connected mbed  " + kStamp);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Watch, DriveBackWithoutItsDeviceOpensNothingAndShowsNoError) {
     auto form = startWatching();
     unplug();
     tick(*form);
     mounts.mount(kBoardDrive); // the drive is back, the serial port is not
     tick(*form);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors.first().message, "Com Port Open Error");
-    EXPECT_TRUE(form->ConnectFlag);
+    tick(*form);
+    EXPECT_TRUE(errors.isEmpty());
     EXPECT_FALSE(form->Sercado()->Connect());
-
     board.plugInAs("ttyACM1");
     tick(*form);
-    tick(*form);
-    EXPECT_EQ(errors.size(), 1);
-    EXPECT_FALSE(form->Sercado()->Connect()) << "no retry until Stop and Start";
-
-    clickStartStop(*form);
-    clickStartStop(*form);
     EXPECT_TRUE(form->Sercado()->Connect());
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(linesAfterStart(*form),
+              (QStringList{"DisConnected mbed  " + kStamp, "Connected mbed  " + kStamp}));
 }
 
 TEST_F(Watch, DriveGoneAndBackBetweenTicksChangesNothing) {
