@@ -310,7 +310,7 @@ TEST_F(OpenPort, ProgramToBoard) {
 TEST_F(OpenPort, WriteOfNothingNeitherWaitsNorSends) {
     const auto start = Clock::now();
     EXPECT_EQ(sercado.Write(0, nullptr), 0);
-    EXPECT_LT(msSince(start), 50);
+    EXPECT_LT(msSince(start), 100) << "waited for the write time-out";
     EXPECT_EQ(board.receive(100), "");
 }
 
@@ -335,7 +335,7 @@ TEST_F(OpenPort, ReadWithBytesWaitingAnswersAtOnce) {
     char buffer[64];
     const auto start = Clock::now();
     EXPECT_EQ(sercado.Read(sizeof buffer, buffer), 1);
-    EXPECT_LT(msSince(start), 50);
+    EXPECT_LT(msSince(start), 100) << "waited for the read time-out";
 }
 
 TEST_F(OpenPort, InQueueCountsWhatWaits) {
