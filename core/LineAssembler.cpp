@@ -34,10 +34,14 @@ void LineAssembler::Receive(quint8 b, LineMode mode) {
 }
 
 void LineAssembler::endLine() {
+    if (FPe == 0 && lineArrival_ == LogLines::kNotReceived)
+        lineArrival_ = arrival_;
     AddMemo(true);
 }
 
 void LineAssembler::append(quint8 b) {
+    if (FPe == 0)
+        lineArrival_ = arrival_;
     RecvBuf[FPe++] = char(b);
     if (FPe >= kMaxLine)
         endFullLine();
@@ -57,6 +61,8 @@ void LineAssembler::endFullLine() {
     AddMemo(true);
     std::memcpy(RecvBuf, unfinished.constData(), size_t(unfinished.size()));
     FPe = qint32(unfinished.size());
+    if (FPe > 0)
+        lineArrival_ = arrival_;
 }
 
 void LineAssembler::AddMemo(bool Flag) {
@@ -71,11 +77,20 @@ void LineAssembler::AddMemo(bool Flag) {
     if (stale_)
         flush();
     else if (FPs == 0)
-        log_.addLine(QByteArray());
+        showLine();
     FPs = 0;
     FPe = 0;
     ownsLastLine_ = false;
+    lineArrival_ = LogLines::kNotReceived;
     log_.moveToEnd();
+}
+
+void LineAssembler::showLine() {
+    const QByteArray text(RecvBuf, FPs);
+    if (lineArrival_ == LogLines::kNotReceived)
+        log_.addLine(text);
+    else
+        log_.addReceivedLine(text, lineArrival_);
 }
 
 void LineAssembler::flush() {
@@ -84,7 +99,7 @@ void LineAssembler::flush() {
     stale_ = false;
     if (ownsLastLine_ && log_.lineCount() > 0)
         log_.deleteLastLine();
-    log_.addLine(QByteArray(RecvBuf, FPs));
+    showLine();
     ownsLastLine_ = true;
     log_.moveToEnd();
 }

@@ -1,18 +1,23 @@
 #include "LogView.h"
 
 #include "LogAccessible.h"
+#include "LogArrival.h"
 #include "LogLine.h"
+#include "LogNewLinesCue.h"
 #include "LogText.h"
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
 } // namespace
 
-LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) {
+LogView::LogView(QWidget* parent)
+    : QAbstractScrollArea(parent), cells_(font()), cue_(new LogNewLinesCue(this, viewport())) {
     installLogAccessibleFactory();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -22,12 +27,13 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) 
     // paintEvent covers every pixel; a background fill by Qt first would be wasted work.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     rows_.setColumns(columnsForWidth());
+    connect(cue_, &LogNewLinesCue::clicked, this, &LogView::scrollToEnd);
 }
 
 LogView::~LogView() = default;
 
-void LogView::addLine(const QByteArray& bytes) {
-    store_.append(bytes);
+void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
+    store_.append(bytes, arrivalMs);
     scheduleFlush();
 }
 
@@ -36,11 +42,12 @@ void LogView::deleteLastLine() {
     if (last < 0)
         return;
     if (last < measured_) {
-        rows_.remove(last, store_.widthCode(last));
+        rows_.remove(last, store_.widthCode(last), store_.hasArrival(last));
         measured_ = last;
     }
     store_.removeLast();
     scheduleFlush();
+    emit linesRemoved(last);
 }
 
 void LogView::clearLines() {
@@ -50,15 +57,34 @@ void LogView::clearLines() {
     top_ = RowPos();
     anchor_ = caret_ = TextPos();
     allSelected_ = false;
-    followEnd_ = true;
+    setFollowEnd(true);
     scheduleFlush();
+    emit linesRemoved(0);
 }
 
 void LogView::moveToEnd() {
-    followEnd_ = true;
     if (!allSelected_ && anchor_ == caret_)
         anchor_ = caret_ = kEnd;
     scheduleFlush();
+}
+
+void LogView::scrollToEnd() {
+    flush();
+    setFollowEnd(true);
+    syncScrollBar();
+    viewport()->update();
+}
+
+void LogView::setFollowEnd(bool follow) {
+    if (follow == followEnd_)
+        return;
+    followEnd_ = follow;
+    linesWhenLeft_ = store_.count();
+    updateCue();
+}
+
+void LogView::updateCue() {
+    cue_->setNewLines(followEnd_ ? 0 : qMax(0, store_.count() - linesWhenLeft_));
 }
 
 QByteArray LogView::line(int index) const {
@@ -68,23 +94,98 @@ QByteArray LogView::line(int index) const {
 }
 
 QString LogView::lineText(int index) const {
-    return logText(line(index));
+    if (index < 0 || index >= store_.count())
+        return QString();
+    return prefixOf(index) + logText(store_.bytes(index));
 }
 
 QString LogView::toPlainText() const {
     // One decoder writing into one buffer: copying ten million lines costs one allocation, not
-    // one per line, and each line decodes as logText would.
+    // one per line, and each line decodes as lineText would.
     QStringDecoder decoder = logTextDecoder();
-    QString text(qsizetype(store_.textBytes() + store_.count()), Qt::Uninitialized);
+    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
+    QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
     QChar* out = text.data();
     QChar* const start = out;
     for (int i = 0; i < store_.count(); ++i) {
         if (i > 0)
             *out++ = u'\n';
+        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
+            out = writeArrivalPrefix(out, store_.arrival(i));
         out = decoder.appendToBuffer(out, store_.bytes(i));
     }
     text.truncate(out - start);
     return text;
+}
+
+QString LogView::prefixOf(int line) const {
+    if (!arrivalShown_)
+        return QString();
+    const qint64 arrival = store_.arrival(line);
+    return arrival == LogStore::kNoArrival ? QString() : arrivalPrefix(arrival);
+}
+
+int LogView::prefixLength(int line) const {
+    return arrivalShown_ && store_.arrival(line) != LogStore::kNoArrival ? kArrivalPrefixLength : 0;
+}
+
+LogLine LogView::layoutOf(int line) const {
+    return LogLine(store_.bytes(line), cells_, rows_.columns(), prefixOf(line));
+}
+
+void LogView::setArrivalTimesShown(bool shown) {
+    if (shown == arrivalShown_)
+        return;
+    flush();
+    // The same characters stay selected: columns of received lines move by the prefix.
+    const int shift = shown ? kArrivalPrefixLength : -kArrivalPrefixLength;
+    for (TextPos* pos : {&anchor_, &caret_}) {
+        if (pos->column != INT_MAX && pos->line < store_.count() &&
+            store_.arrival(pos->line) != LogStore::kNoArrival)
+            pos->column = qMax(0, pos->column + shift);
+    }
+    arrivalShown_ = shown;
+    rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
+    relayout();
+}
+
+void LogView::setHighlight(const LogPattern& pattern) {
+    if (pattern == highlight_)
+        return;
+    highlight_ = pattern;
+    viewport()->update();
+}
+
+int LogView::columnOfByte(int line, QByteArrayView bytes, int byte) const {
+    byte = qBound(0, byte, int(bytes.size()));
+    const QByteArrayView head = bytes.first(byte);
+    const bool ascii =
+        std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; });
+    return prefixLength(line) + (ascii ? byte : int(logText(head).size()));
+}
+
+LogView::TextPos LogView::positionOfByte(int line, int byte) const {
+    if (line < 0 || line >= store_.count())
+        return clamp({line, 0});
+    return {line, columnOfByte(line, store_.bytes(line), byte)};
+}
+
+int LogView::byteOfPosition(TextPos pos) const {
+    pos = clamp(pos);
+    if (store_.count() == 0)
+        return 0;
+    const QByteArrayView bytes = store_.bytes(pos.line);
+    // The first byte whose text before it reaches the column.
+    int low = 0;
+    int high = int(bytes.size());
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (columnOfByte(pos.line, bytes, mid) < pos.column)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 void LogView::scheduleFlush() {
@@ -101,19 +202,20 @@ void LogView::flush() {
     measureNewLines();
     if (!followEnd_) {
         if (top_.line >= store_.count())
-            followEnd_ = true;
+            setFollowEnd(true);
         else
             top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
     }
     syncScrollBar();
     viewport()->update();
+    updateCue();
 }
 
 void LogView::measureNewLines() {
     for (int i = measured_; i < store_.count(); ++i) {
         const quint16 code = LogLine::measure(store_.bytes(i), cells_);
         store_.setWidthCode(i, code);
-        rows_.add(i, code);
+        rows_.add(i, code, store_.hasArrival(i));
     }
     measured_ = store_.count();
 }
@@ -146,7 +248,7 @@ void LogView::changeEvent(QEvent* event) {
             code = LogLine::measure(store_.bytes(i), cells_);
             store_.setWidthCode(i, code);
         }
-        rows_.add(i, code);
+        rows_.add(i, code, store_.hasArrival(i));
     }
     relayout();
 }
@@ -160,7 +262,10 @@ int LogView::columnsForWidth() const {
 }
 
 int LogView::rowsOf(int line) const {
-    return LogLine::rows(store_.bytes(line), store_.widthCode(line), cells_, rows_.columns());
+    const quint16 code = store_.widthCode(line);
+    if (LogLine::rowsAreNominal(code))
+        return LogLine::nominalRows(code, rows_.columns(), prefixLength(line));
+    return layoutOf(line).rows();
 }
 
 LogView::RowPos LogView::endTop() const {
@@ -180,7 +285,7 @@ LogView::RowPos LogView::top() const {
 
 void LogView::setTop(RowPos top) {
     const RowPos end = endTop();
-    followEnd_ = !(top < end);
+    setFollowEnd(!(top < end));
     top_ = followEnd_ ? end : top;
     syncScrollBar();
     viewport()->update();
@@ -193,7 +298,8 @@ void LogView::syncScrollBar() {
     scrollScale_ = 1 + max / kScrollLimit;
     qint64 value = max;
     if (!followEnd_ && store_.count() > 0) {
-        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns());
+        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns(),
+                                                  prefixLength(top_.line));
         value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
     }
     syncing_ = true;
