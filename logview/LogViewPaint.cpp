@@ -44,11 +44,11 @@ bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<L
     return true;
 }
 
-// Matches of the find pattern: the selection's colour, lighter, so the current match (the
-// selection) stands out among them.
-QColor matchColour(const QPalette& colours) {
+// Matches of the find pattern are framed in the selection's colour, so the current match (the
+// selection, filled) stands out among them.
+QColor matchFrame(const QPalette& colours) {
     QColor colour = colours.color(QPalette::Highlight);
-    colour.setAlpha(qMax(48, colour.alpha() / 2));
+    colour.setAlpha(255);
     return colour;
 }
 
@@ -59,8 +59,30 @@ QColor prefixColour(const QPalette& colours) {
     return colour;
 }
 
+// Where the matches among glyphs first .. last-1 of a row are: a rectangle each, `cell` being
+// the row's first cell.
+std::vector<QRectF> cellsOfMatches(const std::vector<LogGlyph>& glyphs, int first, int last,
+                                   const std::vector<std::pair<int, int>>& matches, QRectF cell) {
+    std::vector<QRectF> cells;
+    for (const auto& [from, to] : matches) {
+        int left = INT_MAX;
+        int right = -1;
+        for (int i = first; i < last; ++i) {
+            const LogGlyph& g = glyphs[size_t(i)];
+            if (g.textPos >= from && g.textPos < to) {
+                left = qMin(left, g.column);
+                right = qMax(right, g.column + g.cells);
+            }
+        }
+        if (right > left)
+            cells.push_back(cell.translated(left * cell.width(), 0)
+                                .adjusted(0, 0, (right - left - 1) * cell.width(), 0));
+    }
+    return cells;
+}
+
 // How a glyph is drawn; a run of glyphs is drawn at once only while this stays the same.
-enum class Mark { Plain, Prefix, Match, Selected };
+enum class Mark { Plain, Prefix, Selected };
 } // namespace
 
 LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
@@ -120,14 +142,13 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
     auto markOf = [&marks](const LogGlyph& g) {
         if (g.textPos >= marks.selFrom && g.textPos < marks.selTo)
             return Mark::Selected;
-        for (const auto& [from, to] : marks.matches)
-            if (g.textPos >= from && g.textPos < to)
-                return Mark::Match;
         return g.textPos < marks.prefixLength ? Mark::Prefix : Mark::Plain;
     };
     int first = 0;
     int last = 0;
     layout.rowGlyphs(row, &first, &last);
+    const std::vector<QRectF> matchCells = cellsOfMatches(
+        glyphs, first, last, marks.matches, QRectF(kMargin, y, cellWidth, cells_.rowHeight()));
     for (int i = first; i < last;) {
         const LogGlyph& start = glyphs[size_t(i)];
         const Mark mark = markOf(start);
@@ -143,8 +164,6 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
                           cells_.rowHeight());
         if (mark == Mark::Selected)
             painter.fillRect(cell, colours.brush(QPalette::Highlight));
-        else if (mark == Mark::Match)
-            painter.fillRect(cell, matchColour(colours));
         painter.setPen(mark == Mark::Selected ? colours.color(QPalette::HighlightedText)
                        : mark == Mark::Prefix ? prefixColour(colours)
                                               : colours.color(QPalette::Text));
@@ -154,4 +173,8 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
                 origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
         i = next;
     }
+    painter.setPen(matchFrame(colours));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF& cell : matchCells)
+        painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
 }
