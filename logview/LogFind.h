@@ -60,6 +60,10 @@ public:
 
     // The longest slice of work so far, in nanoseconds.
     qint64 longestSliceNs() const { return longestSliceNs_; }
+    // Memory that find holds beside the log, in bytes.
+    qint64 memoryBytes() const {
+        return qint64(sizeof(*this) + before_.capacity() * sizeof(qint64) + 2 * pattern_.length());
+    }
 
 signals:
     // The search found `match`; `wrapped` when it went past an end of the log to find it.
