@@ -37,6 +37,8 @@ public:
     // The match above the current one (or the first search), wrapping at the top.
     void findPrevious();
 
+    // Whether a search is under way.
+    bool searching() const { return find_.searching(); }
     // What the field says: "3 of 12", "No matches", or nothing while counting.
     QString status() const;
     // The cue after a search went past an end: "Continued from the top" or "... bottom"; empty

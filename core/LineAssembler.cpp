@@ -26,6 +26,8 @@ void LineAssembler::Receive(quint8 b, LineMode mode) {
     case LineMode::CRLF:
         if (b == kLF && LastCode == char(kCR))
             return endLine(); // LastCode stays CR, so a second LF does not end another line
+        if (b == kCR && FPe == 0)
+            noteLineStart(); // an empty line's CR LF starts with it
         if (b == kLF || b == kCR || b == 0)
             break;
         return append(b);
@@ -33,15 +35,20 @@ void LineAssembler::Receive(quint8 b, LineMode mode) {
     LastCode = char(b);
 }
 
-void LineAssembler::endLine() {
-    if (FPe == 0 && lineArrival_ == LogLines::kNotReceived)
+void LineAssembler::noteLineStart() {
+    if (lineArrival_ == LogLines::kNotReceived)
         lineArrival_ = arrival_;
+}
+
+void LineAssembler::endLine() {
+    if (FPe == 0)
+        noteLineStart();
     AddMemo(true);
 }
 
 void LineAssembler::append(quint8 b) {
     if (FPe == 0)
-        lineArrival_ = arrival_;
+        noteLineStart();
     RecvBuf[FPe++] = char(b);
     if (FPe >= kMaxLine)
         endFullLine();

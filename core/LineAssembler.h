@@ -54,6 +54,7 @@ private:
     void endLine();
     void endFullLine();
     void showLine();
+    void noteLineStart();
 
     LogLines& log_;
     bool stale_ = false;        // the log does not show RecvBuf[0..FPs) yet

@@ -22,7 +22,8 @@ public:
         if (lines.isEmpty())
             return;
         lines.removeLast();
-        arrivals.removeLast();
+        if (!arrivals.isEmpty()) // a test may have cleared `lines` alone
+            arrivals.removeLast();
     }
     int lineCount() const override { return int(lines.size()); }
     void moveToEnd() override { ++moves; }
