@@ -77,6 +77,11 @@ FindBar::FindBar(LogView* log, QWidget* parent)
 }
 
 void FindBar::open() {
+    if (isVisible()) {
+        field_->setFocus(Qt::ShortcutFocusReason);
+        field_->selectAll();
+        return;
+    }
     fromEnd_ = log_->followsEnd();
     LogView::TextPos origin = log_->caret();
     // A caret the user cannot see is no place to start from: the top of the screen is.
@@ -109,6 +114,7 @@ void FindBar::patternChanged() {
     find_.setPattern(pattern);
     current_ = LogMatch();
     notFound_ = false;
+    countShown_ = false;
     wrapped_->clear();
     showStatus();
     if (!pattern.isEmpty())
@@ -187,18 +193,26 @@ QString FindBar::wrapCue() const {
 }
 
 void FindBar::showStatus() {
+    const bool active = !find_.pattern().isEmpty();
+    const qint64 count = active ? find_.count() : -1;
     QString text;
-    const qint64 count = find_.pattern().isEmpty() ? -1 : find_.count();
-    if (current_.isValid()) {
+    if (active && current_.isValid()) {
+        // While a segment just filled is being counted, the figures shown stay until it is.
+        if (count < 0 && countShown_)
+            return;
         const qint64 index = count < 0 ? -1 : find_.indexOf(current_);
         if (index >= 0)
             text = tr("%1 of %2").arg(index + 1).arg(qMax(count, index + 1));
-    } else if (count == 0 && (notFound_ || !find_.searching())) {
-        text = tr("No matches");
-    } else if (count > 0 && !find_.searching()) {
+    } else if (active && count > 0 && !find_.searching()) {
         text = count == 1 ? tr("1 match") : tr("%1 matches").arg(count);
+    } else if (active && (notFound_ || (count == 0 && !find_.searching()))) {
+        text = tr("No matches");
     }
+    countShown_ = count >= 0;
+    if (text == status_->text())
+        return;
     status_->setText(text);
+    // Screen readers say what the field says (Qt tells them of the change).
     field_->setAccessibleDescription(text);
     placeStatus();
 }

@@ -28,7 +28,7 @@ public:
     FindBar(LogView* log, QWidget* parent);
 
     // Shows the bar with the focus in its field, the field's text selected; a text already there
-    // is searched for again.
+    // is searched for again when the bar was closed.
     void open();
     // Hides the bar and takes the highlight away; the focus goes to the log, the selection stays.
     void dismiss();
@@ -73,7 +73,8 @@ private:
     bool fromEnd_ = false; // the first search goes up from the end
     int originLine_ = 0;   // else it goes down from here
     int originByte_ = 0;
-    bool forward_ = true;   // of the search under way
-    LogMatch current_;      // the match selected last, if it is still there
-    bool notFound_ = false; // the last search found nothing
+    bool forward_ = true;     // of the search under way
+    LogMatch current_;        // the match selected last, if it is still there
+    bool notFound_ = false;   // the last search found nothing
+    bool countShown_ = false; // the status shows a count of the current pattern
 };
