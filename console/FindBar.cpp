@@ -178,9 +178,11 @@ void FindBar::onNotFound() {
     showStatus();
 }
 
+// The count follows by itself (LogFind::countChanged); only a match that went is let go here.
 void FindBar::onLinesRemoved(int first) {
-    if (current_.line >= first)
-        current_ = LogMatch();
+    if (current_.line < first)
+        return;
+    current_ = LogMatch();
     showStatus();
 }
 

@@ -130,6 +130,8 @@ public:
 signals:
     // Lines from `first` on were deleted: the last line, or every line (`first` 0).
     void linesRemoved(int first);
+    // Every received line's text changed: its arrival time is now shown, or no longer.
+    void arrivalTimesShownChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -58,6 +58,7 @@ void LogView::setArrivalTimesShown(bool shown) {
     arrivalShown_ = shown;
     rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
     relayout();
+    emit arrivalTimesShownChanged(shown);
 }
 
 void LogView::setHighlight(const LogPattern& pattern) {
