@@ -24,6 +24,8 @@ public:
         }
         ++lines_;
     }
+    // The reference has no arrival times to keep.
+    void addReceivedLine(const QByteArray& bytes, qint64) override { addLine(bytes); }
     void deleteLastLine() override {
         if (lines_ == 0)
             return;

@@ -14,8 +14,12 @@
 // pseudo-terminal. Rates are bytes per second; 0 is as fast as the pseudo-terminal takes them.
 // The reference is not run with more than 10^6 lines in the log unless --reference-all is given
 // (it needs about 8 GB and many minutes to hold 10^7).
+//
+// After the table, the reading section (--reading, log sizes in lines, 0 for none): find and
+// arrival times over a log of 10^7 lines, in a child process as well.
 
 #include "BusyClock.h"
+#include "Reading.h"
 #include "Row.h"
 #include "Table.h"
 
@@ -50,6 +54,24 @@ int runChild(int argc, char** argv, const QString& row) {
     return 0;
 }
 
+int runReadingChild(int argc, char** argv, const QString& lines) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BusyClock app(argc, argv);
+    runReading(lines.toLongLong());
+    return 0;
+}
+
+void runReadingInChild(const QString& program, qint64 lines) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(program, {QStringLiteral("--reading-row"), QString::number(lines)});
+    if (!child.waitForFinished(1800000)) {
+        child.kill();
+        child.waitForFinished();
+        std::printf("\nreading a log of %lld lines: (run failed)\n", lines);
+    }
+}
+
 bool runInChild(const QString& program, const RowPlan& plan, RowResult* result) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -75,6 +97,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "--row") == 0)
             return runChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--reading-row") == 0)
+            return runReadingChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
 
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
@@ -92,6 +117,8 @@ int main(int argc, char** argv) {
         {"lines", "Bytes per line on the wire, LF included.", "list", "80,1023"},
         {"rates", "Bytes per second; 0 for as fast as it goes.", "list", "11520,1000000,0"},
         {"reference-all", "Also run the reference with more than 10^6 lines in the log."},
+        {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
+         "list", "10000000"},
     });
     options.process(app);
 
@@ -116,5 +143,8 @@ int main(int argc, char** argv) {
                     rows.append(row);
                 }
     printComparison(rows);
+    for (const qint64 lines : numbersOf(options.value("reading")))
+        if (lines > 0)
+            runReadingInChild(app.applicationFilePath(), lines);
     return 0;
 }

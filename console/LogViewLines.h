@@ -9,6 +9,9 @@ class LogViewLines final : public LogLines {
 public:
     explicit LogViewLines(LogView& view) : view_(view) {}
     void addLine(const QByteArray& bytes) override { view_.addLine(bytes); }
+    void addReceivedLine(const QByteArray& bytes, qint64 arrivalMs) override {
+        view_.addLine(bytes, arrivalMs);
+    }
     void deleteLastLine() override { view_.deleteLastLine(); }
     int lineCount() const override { return view_.lineCount(); }
     void moveToEnd() override { view_.moveToEnd(); }

@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "DriveList.h"
 #include "ErrorBox.h"
+#include "FindBar.h"
 #include "LogView.h"
 #include "PortList.h"
 #include "Sercado.h"
@@ -52,6 +53,7 @@ TForm9::TForm9(QWidget* parent)
     ui->Memo1->setFont(logFont());
     GroupRadioItems();
     MakeMenuBarReachable();
+    AddFindBar();
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
     FitToScreen();
@@ -81,6 +83,19 @@ void TForm9::MakeMenuBarReachable() {
     });
 }
 
+// Under the log, hidden until Find. F3 and Shift+F3 work from anywhere in the window.
+void TForm9::AddFindBar() {
+    findBar_ = new FindBar(ui->Memo1, ui->centralWidget);
+    ui->centralLayout->addWidget(findBar_);
+    setTabOrder(ui->Memo1, findBar_);
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(next, &QShortcut::activated, this,
+            [this] { guarded([this] { findBar_->findNext(); }); });
+    connect(previous, &QShortcut::activated, this,
+            [this] { guarded([this] { findBar_->findPrevious(); }); });
+}
+
 void TForm9::ConnectHandlers() {
     connect(ui->Button1, &QPushButton::clicked, this,
             [this] { guarded([this] { Button1Click(ui->Button1); }); });
@@ -99,6 +114,10 @@ void TForm9::ConnectHandlers() {
             [this] { guarded([this] { ComboBox2Popup(ui->ComboBox2); }); });
     connect(ui->CopyRight, &QAction::triggered, this,
             [this] { guarded([this] { CopyRightClick(ui->CopyRight); }); });
+    connect(ui->Find, &QAction::triggered, this,
+            [this] { guarded([this] { FindClick(ui->Find); }); });
+    connect(ui->TimeStamps, &QAction::triggered, this,
+            [this] { guarded([this] { TimeStampsClick(ui->TimeStamps); }); });
 }
 
 // The window's frame is not known before it is shown; this much is kept free for it.

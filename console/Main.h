@@ -15,6 +15,7 @@
 class QComboBox;
 class QPushButton;
 class QTimer;
+class FindBar;
 class LogView;
 class TSercado;
 
@@ -50,6 +51,10 @@ public:
     void BsBlackClick(QObject* Sender);
     void LogClearClick(QObject* Sender);
     void CopyRightClick(QObject* Sender);
+    // View menu: the find bar under the log; each received line after its arrival time (not
+    // saved: off at every start).
+    void FindClick(QObject* Sender);
+    void TimeStampsClick(QObject* Sender);
 
     // Shows the current received line: Flag true ends it.
     void AddMemo(bool Flag);
@@ -65,6 +70,7 @@ public:
     QComboBox* ComboBox3() const;
     QPushButton* Button1() const;
     LogView* Memo1() const;
+    FindBar* findBar() const { return findBar_; }
     QTimer* Timer1() const { return Timer1_; }
     TSercado* Sercado() const { return Sercado_; }
 
@@ -88,8 +94,10 @@ private:
     void GroupRadioItems();
     void MakeMenuBarReachable();
     void ConnectHandlers();
+    void AddFindBar();
 
     TSercado* Sercado_;
     QTimer* Timer1_;
+    FindBar* findBar_ = nullptr;
     QVariant portPickedByUser_; // the port name of the entry the user last picked, if any
 };

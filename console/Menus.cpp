@@ -1,5 +1,6 @@
 // The menus' handlers and the LogClear button.
 
+#include "FindBar.h"
 #include "LogView.h"
 #include "Main.h"
 #include "MessageBox.h"
@@ -36,6 +37,14 @@ QString TForm9::aboutText() {
     return QStringLiteral("Vantiro Version 1.03\r\n"
                           "Copyright (C) 2026 the Vantiro developers\r\n"
                           "Questions and bug reports: the Vantiro project's issue tracker");
+}
+
+void TForm9::FindClick(QObject*) {
+    findBar_->open();
+}
+
+void TForm9::TimeStampsClick(QObject*) {
+    ui->Memo1->setArrivalTimesShown(ui->TimeStamps->isChecked());
 }
 
 void TForm9::CopyRightClick(QObject*) {

@@ -8,6 +8,7 @@
 #include "Sercado.h"
 #include "SettingsFile.h"
 #include "TimeStamp.h"
+#include "environment.h"
 #include "error.h"
 #include "ui_Main.h"
 
@@ -103,6 +104,7 @@ void TForm9::ReadWaitingBytes() {
         const qint32 got = Sercado_->Read(wanted, buffer);
         if (got <= 0)
             break;
+        Receive.setArrivalTime(platform::environment().localMsecs());
         const LineMode mode = lineControlMode();
         for (qint32 i = 0; i < got; ++i)
             Receive.Receive(buffer[i], mode);

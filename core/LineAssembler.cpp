@@ -26,6 +26,8 @@ void LineAssembler::Receive(quint8 b, LineMode mode) {
     case LineMode::CRLF:
         if (b == kLF && LastCode == char(kCR))
             return endLine(); // LastCode stays CR, so a second LF does not end another line
+        if (b == kCR && FPe == 0)
+            noteLineStart(); // an empty line's CR LF starts with it
         if (b == kLF || b == kCR || b == 0)
             break;
         return append(b);
@@ -33,11 +35,20 @@ void LineAssembler::Receive(quint8 b, LineMode mode) {
     LastCode = char(b);
 }
 
+void LineAssembler::noteLineStart() {
+    if (lineArrival_ == LogLines::kNotReceived)
+        lineArrival_ = arrival_;
+}
+
 void LineAssembler::endLine() {
+    if (FPe == 0)
+        noteLineStart();
     AddMemo(true);
 }
 
 void LineAssembler::append(quint8 b) {
+    if (FPe == 0)
+        noteLineStart();
     RecvBuf[FPe++] = char(b);
     if (FPe >= kMaxLine)
         endFullLine();
@@ -57,6 +68,8 @@ void LineAssembler::endFullLine() {
     AddMemo(true);
     std::memcpy(RecvBuf, unfinished.constData(), size_t(unfinished.size()));
     FPe = qint32(unfinished.size());
+    if (FPe > 0)
+        lineArrival_ = arrival_;
 }
 
 void LineAssembler::AddMemo(bool Flag) {
@@ -71,11 +84,20 @@ void LineAssembler::AddMemo(bool Flag) {
     if (stale_)
         flush();
     else if (FPs == 0)
-        log_.addLine(QByteArray());
+        showLine();
     FPs = 0;
     FPe = 0;
     ownsLastLine_ = false;
+    lineArrival_ = LogLines::kNotReceived;
     log_.moveToEnd();
+}
+
+void LineAssembler::showLine() {
+    const QByteArray text(RecvBuf, FPs);
+    if (lineArrival_ == LogLines::kNotReceived)
+        log_.addLine(text);
+    else
+        log_.addReceivedLine(text, lineArrival_);
 }
 
 void LineAssembler::flush() {
@@ -84,7 +106,7 @@ void LineAssembler::flush() {
     stale_ = false;
     if (ownsLastLine_ && log_.lineCount() > 0)
         log_.deleteLastLine();
-    log_.addLine(QByteArray(RecvBuf, FPs));
+    showLine();
     ownsLastLine_ = true;
     log_.moveToEnd();
 }

@@ -24,6 +24,11 @@ public:
     // Takes one received byte under the given mode.
     void Receive(quint8 b, LineMode mode);
 
+    // When the bytes handed to Receive from now on arrived: local wall-clock milliseconds (see
+    // LogLines::addReceivedLine). A line is stamped with the time of its first byte, or of the
+    // byte that ended it when it is empty; until this is called, lines go unstamped.
+    void setArrivalTime(qint64 localMs) { arrival_ = localMs; }
+
     // Shows the current line in the log: Flag true ends the line, false shows it as still arriving.
     void AddMemo(bool Flag);
 
@@ -48,8 +53,12 @@ private:
     void append(quint8 b);
     void endLine();
     void endFullLine();
+    void showLine();
+    void noteLineStart();
 
     LogLines& log_;
     bool stale_ = false;        // the log does not show RecvBuf[0..FPs) yet
     bool ownsLastLine_ = false; // the log's last line is the one showing the current line
+    qint64 arrival_ = LogLines::kNotReceived;     // of the bytes being received
+    qint64 lineArrival_ = LogLines::kNotReceived; // of the current line's first byte
 };

@@ -46,22 +46,26 @@ quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells) {
     return quint16(qMin<int>(width, kWidthLimit));
 }
 
-int LogLine::nominalRows(quint16 code, int columns) {
-    const int width = code & kWidthLimit;
+int LogLine::nominalRows(quint16 code, int columns, int prefixCells) {
+    const int width = (code & kWidthLimit) + prefixCells;
     return width == 0 ? 1 : (width + columns - 1) / columns;
 }
 
-int LogLine::rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns) {
-    if (!(code & kFontBit) && (code & kWidthLimit) < kWidthLimit)
-        return nominalRows(code, columns);
-    return LogLine(bytes, cells, columns).rows();
+int LogLine::rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns,
+                  QStringView prefix) {
+    if (rowsAreNominal(code))
+        return nominalRows(code, columns, int(prefix.size()));
+    return LogLine(bytes, cells, columns, prefix).rows();
 }
 
-LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns)
-    : text_(logText(bytes)), columns_(qMax(1, columns)) {
+LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, QStringView prefix)
+    : text_(prefix.isEmpty() ? logText(bytes) : prefix.toString() + logText(bytes)),
+      columns_(qMax(1, columns)) {
     rowStarts_.push_back(0);
     glyphs_.reserve(size_t(text_.size()));
     for (int pos = 0; pos < text_.size();) {
+        if (pos == prefix.size())
+            tabOrigin_ = width_;
         char32_t ch = text_.at(pos).unicode();
         int len = 1;
         if (QChar::isHighSurrogate(ch) && pos + 1 < text_.size() &&
@@ -77,7 +81,7 @@ LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns)
 void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
     if (ch < 0xa0) {
         const bool isPicture = ch < 0x20 || ch >= 0x7f;
-        const QString shown = picture(ch, width_);
+        const QString shown = picture(ch, width_ - tabOrigin_);
         // Pictures take one cell per character, so they wrap like the text around them.
         for (const QChar part : shown)
             addGlyph(textPos, textLen, QString(part), 1, isPicture);

@@ -8,6 +8,10 @@
 // (^@ ... ^_, ^? for DEL) and C1 controls as <80> ... <9F>. These pictures wrap cell by cell like
 // text, so a line of ASCII bytes takes exactly ceil(width / columns) rows; only a character wider
 // than one cell moves whole to the next row.
+//
+// A line may be shown after a prefix (its arrival time): the prefix is part of its text and wraps
+// with it, but tab stops still count from where the received text starts, so a line keeps its
+// own layout with or without the prefix.
 
 #include "LogFontCells.h"
 
@@ -30,17 +34,25 @@ struct LogGlyph {
 
 class LogLine {
 public:
-    // Width code kept per line: the width in cells (saturated at kWidthLimit) and kFontBit when
-    // that width depends on the font (the line has characters beyond ASCII).
+    // Width code kept per line: the width in cells of its text without any prefix (saturated at
+    // kWidthLimit) and kFontBit when that width depends on the font (the line has characters
+    // beyond ASCII).
     static constexpr quint16 kFontBit = 0x8000;
     static constexpr quint16 kWidthLimit = 0x7fff;
     static quint16 measure(QByteArrayView bytes, const LogFontCells& cells);
-    // Rows a line of width code `code` takes by its width alone; exact for ASCII lines.
-    static int nominalRows(quint16 code, int columns);
-    // The rows line `bytes` with width code `code` really takes.
-    static int rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns);
+    // Rows a line of width code `code` takes by its width alone after a prefix of `prefixCells`
+    // ASCII cells; exact for ASCII lines.
+    static int nominalRows(quint16 code, int columns, int prefixCells = 0);
+    // Whether nominalRows is exact for width code `code`.
+    static bool rowsAreNominal(quint16 code) {
+        return !(code & kFontBit) && (code & kWidthLimit) < kWidthLimit;
+    }
+    // The rows line `bytes` with width code `code` really takes after `prefix`.
+    static int rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns,
+                    QStringView prefix = {});
 
-    LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns);
+    // `prefix` (ASCII, one cell a character) is shown before the line's text.
+    LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, QStringView prefix = {});
 
     const QString& text() const { return text_; }
     const QString& shown() const { return shown_; }
@@ -65,4 +77,5 @@ private:
     int columns_;
     int width_ = 0;
     int column_ = 0;
+    int tabOrigin_ = 0; // the width at which the received text starts
 };

@@ -4,38 +4,58 @@
 
 #include <algorithm>
 
-LogRows::LogRows(int columns)
-    : columns_(qMax(1, columns)),
-      widthCount_(size_t(LogLine::kWidthLimit) + 1, 0), blockStarts_{0} {}
+LogRows::LogRows(int columns) : columns_(qMax(1, columns)), blockStarts_{0} {
+    for (std::vector<qint64>& counts : widthCount_)
+        counts.assign(size_t(LogLine::kWidthLimit) + 1, 0);
+}
+
+int LogRows::rowsOfCode(quint16 code, bool arrived) const {
+    return LogLine::nominalRows(code, columns_, arrived ? prefixCells_ : 0);
+}
 
 void LogRows::setColumns(int columns) {
     columns = qMax(1, columns);
     if (columns == columns_)
         return;
     columns_ = columns;
+    recount();
+}
+
+void LogRows::setPrefixCells(int cells) {
+    if (cells == prefixCells_)
+        return;
+    prefixCells_ = cells;
+    recount();
+}
+
+void LogRows::recount() {
     total_ = 0;
-    for (size_t width = 0; width < widthCount_.size(); ++width)
-        if (widthCount_[width])
-            total_ += widthCount_[width] * LogLine::nominalRows(quint16(width), columns_);
+    for (const bool arrived : {false, true}) {
+        const std::vector<qint64>& counts = widthCount_[arrived];
+        for (size_t width = 0; width < counts.size(); ++width)
+            if (counts[width])
+                total_ += counts[width] * rowsOfCode(quint16(width), arrived);
+    }
     blockStarts_.resize(1);
 }
 
-void LogRows::add(int line, quint16 code) {
-    ++widthCount_[code & LogLine::kWidthLimit];
-    total_ += LogLine::nominalRows(code, columns_);
+void LogRows::add(int line, quint16 code, bool arrived) {
+    ++widthCount_[arrived][code & LogLine::kWidthLimit];
+    total_ += rowsOfCode(code, arrived);
     lines_ = line + 1;
     blockStarts_.resize(std::min(blockStarts_.size(), size_t(line / kBlockLines) + 1));
 }
 
-void LogRows::remove(int line, quint16 code) {
-    --widthCount_[code & LogLine::kWidthLimit];
-    total_ -= LogLine::nominalRows(code, columns_);
+void LogRows::remove(int line, quint16 code, bool arrived) {
+    --widthCount_[arrived][code & LogLine::kWidthLimit];
+    total_ -= rowsOfCode(code, arrived);
     lines_ = line;
     blockStarts_.resize(std::min(blockStarts_.size(), size_t(line / kBlockLines) + 1));
 }
 
 void LogRows::clear() {
-    std::fill(widthCount_.begin(), widthCount_.end(), 0);
+    for (std::vector<qint64>& counts : widthCount_)
+        std::fill(counts.begin(), counts.end(), 0);
     total_ = 0;
     lines_ = 0;
     blockStarts_.resize(1);
@@ -44,8 +64,9 @@ void LogRows::clear() {
 qint64 LogRows::rowsOf(int first, int last, const LogStore& store) const {
     qint64 rows = 0;
     const int columns = columns_;
-    store.forEachWidthCode(first, last, [&rows, columns](quint16 code) {
-        rows += LogLine::nominalRows(code, columns);
+    const int prefixCells = prefixCells_;
+    store.forEachWidthCode(first, last, [&rows, columns, prefixCells](quint16 code, bool arrived) {
+        rows += LogLine::nominalRows(code, columns, arrived ? prefixCells : 0);
     });
     return rows;
 }
@@ -78,7 +99,7 @@ int LogRows::lineAtRow(qint64 row, const LogStore& store, qint64* lineRow) {
     qint64 start = blockStarts_[size_t(block)];
     const int last = std::min(lines_, line + kBlockLines) - 1;
     for (; line < last; ++line) {
-        const qint64 rows = LogLine::nominalRows(store.widthCode(line), columns_);
+        const qint64 rows = rowsOfCode(store.widthCode(line), store.hasArrival(line));
         if (start + rows > row)
             break;
         start += rows;

@@ -2,7 +2,8 @@
 
 // Where each line of the log starts, counted in rows at the view's width, without laying out every
 // line. A line's row count follows from its width in cells (LogLine::nominalRows), so the total is
-// kept from a histogram of widths and a change of width recounts the histogram, not the lines.
+// kept from a histogram of widths (lines with and without an arrival prefix apart), and a change
+// of width, or showing the prefixes, recounts the histogram, not the lines.
 // Row numbers of lines are summed per block of 4096 lines when first asked and cached until the
 // width changes or the block does.
 
@@ -17,9 +18,13 @@ public:
     int columns() const { return columns_; }
     // Recounts for a new width; cheap, the per-block sums are rebuilt only when asked.
     void setColumns(int columns);
+    // Cells of the prefix shown before the lines that arrived (LogStore::hasArrival); 0 when no
+    // prefix is shown. Recounts as setColumns does.
+    void setPrefixCells(int cells);
+    int prefixCells() const { return prefixCells_; }
     // Counts line `line` of width code `code` in; lines are counted in and out at the end.
-    void add(int line, quint16 code);
-    void remove(int line, quint16 code);
+    void add(int line, quint16 code, bool arrived);
+    void remove(int line, quint16 code, bool arrived);
     void clear();
 
     // Rows of all lines counted in.
@@ -34,10 +39,13 @@ private:
     static constexpr int kBlockLines = 4096;
     qint64 rowsOf(int first, int last, const LogStore& store) const;
     void extendBlocks(int blocks, const LogStore& store);
+    void recount();
+    int rowsOfCode(quint16 code, bool arrived) const;
 
     int columns_;
+    int prefixCells_ = 0;
     int lines_ = 0;
     qint64 total_ = 0;
-    std::vector<qint64> widthCount_;  // lines per width in cells
-    std::vector<qint64> blockStarts_; // rows before block k, for k < blockStarts_.size()
+    std::vector<qint64> widthCount_[2]; // lines per width in cells: unstamped, arrived
+    std::vector<qint64> blockStarts_;   // rows before block k, for k < blockStarts_.size()
 };

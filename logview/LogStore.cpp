@@ -7,10 +7,21 @@ LogStore::LogStore() {
     startSegment();
 }
 
-bool LogStore::fits(const Segment& segment, QByteArrayView bytes) const {
+namespace {
+// Half the range of a segment's arrival offsets: times on either side of the first one fit, so a
+// clock set back (or daylight saving time ending) does not start a segment at every line.
+constexpr qint64 kArrivalHalfRange = qint64(1) << 31;
+} // namespace
+
+bool LogStore::fits(const Segment& segment, QByteArrayView bytes, qint64 arrivalMs) const {
     constexpr quint64 kMax = std::numeric_limits<quint32>::max();
     if (segment.ends.empty())
         return true;
+    if (arrivalMs != kNoArrival && segment.arrivalBase != kNoArrival) {
+        const qint64 offset = arrivalMs - segment.arrivalBase;
+        if (offset < 0 || offset >= qint64(kUnstamped))
+            return false;
+    }
     return segment.size() < kSegmentLines && quint64(segment.text.size()) + bytes.size() <= kMax;
 }
 
@@ -28,16 +39,26 @@ void LogStore::startSegment() {
     segment.text.reserve(expected);
     segment.ends.reserve(kSegmentLines);
     segment.widths.reserve(kSegmentLines);
+    segment.arrivals.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
 }
 
-void LogStore::append(QByteArrayView bytes) {
-    if (!fits(segments_.back(), bytes))
+void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
+    if (!fits(segments_.back(), bytes, arrivalMs))
         startSegment();
     Segment& segment = segments_.back();
+    if (segment.ends.empty())
+        segment.arrivalBase = kNoArrival; // set by lines that were removed since
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
+    if (arrivalMs == kNoArrival) {
+        segment.arrivals.push_back(kUnstamped);
+    } else {
+        if (segment.arrivalBase == kNoArrival)
+            segment.arrivalBase = arrivalMs - kArrivalHalfRange;
+        segment.arrivals.push_back(quint32(arrivalMs - segment.arrivalBase));
+    }
     ++count_;
     textBytes_ += bytes.size();
 }
@@ -52,6 +73,7 @@ void LogStore::removeLast() {
     Segment& segment = segments_.back();
     segment.ends.pop_back();
     segment.widths.pop_back();
+    segment.arrivals.pop_back();
     const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
@@ -89,4 +111,15 @@ quint16 LogStore::widthCode(int index) const {
 void LogStore::setWidthCode(int index, quint16 code) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     segment.widths[size_t(index - segment.firstLine)] = code;
+}
+
+qint64 LogStore::arrival(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    const quint32 offset = segment.arrivals[size_t(index - segment.firstLine)];
+    return offset == kUnstamped ? kNoArrival : segment.arrivalBase + offset;
+}
+
+LogStore::Chunk LogStore::chunk(int index) const {
+    const Segment& segment = segments_[size_t(index)];
+    return Chunk{segment.firstLine, segment.size(), segment.text.constData(), segment.ends.data()};
 }

@@ -1,7 +1,9 @@
 #include "LogView.h"
 
 #include "LogAccessible.h"
+#include "LogArrival.h"
 #include "LogLine.h"
+#include "LogNewLinesCue.h"
 #include "LogText.h"
 
 #include <QApplication>
@@ -12,7 +14,8 @@ namespace {
 constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
 } // namespace
 
-LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) {
+LogView::LogView(QWidget* parent)
+    : QAbstractScrollArea(parent), cells_(font()), cue_(new LogNewLinesCue(this, viewport())) {
     installLogAccessibleFactory();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -22,12 +25,13 @@ LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) 
     // paintEvent covers every pixel; a background fill by Qt first would be wasted work.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     rows_.setColumns(columnsForWidth());
+    connect(cue_, &LogNewLinesCue::clicked, this, &LogView::scrollToEnd);
 }
 
 LogView::~LogView() = default;
 
-void LogView::addLine(const QByteArray& bytes) {
-    store_.append(bytes);
+void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
+    store_.append(bytes, arrivalMs);
     scheduleFlush();
 }
 
@@ -36,11 +40,12 @@ void LogView::deleteLastLine() {
     if (last < 0)
         return;
     if (last < measured_) {
-        rows_.remove(last, store_.widthCode(last));
+        rows_.remove(last, store_.widthCode(last), store_.hasArrival(last));
         measured_ = last;
     }
     store_.removeLast();
     scheduleFlush();
+    emit linesRemoved(last);
 }
 
 void LogView::clearLines() {
@@ -50,12 +55,12 @@ void LogView::clearLines() {
     top_ = RowPos();
     anchor_ = caret_ = TextPos();
     allSelected_ = false;
-    followEnd_ = true;
+    setFollowEnd(true);
     scheduleFlush();
+    emit linesRemoved(0);
 }
 
 void LogView::moveToEnd() {
-    followEnd_ = true;
     if (!allSelected_ && anchor_ == caret_)
         anchor_ = caret_ = kEnd;
     scheduleFlush();
@@ -68,19 +73,24 @@ QByteArray LogView::line(int index) const {
 }
 
 QString LogView::lineText(int index) const {
-    return logText(line(index));
+    if (index < 0 || index >= store_.count())
+        return QString();
+    return prefixOf(index) + logText(store_.bytes(index));
 }
 
 QString LogView::toPlainText() const {
     // One decoder writing into one buffer: copying ten million lines costs one allocation, not
-    // one per line, and each line decodes as logText would.
+    // one per line, and each line decodes as lineText would.
     QStringDecoder decoder = logTextDecoder();
-    QString text(qsizetype(store_.textBytes() + store_.count()), Qt::Uninitialized);
+    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
+    QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
     QChar* out = text.data();
     QChar* const start = out;
     for (int i = 0; i < store_.count(); ++i) {
         if (i > 0)
             *out++ = u'\n';
+        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
+            out = writeArrivalPrefix(out, store_.arrival(i));
         out = decoder.appendToBuffer(out, store_.bytes(i));
     }
     text.truncate(out - start);
@@ -101,19 +111,20 @@ void LogView::flush() {
     measureNewLines();
     if (!followEnd_) {
         if (top_.line >= store_.count())
-            followEnd_ = true;
+            setFollowEnd(true);
         else
             top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
     }
     syncScrollBar();
     viewport()->update();
+    updateCue();
 }
 
 void LogView::measureNewLines() {
     for (int i = measured_; i < store_.count(); ++i) {
         const quint16 code = LogLine::measure(store_.bytes(i), cells_);
         store_.setWidthCode(i, code);
-        rows_.add(i, code);
+        rows_.add(i, code, store_.hasArrival(i));
     }
     measured_ = store_.count();
 }
@@ -146,7 +157,7 @@ void LogView::changeEvent(QEvent* event) {
             code = LogLine::measure(store_.bytes(i), cells_);
             store_.setWidthCode(i, code);
         }
-        rows_.add(i, code);
+        rows_.add(i, code, store_.hasArrival(i));
     }
     relayout();
 }
@@ -160,7 +171,10 @@ int LogView::columnsForWidth() const {
 }
 
 int LogView::rowsOf(int line) const {
-    return LogLine::rows(store_.bytes(line), store_.widthCode(line), cells_, rows_.columns());
+    const quint16 code = store_.widthCode(line);
+    if (LogLine::rowsAreNominal(code))
+        return LogLine::nominalRows(code, rows_.columns(), prefixLength(line));
+    return layoutOf(line).rows();
 }
 
 LogView::RowPos LogView::endTop() const {
@@ -180,7 +194,7 @@ LogView::RowPos LogView::top() const {
 
 void LogView::setTop(RowPos top) {
     const RowPos end = endTop();
-    followEnd_ = !(top < end);
+    setFollowEnd(!(top < end));
     top_ = followEnd_ ? end : top;
     syncScrollBar();
     viewport()->update();
@@ -193,7 +207,8 @@ void LogView::syncScrollBar() {
     scrollScale_ = 1 + max / kScrollLimit;
     qint64 value = max;
     if (!followEnd_ && store_.count() > 0) {
-        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns());
+        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns(),
+                                                  prefixLength(top_.line));
         value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
     }
     syncing_ = true;

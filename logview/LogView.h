@@ -10,8 +10,13 @@
 // screen. The operations only record the change; the view catches up once, after the event that
 // made them (a timer tick), so a tick that replaces the last line a thousand times repaints once.
 // Colours come from the palette (Text, Base, Highlight, HighlightedText), so style sheets apply.
+//
+// For reading while lines arrive: the view stays where the user scrolled to (a cue at the bottom
+// counts the lines that arrived since), every match of a find pattern on screen is highlighted,
+// and received lines can be shown after their arrival times.
 
 #include "LogFontCells.h"
+#include "LogPattern.h"
 #include "LogRows.h"
 #include "LogStore.h"
 
@@ -22,8 +27,11 @@
 #include <QString>
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 class LogLine;
+class LogNewLinesCue;
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -45,25 +53,50 @@ public:
     explicit LogView(QWidget* parent = nullptr);
     ~LogView() override;
 
-    // Adds a line at the end; bytes are shown in the locale's 8-bit character set.
-    void addLine(const QByteArray& bytes);
+    // Adds a line at the end; bytes are shown in the locale's 8-bit character set. A received
+    // line carries when its first byte arrived (local wall-clock milliseconds since 1970-01-01
+    // 00:00 local time); the program's own lines carry LogStore::kNoArrival.
+    void addLine(const QByteArray& bytes, qint64 arrivalMs = LogStore::kNoArrival);
     // Deletes the last line; does nothing on an empty log.
     void deleteLastLine();
     // Lines in the log; an empty line counts.
     int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
-    // Puts the caret at the end of the text and scrolls it into view; the view keeps following
-    // the end until the user scrolls away. A selection the user holds stays, so it can be copied
-    // while text keeps arriving.
+    // Puts the caret at the end of the text, and the end in view while the view follows it. The
+    // view follows the end until the user scrolls away from it (wheel, scroll bar, keys, a drag
+    // selection), and again once the user is back at the bottom, presses Ctrl+End or clicks the
+    // new-lines cue. A selection the user holds stays, so it can be copied while text arrives.
     void moveToEnd();
+    // Whether the view follows the end.
+    bool followsEnd() const { return followEnd_; }
+    // Follows the end again, the selection kept: what the new-lines cue does.
+    void scrollToEnd();
 
     // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
-    // Line `index` as text (see LogText.h).
+    // Line `index` as shown: its arrival-time prefix while those are shown and it was received,
+    // then its text (LogText.h); empty outside the log. Painting, copies and the accessible text
+    // all take a line's text from here, and TextPos columns count in it.
     QString lineText(int index) const;
-    // The whole log as plain text, lines joined by '\n'.
+    // The whole log as plain text, as lineText shows each line, lines joined by '\n'.
     QString toPlainText() const;
+
+    // Shows, or no longer shows, each received line after its arrival time, "HH:mm:ss.zzz" and
+    // two spaces (LogArrival.h), the whole log at once. The first line on screen and the
+    // selected characters stay.
+    void setArrivalTimesShown(bool shown);
+    bool arrivalTimesShown() const { return arrivalShown_; }
+
+    // The lines as stored, for searching them (LogFind); valid while the view lives.
+    const LogStore& store() const { return store_; }
+    // Highlights every match of `pattern` on screen; the empty pattern highlights nothing.
+    void setHighlight(const LogPattern& pattern);
+    const LogPattern& highlight() const { return highlight_; }
+    // Where byte `byte` of line `line` as stored is in the line's text as shown, and back: the
+    // byte whose character a position stands before.
+    TextPos positionOfByte(int line, int byte) const;
+    int byteOfPosition(TextPos pos) const;
 
     // Brings the screen up to date with the operations so far. The view does this by itself once
     // control returns to the event loop; calling it earlier changes nothing but the time.
@@ -77,6 +110,8 @@ public:
     void setSelection(TextPos anchor, TextPos caret);
     // Selects the whole log, including lines added later, until the selection changes.
     void selectAll();
+    // Clears the selection: the caret stays at its start and the view where it is.
+    void clearSelection();
     // Puts the selected text on the clipboard as plain text; nothing without a selection.
     void copy() const;
     // Where the caret and the selection's other end are, clamped to the text.
@@ -91,6 +126,12 @@ public:
     TextPos positionAt(QPoint point);
     // Scrolls so that `pos` is on screen.
     void ensureVisible(TextPos pos);
+
+signals:
+    // Lines from `first` on were deleted: the last line, or every line (`first` 0).
+    void linesRemoved(int first);
+    // Every received line's text changed: its arrival time is now shown, or no longer.
+    void arrivalTimesShownChanged(bool shown);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -119,11 +160,18 @@ private:
 
     void scheduleFlush();
     void measureNewLines();
+    void setFollowEnd(bool follow);
+    void updateCue();
     void relayout();
     void syncScrollBar();
     int pageRows() const;
     int columnsForWidth() const;
     int rowsOf(int line) const;
+    // The line's layout as shown, its arrival-time prefix included.
+    LogLine layoutOf(int line) const;
+    QString prefixOf(int line) const;
+    int prefixLength(int line) const;
+    int columnOfByte(int line, QByteArrayView bytes, int byte) const;
     RowPos endTop() const;
     RowPos top() const;
     void setTop(RowPos top);
@@ -135,8 +183,15 @@ private:
     void scrollRows(qint64 rows);
 
     // Painting (LogViewPaint.cpp).
-    void paintRow(QPainter& painter, const LogLine& line, int row, int y, int selFrom,
-                  int selTo) const;
+    struct RowMarks {
+        int selFrom = 0;
+        int selTo = 0;
+        int prefixLength = 0;
+        std::vector<std::pair<int, int>> matches; // [from, to) columns of find matches
+    };
+    RowMarks marksOf(int line, TextPos from, TextPos to) const;
+    void paintRow(QPainter& painter, const LogLine& line, int row, int y,
+                  const RowMarks& marks) const;
 
     // Selection and input (LogViewInput.cpp).
     TextPos clamp(TextPos pos) const;
@@ -153,6 +208,10 @@ private:
     int measured_ = 0; // lines whose width codes are set and counted in rows_
     bool flushPending_ = false;
     bool followEnd_ = true;
+    int linesWhenLeft_ = 0; // lines in the log when the view stopped following the end
+    LogNewLinesCue* cue_;
+    bool arrivalShown_ = false;
+    LogPattern highlight_;
     RowPos top_;
     TextPos anchor_;
     TextPos caret_;

@@ -69,7 +69,7 @@ LogView::TextPos LogView::positionAt(QPoint point) {
     const int rowHeight = cells_.rowHeight();
     const qint64 rows = qint64(std::floor(qreal(point.y()) / rowHeight));
     const RowPos at = stepRows(top(), rows);
-    const LogLine layout(store_.bytes(at.line), cells_, rows_.columns());
+    const LogLine layout = layoutOf(at.line);
     return {at.line, layout.positionAt(at.row, (point.x() - kMargin) / cells_.cellWidth())};
 }
 
@@ -87,7 +87,7 @@ QRect LogView::characterRect(TextPos pos) {
         y += qint64(rowsOf(line)) * rowHeight;
     if (line != pos.line)
         return QRect();
-    const LogLine layout(store_.bytes(line), cells_, rows_.columns());
+    const LogLine layout = layoutOf(line);
     const QPoint cell = layout.cellOf(pos.column);
     y += qint64(cell.y()) * rowHeight;
     if (y < 0 || y >= height)
@@ -101,7 +101,7 @@ void LogView::ensureVisible(TextPos pos) {
     if (store_.count() == 0)
         return;
     pos = clamp(pos);
-    const LogLine layout(store_.bytes(pos.line), cells_, rows_.columns());
+    const LogLine layout = layoutOf(pos.line);
     const RowPos at{pos.line, layout.cellOf(pos.column).y()};
     const RowPos start = top();
     const int page = pageRows();

@@ -133,6 +133,15 @@ void LogView::setSelection(TextPos anchor, TextPos caret) {
     viewport()->update();
 }
 
+void LogView::clearSelection() {
+    TextPos from;
+    TextPos to;
+    selectionRange(&from, &to);
+    allSelected_ = false;
+    anchor_ = caret_ = from;
+    viewport()->update();
+}
+
 void LogView::selectAll() {
     allSelected_ = true;
     anchor_ = TextPos();
@@ -153,7 +162,7 @@ void LogView::moveCaret(TextPos caret, bool extend) {
     if (!extend)
         anchor_ = caret;
     if (caret == kEnd)
-        followEnd_ = true;
+        scrollToEnd();
     ensureVisible(caret);
     viewport()->update();
 }
@@ -200,15 +209,14 @@ LogView::TextPos LogView::moved(TextPos from, int kind) {
 }
 
 LogView::TextPos LogView::movedByRows(TextPos from, int rows) {
-    const QPoint cell =
-        LogLine(store_.bytes(from.line), cells_, rows_.columns()).cellOf(from.column);
+    const QPoint cell = layoutOf(from.line).cellOf(from.column);
     int line = from.line;
     int row = cell.y() + rows;
     while (row < 0 && line > 0)
         row += rowsOf(--line);
     while (row >= rowsOf(line) && line < store_.count() - 1)
         row -= rowsOf(line++);
-    const LogLine target(store_.bytes(line), cells_, rows_.columns());
+    const LogLine target = layoutOf(line);
     row = qBound(0, row, target.rows() - 1);
     return {line, target.positionAt(row, cell.x())};
 }
@@ -282,6 +290,11 @@ void LogView::mouseMoveEvent(QMouseEvent* event) {
     else if (point.y() >= viewport()->height())
         scrollRows(1);
     caret_ = positionAt(point);
+    // Text that moved on under the mouse would change what is being selected.
+    if (followEnd_ && caret_ != anchor_) {
+        top_ = endTop();
+        setFollowEnd(false);
+    }
     viewport()->update();
 }
 

@@ -1,4 +1,5 @@
-// Painting the log: only the rows on screen are decoded and laid out.
+// Painting the log: only the rows on screen are decoded and laid out, and searched for the find
+// pattern's matches.
 
 #include "LogLine.h"
 #include "LogView.h"
@@ -42,7 +43,63 @@ bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<L
     painter.drawGlyphRun(origin, run);
     return true;
 }
+
+// Matches of the find pattern are framed in the selection's colour, so the current match (the
+// selection, filled) stands out among them.
+QColor matchFrame(const QPalette& colours) {
+    QColor colour = colours.color(QPalette::Highlight);
+    colour.setAlpha(255);
+    return colour;
+}
+
+// The arrival-time prefix: the text's colour, dimmed, so the eye finds the text first.
+QColor prefixColour(const QPalette& colours) {
+    QColor colour = colours.color(QPalette::Text);
+    colour.setAlpha(colour.alpha() * 5 / 8);
+    return colour;
+}
+
+// Where the matches among glyphs first .. last-1 of a row are: a rectangle each, `cell` being
+// the row's first cell.
+std::vector<QRectF> cellsOfMatches(const std::vector<LogGlyph>& glyphs, int first, int last,
+                                   const std::vector<std::pair<int, int>>& matches, QRectF cell) {
+    std::vector<QRectF> cells;
+    for (const auto& [from, to] : matches) {
+        int left = INT_MAX;
+        int right = -1;
+        for (int i = first; i < last; ++i) {
+            const LogGlyph& g = glyphs[size_t(i)];
+            if (g.textPos >= from && g.textPos < to) {
+                left = qMin(left, g.column);
+                right = qMax(right, g.column + g.cells);
+            }
+        }
+        if (right > left)
+            cells.push_back(cell.translated(left * cell.width(), 0)
+                                .adjusted(0, 0, (right - left - 1) * cell.width(), 0));
+    }
+    return cells;
+}
+
+// How a glyph is drawn; a run of glyphs is drawn at once only while this stays the same.
+enum class Mark { Plain, Prefix, Selected };
 } // namespace
+
+LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
+    RowMarks marks;
+    if (from != to && from.line <= line && line <= to.line) {
+        marks.selFrom = line == from.line ? from.column : 0;
+        marks.selTo = line == to.line ? to.column : INT_MAX;
+    }
+    marks.prefixLength = prefixLength(line);
+    const QByteArrayView bytes = store_.bytes(line);
+    const qsizetype length = highlight_.length();
+    highlight_.scanLine(bytes, [&](qsizetype at) {
+        marks.matches.emplace_back(columnOfByte(line, bytes, int(at)),
+                                   columnOfByte(line, bytes, int(at + length)));
+    });
+    return marks;
+}
 
 void LogView::paintEvent(QPaintEvent*) {
     flush();
@@ -54,23 +111,17 @@ void LogView::paintEvent(QPaintEvent*) {
     TextPos from;
     TextPos to;
     selectionRange(&from, &to);
-    const bool selecting = from != to;
     const int rowHeight = cells_.rowHeight();
     const int height = viewport()->height();
     const RowPos first = top();
     int y = 0;
     for (int line = first.line, row = first.row; line < store_.count() && y < height;
          ++line, row = 0) {
-        const LogLine layout(store_.bytes(line), cells_, rows_.columns());
-        int selFrom = 0;
-        int selTo = 0;
-        if (selecting && from.line <= line && line <= to.line) {
-            selFrom = line == from.line ? from.column : 0;
-            selTo = line == to.line ? to.column : INT_MAX;
-        }
+        const LogLine layout = layoutOf(line);
+        const RowMarks marks = marksOf(line, from, to);
         const int lineTop = y - row * rowHeight;
         for (; row < layout.rows() && y < height; ++row, y += rowHeight)
-            paintRow(painter, layout, row, y, selFrom, selTo);
+            paintRow(painter, layout, row, y, marks);
         if (hasFocus() && line == caret().line) {
             const QPoint cell = layout.cellOf(caret().column);
             const qreal x = kMargin + cell.x() * cells_.cellWidth();
@@ -82,38 +133,48 @@ void LogView::paintEvent(QPaintEvent*) {
     }
 }
 
-void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y, int selFrom,
-                       int selTo) const {
+void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
+                       const RowMarks& marks) const {
     const std::vector<LogGlyph>& glyphs = layout.glyphs();
     const QString& shown = layout.shown();
     const qreal cellWidth = cells_.cellWidth();
     const QPalette& colours = palette();
-    auto selected = [selFrom, selTo](const LogGlyph& g) {
-        return g.textPos >= selFrom && g.textPos < selTo;
+    auto markOf = [&marks](const LogGlyph& g) {
+        if (g.textPos >= marks.selFrom && g.textPos < marks.selTo)
+            return Mark::Selected;
+        return g.textPos < marks.prefixLength ? Mark::Prefix : Mark::Plain;
     };
     int first = 0;
     int last = 0;
     layout.rowGlyphs(row, &first, &last);
+    const std::vector<QRectF> matchCells = cellsOfMatches(
+        glyphs, first, last, marks.matches, QRectF(kMargin, y, cellWidth, cells_.rowHeight()));
     for (int i = first; i < last;) {
         const LogGlyph& start = glyphs[size_t(i)];
-        const bool isSelected = selected(start);
+        const Mark mark = markOf(start);
         const bool isRun = drawsInRun(start, shown);
         int next = i + 1;
         if (isRun)
             while (next < last && drawsInRun(glyphs[size_t(next)], shown) &&
-                   selected(glyphs[size_t(next)]) == isSelected)
+                   markOf(glyphs[size_t(next)]) == mark)
                 ++next;
         const LogGlyph& stop = glyphs[size_t(next) - 1];
         const qreal x = kMargin + start.column * cellWidth;
         const QRectF cell(x, y, (stop.column + stop.cells - start.column) * cellWidth,
                           cells_.rowHeight());
-        if (isSelected)
+        if (mark == Mark::Selected)
             painter.fillRect(cell, colours.brush(QPalette::Highlight));
-        painter.setPen(colours.color(isSelected ? QPalette::HighlightedText : QPalette::Text));
+        painter.setPen(mark == Mark::Selected ? colours.color(QPalette::HighlightedText)
+                       : mark == Mark::Prefix ? prefixColour(colours)
+                                              : colours.color(QPalette::Text));
         const QPointF origin(x, y + cells_.ascent());
         if (!isRun || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
             painter.drawText(
                 origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
         i = next;
     }
+    painter.setPen(matchFrame(colours));
+    painter.setBrush(Qt::NoBrush);
+    for (const QRectF& cell : matchCells)
+        painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -13,6 +13,11 @@
 
 namespace platform {
 
+// The local wall-clock time in milliseconds since 1970-01-01 00:00 local time: the system clock
+// plus the local offset from UTC, the offset looked up at most once a second (a change of
+// daylight saving time shows within a second).
+qint64 localMsecsNow();
+
 struct Environment {
     QString sysfsRoot = QStringLiteral("/sys");
     QString devRoot = QStringLiteral("/dev");
@@ -21,6 +26,9 @@ struct Environment {
     // Empty: $XDG_CONFIG_HOME, else ~/.config.
     QString configHome;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The local wall-clock time in milliseconds since 1970-01-01 00:00 local time, for stamping
+    // received lines. Called for every read of the port, so it must be cheap.
+    std::function<qint64()> localMsecs = [] { return localMsecsNow(); };
     // Empty: the ports sysfs shows (presentSerialPorts). Tests hand the window a made-up list.
     std::function<QList<SerialPortInfo>()> serialPorts;
 };

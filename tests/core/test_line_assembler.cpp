@@ -205,4 +205,44 @@ TEST(LineAssembler, ModeChangeAppliesFromTheNextByte) {
     EXPECT_EQ(log.texts(), QStringList{"abcd"});
 }
 
+// Each received line is stamped with the arrival of its first byte: of its text, or of its end
+// when it is empty. A byte dropped after the line end before (CR mode's LF) stamps nothing, and
+// lines nobody received (Stop's) carry no time.
+TEST(LineAssembler, StampsEachLineWithItsFirstByte) {
+    constexpr qint64 kNone = LogLines::kNotReceived;
+    const QByteArray full(LineAssembler::kMaxLine - 1, 'x');
+    const struct {
+        const char* name;
+        LineMode mode;
+        QList<QByteArray> reads; // read k arrives at time 100 + k
+        QList<qint64> arrivals;
+    } cases[] = {
+        {"split over reads", LineMode::LF, {"ab", "c\nd", "\n"}, {100, 101}},
+        {"dropped lf stamps nothing", LineMode::CR, {"ab\r", "\n", "cd\r"}, {100, 102}},
+        {"empty line by its end", LineMode::LF, {"a\n", "\n"}, {100, 101}},
+        {"crlf empty line by its cr", LineMode::CRLF, {"a\r", "\n\r", "\nb\r\n"}, {100, 101, 102}},
+        {"full line, then the rest of its character",
+         LineMode::LF,
+         {full + "\xc3", "\xa9\n"},
+         {100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLog log;
+        LineAssembler assembler(log);
+        for (int k = 0; k < c.reads.size(); ++k) {
+            assembler.setArrivalTime(100 + k);
+            feed(assembler, c.reads[k], c.mode);
+        }
+        EXPECT_EQ(log.arrivals, c.arrivals);
+    }
+    FakeLog log;
+    LineAssembler assembler(log);
+    assembler.setArrivalTime(7);
+    feed(assembler, "pending", LineMode::LF);
+    assembler.AddMemo(true); // Stop, as the window does it
+    assembler.AddMemo(true);
+    EXPECT_EQ(log.arrivals, (QList<qint64>{7, kNone}));
+}
+
 } // namespace

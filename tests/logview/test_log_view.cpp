@@ -328,7 +328,12 @@ TEST_F(LogViewTest, ScrollsByWheelKeysAndBarAndComesBackToTheEnd) {
     view.visibleLines(&first, &last);
     EXPECT_EQ(first, 500);
 
-    view.moveToEnd();
+    view.moveToEnd(); // as the receive path does after every line
+    settle();
+    view.visibleLines(&first, &last);
+    EXPECT_EQ(first, 500) << "the caret goes to the end, the view stays where the user put it";
+
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     settle();
     EXPECT_EQ(visibleLast(), 1000);
     EXPECT_EQ(bar->value(), bar->maximum());

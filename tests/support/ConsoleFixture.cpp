@@ -15,6 +15,7 @@ ConsoleFixture::ConsoleFixture() {
     mounts.useAsEnvironment();
     mounts.mount(kBoardDrive);
     platform::environment().now = [] { return QDateTime(QDate(2014, 12, 15), QTime(14, 50, 59)); };
+    setArrivalTime(QTime(14, 50, 59, 250));
     setErrorBoxPresenter([this](const QString& message, const QString& detail) {
         errors.append({message, detail});
     });
@@ -23,7 +24,14 @@ ConsoleFixture::ConsoleFixture() {
 ConsoleFixture::~ConsoleFixture() {
     setErrorBoxPresenter({});
     platform::environment().now = [] { return QDateTime::currentDateTime(); };
+    platform::environment().localMsecs = [] { return platform::localMsecsNow(); };
     platform::environment().serialPorts = {};
+}
+
+void ConsoleFixture::setArrivalTime(QTime time) {
+    // Local wall-clock milliseconds count as if local time were UTC.
+    const qint64 ms = QDateTime(QDate(2014, 12, 15), time, Qt::UTC).toMSecsSinceEpoch();
+    platform::environment().localMsecs = [ms] { return ms; };
 }
 
 std::unique_ptr<TForm9> ConsoleFixture::makeWindow() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The real window in a made-up machine: a temporary settings folder, a mount table holding the
-// board's drive, a fixed clock, and an error box that records instead of showing. Tests drive the
+// board's drive, a fixed clock (status lines at kStamp, received lines arriving at kArrival), and
+// an error box that records instead of showing. Tests drive the
 // window through its handlers the way Qt does, each run guarded.
 
 #include "ErrorBox.h"
@@ -13,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -23,6 +25,11 @@ class ConsoleFixture : public testing::Test {
 protected:
     static inline const QString kStamp = QStringLiteral("2014-12-15 14:50.59");
     static inline const QString kBoardDrive = QStringLiteral("/media/ann/MBED");
+    // When the fixed clock says received bytes arrive, as the arrival-time prefix shows it.
+    static inline const QString kArrival = QStringLiteral("14:50:59.250  ");
+
+    // Received bytes arrive at `time` (local wall-clock) from now on.
+    static void setArrivalTime(QTime time);
 
     ConsoleFixture();
     ~ConsoleFixture() override;

@@ -10,11 +10,20 @@
 
 class FakeLog final : public LogLines {
 public:
-    void addLine(const QByteArray& bytes) override { lines.append(bytes); }
+    void addLine(const QByteArray& bytes) override {
+        lines.append(bytes);
+        arrivals.append(kNotReceived);
+    }
+    void addReceivedLine(const QByteArray& bytes, qint64 arrivalMs) override {
+        lines.append(bytes);
+        arrivals.append(arrivalMs);
+    }
     void deleteLastLine() override {
         if (lines.isEmpty())
             return;
         lines.removeLast();
+        if (!arrivals.isEmpty()) // a test may have cleared `lines` alone
+            arrivals.removeLast();
     }
     int lineCount() const override { return int(lines.size()); }
     void moveToEnd() override { ++moves; }
@@ -27,5 +36,6 @@ public:
     }
 
     QList<QByteArray> lines;
+    QList<qint64> arrivals; // kNotReceived for the lines added by addLine
     int moves = 0;
 };

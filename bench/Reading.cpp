@@ -1,0 +1,132 @@
+#include "Reading.h"
+
+#include "Feeder.h"
+#include "LogFind.h"
+#include "LogView.h"
+#include "ProcessStats.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kLineBytes = 80; // on the wire, LF included
+constexpr qint64 kLimitMs = 60000;
+
+// The line in the middle of the log that holds the only match.
+QByteArray needleLine() {
+    return "reading: needle-4242 " + QByteArray(kLineBytes - 22, '-');
+}
+
+double msSince(const QElapsedTimer& clock) {
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Runs the event loop until `done` holds, while a call posted to the loop again and again notes
+// the longest it waited to be run, as input and repaints wait; returns the milliseconds until
+// done (or the limit).
+double runUntil(const std::function<bool()>& done, double* longestWaitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer posted;
+    QEventLoop loop;
+    std::function<void()> beat = [&] {
+        *longestWaitMs = qMax(*longestWaitMs, msSince(posted));
+        if (done() || clock.elapsed() > kLimitMs)
+            return loop.quit();
+        posted.restart();
+        QMetaObject::invokeMethod(&loop, beat, Qt::QueuedConnection);
+    };
+    posted.start();
+    QMetaObject::invokeMethod(&loop, beat, Qt::QueuedConnection);
+    loop.exec();
+    return msSince(clock);
+}
+
+double switchMs(LogView& view, bool shown) {
+    QElapsedTimer clock;
+    clock.start();
+    view.setArrivalTimesShown(shown);
+    QCoreApplication::sendPostedEvents();
+    view.viewport()->repaint();
+    return msSince(clock);
+}
+
+void printTimeStamps(LogView& view) {
+    const double onAtEnd = switchMs(view, true);
+    const double offAtEnd = switchMs(view, false);
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const double onAway = switchMs(view, true);
+    const double offAway = switchMs(view, false);
+    std::printf("  time stamps on/off: %.1f / %.1f ms at the end, %.1f / %.1f ms scrolled to the "
+                "middle (target 50 ms)\n",
+                onAtEnd, offAtEnd, onAway, offAway);
+    view.scrollToEnd();
+}
+
+void printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
+    LogFind find(&view);
+    double wait = 0;
+    find.setPattern(LogPattern(QString::fromLatin1(text), matchCase));
+    const double countMs = runUntil([&] { return find.count() >= 0; }, &wait);
+    const qint64 count = find.count();
+    QString next = QStringLiteral("-");
+    if (needleAt >= 0) {
+        // From just after the only match: the search goes to the end and around to find it.
+        bool found = false;
+        LogMatch match;
+        QObject::connect(&find, &LogFind::found, [&](const LogMatch& m, bool) {
+            found = true;
+            match = m;
+        });
+        find.findNext(int(needleAt) + 1, 0);
+        const double ms = runUntil([&] { return found; }, &wait);
+        next = QString::asprintf("%.0f ms%s", ms, match.line == needleAt ? "" : " (WRONG LINE)");
+    }
+    std::printf("  find \"%s\", case %s: next match %s, count %.0f ms (%lld), longest slice "
+                "%.1f ms, longest wait of a posted event %.1f ms\n",
+                text, matchCase ? "on" : "off", qPrintable(next), countMs, count,
+                double(find.longestSliceNs()) / 1e6, wait);
+    std::printf("    find's memory: %lld bytes, %.4f %% of the log's text\n", find.memoryBytes(),
+                100.0 * double(find.memoryBytes()) /
+                    double(qMax<qint64>(1, view.store().textBytes())));
+}
+
+} // namespace
+
+void runReading(qint64 lines) {
+    LogView view;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    view.setFont(font);
+    view.resize(660, 444);
+    view.show();
+    QCoreApplication::processEvents();
+    trimHeap();
+    const qint64 before = residentBytes();
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    const qint64 needleAt = lines / 2;
+    for (qint64 k = 0; k < lines; ++k)
+        view.addLine(k == needleAt ? needleLine() : Feeder::lineText(k, kLineBytes), start + k);
+    view.moveToEnd();
+    QCoreApplication::processEvents();
+    trimHeap();
+    const double perByte =
+        double(residentBytes() - before) / double(qMax<qint64>(1, lines * kLineBytes));
+    std::printf("\nreading a log of %lld received lines of %d bytes:\n", lines, kLineBytes);
+    std::printf("  log memory: %.3f bytes per logged byte, arrival times included (target 1.2)\n",
+                perByte);
+    printTimeStamps(view);
+    printFind(view, "needle-4242", true, needleAt);
+    printFind(view, "NEEDLE-4242", false, needleAt);
+    printFind(view, "xyz", false, -1);
+    std::fflush(stdout);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The bench's reading section: find and arrival times over a long log, measured on the log view
+// in this process. Prints its own lines.
+
+#include <QtGlobal>
+
+// Fills a log view with `lines` received lines of 80 bytes and prints: the log's memory per
+// logged byte, the time to switch arrival times on and off, and for find the time to the next
+// match anywhere in the log, the time to the full count, the longest slice of search work, the
+// longest wait of the event loop meanwhile, and find's memory beside the log's. Must run in a
+// process with a QApplication.
+void runReading(qint64 lines);

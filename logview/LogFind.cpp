@@ -1,0 +1,282 @@
+#include "LogFind.h"
+
+#include "LogView.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+// Bytes of the log scanned between two looks at the clock: about a tenth of a millisecond.
+constexpr qsizetype kPieceBytes = 256 * 1024;
+// How often lines that arrived are looked for while a pattern is set.
+constexpr int kGrowthMs = 200;
+} // namespace
+
+LogFind::LogFind(LogView* view, QObject* parent)
+    : QObject(parent), view_(view), store_(view->store()) {
+    worker_.setInterval(0);
+    connect(&worker_, &QTimer::timeout, this, &LogFind::slice);
+    growth_.setInterval(kGrowthMs);
+    connect(&growth_, &QTimer::timeout, this, &LogFind::watchGrowth);
+    connect(view, &LogView::linesRemoved, this, &LogFind::onLinesRemoved);
+}
+
+void LogFind::setPattern(const LogPattern& pattern) {
+    pattern_ = pattern;
+    search_ = Search();
+    before_.assign(1, 0);
+    countAt_ = 0;
+    countRunning_ = 0;
+    seenLines_ = store_.count();
+    seenBytes_ = store_.textBytes();
+    if (pattern_.isEmpty()) {
+        worker_.stop();
+        growth_.stop();
+        return;
+    }
+    growth_.start();
+    worker_.start();
+}
+
+void LogFind::findNext(int line, int byte) {
+    begin(true, line, byte);
+}
+
+void LogFind::findPrevious(int line, int byte) {
+    begin(false, line, byte);
+}
+
+void LogFind::begin(bool forward, int line, int byte) {
+    search_ = Search();
+    search_.active = true;
+    search_.forward = forward;
+    line = qBound(0, line, store_.count());
+    byte = line < store_.count() ? qBound(0, byte, int(store_.bytes(line).size())) : 0;
+    search_.start = Place{line, byte};
+    // A forward scan starts at the line's start, so the matches it skips before `byte` leave the
+    // next ones where a scan of the whole line has them.
+    search_.at = forward ? Place{line, 0} : search_.start;
+    worker_.start();
+}
+
+void LogFind::cancel() {
+    search_.active = false;
+}
+
+bool LogFind::countPending() const {
+    return !pattern_.isEmpty() && int(before_.size()) < store_.chunkCount();
+}
+
+void LogFind::slice() {
+    QElapsedTimer spent;
+    spent.start();
+    const bool counting = countPending();
+    do {
+        if (search_.active)
+            search_.forward ? stepForward() : stepBackward();
+        else if (countPending())
+            stepCount();
+        else {
+            worker_.stop();
+            break;
+        }
+    } while (spent.elapsed() < kSliceMs);
+    longestSliceNs_ = qMax(longestSliceNs_, spent.nsecsElapsed());
+    if (counting && !countPending())
+        emit countChanged();
+}
+
+qsizetype LogFind::lineStart(const LogStore::Chunk& chunk, int line) const {
+    const int k = line - chunk.firstLine;
+    return k == 0 ? 0 : qsizetype(chunk.ends[k - 1]);
+}
+
+LogFind::ChunkPlace LogFind::chunkPlaceForward(Place place) const {
+    if (place.line >= store_.count()) {
+        const int last = store_.chunkOf(store_.count() - 1);
+        return ChunkPlace{last, store_.chunk(last).size()};
+    }
+    const int c = store_.chunkOf(place.line);
+    return ChunkPlace{c, lineStart(store_.chunk(c), place.line) + place.byte};
+}
+
+// A place at a line's start is taken as the end of the line before, so a backward scan moves
+// into the segment that holds what comes before it.
+LogFind::ChunkPlace LogFind::chunkPlaceBackward(Place place) const {
+    if (place.line >= store_.count() || (place.byte == 0 && place.line > 0)) {
+        const int line = qMin(place.line, store_.count()) - 1;
+        const int c = store_.chunkOf(line);
+        const LogStore::Chunk chunk = store_.chunk(c);
+        return ChunkPlace{c, qsizetype(chunk.ends[line - chunk.firstLine])};
+    }
+    return chunkPlaceForward(place);
+}
+
+LogFind::Place LogFind::placeOf(int chunk, qsizetype offset) const {
+    const LogStore::Chunk c = store_.chunk(chunk);
+    const int k = int(std::upper_bound(c.ends, c.ends + c.lines, quint32(offset)) - c.ends);
+    if (k >= c.lines)
+        return Place{c.firstLine + c.lines, 0};
+    return Place{c.firstLine + k, int(offset - lineStart(c, c.firstLine + k))};
+}
+
+void LogFind::report(int line, qsizetype chunkOffset, int chunk) {
+    const qsizetype start = chunkOffset - lineStart(store_.chunk(chunk), line);
+    const LogMatch match{line, int(start), int(start + pattern_.length())};
+    const bool wrapped = search_.wrapped;
+    search_.active = false;
+    emit found(match, wrapped);
+}
+
+void LogFind::stepForward() {
+    Search& s = search_;
+    if (pattern_.isEmpty() || store_.count() == 0) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    if (!s.wrapped && s.at.line >= store_.count()) {
+        s.wrapped = true;
+        s.at = Place{0, 0};
+    }
+    const ChunkPlace at = chunkPlaceForward(s.at);
+    const LogStore::Chunk chunk = store_.chunk(at.chunk);
+    qsizetype limit = qMin(chunk.size(), at.offset + kPieceBytes);
+    qsizetype stop = -1; // where a search that went around ends
+    if (s.wrapped) {
+        const ChunkPlace start = chunkPlaceForward(s.start);
+        if (start.chunk == at.chunk) {
+            stop = start.offset;
+            limit = qMin(limit, stop);
+        }
+    }
+    int hitLine = -1;
+    qsizetype hitOffset = 0;
+    const qsizetype next = pattern_.scan(chunk, at.offset, limit, [&](int line, qsizetype offset) {
+        if (!s.wrapped && line == s.start.line && offset - lineStart(chunk, line) < s.start.byte)
+            return true;
+        hitLine = line;
+        hitOffset = offset;
+        return false;
+    });
+    if (hitLine >= 0)
+        return report(hitLine, hitOffset, at.chunk);
+    if (stop >= 0 && next >= stop) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    s.at = placeOf(at.chunk, next);
+}
+
+void LogFind::stepBackward() {
+    Search& s = search_;
+    if (pattern_.isEmpty() || store_.count() == 0 || (s.wrapped && !(s.start < s.at))) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    if (!s.wrapped && s.at.line == 0 && s.at.byte == 0) {
+        s.wrapped = true;
+        s.at = Place{store_.count(), 0};
+    }
+    const ChunkPlace at = chunkPlaceBackward(s.at);
+    const LogStore::Chunk chunk = store_.chunk(at.chunk);
+    // The block ends at `at` and starts at a line's start about a piece before it.
+    const qsizetype want = at.offset - kPieceBytes;
+    const int k = want <= 0
+                      ? 0
+                      : int(std::lower_bound(chunk.ends, chunk.ends + chunk.lines, quint32(want)) -
+                            chunk.ends);
+    const Place blockStart{chunk.firstLine + k, 0};
+    int hitLine = -1;
+    qsizetype hitOffset = 0;
+    pattern_.scan(chunk, lineStart(chunk, blockStart.line), at.offset,
+                  [&](int line, qsizetype offset) {
+                      hitLine = line;
+                      hitOffset = offset;
+                      return true;
+                  });
+    if (hitLine >= 0) {
+        const Place hit{hitLine, int(hitOffset - lineStart(chunk, hitLine))};
+        if (!s.wrapped || !(hit < s.start))
+            return report(hitLine, hitOffset, at.chunk);
+    }
+    if (s.wrapped && !(s.start < blockStart)) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    s.at = blockStart;
+}
+
+void LogFind::stepCount() {
+    const int c = int(before_.size()) - 1;
+    const LogStore::Chunk chunk = store_.chunk(c);
+    const qsizetype limit = qMin(chunk.size(), countAt_ + kPieceBytes);
+    countAt_ = pattern_.scan(chunk, countAt_, limit, [this](int, qsizetype) {
+        ++countRunning_;
+        return true;
+    });
+    if (countAt_ >= chunk.size()) {
+        before_.push_back(before_.back() + countRunning_);
+        countAt_ = 0;
+        countRunning_ = 0;
+    }
+}
+
+qint64 LogFind::countIn(int chunk, qsizetype limit) const {
+    qint64 n = 0;
+    pattern_.scan(store_.chunk(chunk), 0, limit, [&n](int, qsizetype) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+qint64 LogFind::count() const {
+    if (pattern_.isEmpty())
+        return 0;
+    if (countPending())
+        return -1;
+    const int last = store_.chunkCount() - 1;
+    return before_[size_t(last)] + countIn(last, store_.chunk(last).size());
+}
+
+qint64 LogFind::indexOf(const LogMatch& match) const {
+    if (pattern_.isEmpty() || !match.isValid() || match.line >= store_.count())
+        return -1;
+    const int c = store_.chunkOf(match.line);
+    if (c >= int(before_.size()))
+        return -1;
+    const LogStore::Chunk chunk = store_.chunk(c);
+    return before_[size_t(c)] + countIn(c, lineStart(chunk, match.line) + match.start);
+}
+
+void LogFind::onLinesRemoved(int first) {
+    if (pattern_.isEmpty())
+        return;
+    // The segment that held the line before the first one deleted is counted again.
+    const int keep = first <= 0 || store_.count() == 0 ? 0 : store_.chunkOf(first - 1);
+    if (int(before_.size()) - 1 >= keep) {
+        before_.resize(size_t(keep) + 1);
+        countAt_ = 0;
+        countRunning_ = 0;
+    }
+    const Place cut{first, 0};
+    if (cut < search_.start)
+        search_.start = cut;
+    if (cut < search_.at)
+        search_.at = cut;
+}
+
+void LogFind::watchGrowth() {
+    if (store_.count() == seenLines_ && store_.textBytes() == seenBytes_)
+        return;
+    seenLines_ = store_.count();
+    seenBytes_ = store_.textBytes();
+    if (countPending())
+        worker_.start();
+    emit countChanged();
+}

@@ -1,0 +1,200 @@
+// The View menu: find in the log (the bar under it, as the user types and presses keys), and the
+// arrival times of received lines, on the real window with a pseudo-terminal board.
+
+#include "ConsoleFixture.h"
+#include "FindBar.h"
+#include "LogView.h"
+#include "PtyBoard.h"
+#include "ThemedWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class ViewMenu : public ConsoleFixture {
+protected:
+    // A started window, shown and active, that has received `bytes`.
+    void startWith(const QByteArray& bytes) {
+        board.installAs("ttyACM0");
+        form = makeWindow();
+        ASSERT_TRUE(showActive(*form));
+        clickStartStop(*form);
+        receive(bytes);
+    }
+    void receive(const QByteArray& bytes) {
+        ASSERT_TRUE(board.send(bytes));
+        ASSERT_TRUE(tickUntil(*form, [&] { return board.waitingAtProgram() == 0; }));
+        QCoreApplication::sendPostedEvents();
+    }
+    LogView* log() { return form->Memo1(); }
+    QLineEdit* field() { return form->findChild<QLineEdit*>("FindText"); }
+    FindBar* bar() { return form->findBar(); }
+    // Ctrl+F and the text typed, then the search's outcome.
+    void find(const QString& text) {
+        QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(field()->hasFocus());
+        QTest::keyClicks(field(), text);
+        settleSearch();
+    }
+    // Waits, within a limit, until the bar shows the outcome of the search and of the count.
+    void settleSearch() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !bar()->searching() && !bar()->status().isEmpty(); }, 5000))
+            << bar()->status().toStdString();
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        settleSearch();
+    }
+
+    PtyBoard board;
+    std::unique_ptr<TForm9> form;
+};
+
+TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindAndTimeStamps) {
+    form = makeWindow();
+    QStringList menus;
+    for (QAction* menu : form->findChild<QMenuBar*>("MenuBar1")->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"LineControl", "Color", "View", "About"}));
+    QStringList items;
+    for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
+        items << item->text() + " " + item->shortcut().toString();
+    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps "}));
+    EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
+    EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
+    EXPECT_FALSE(bar()->isVisible());
+}
+
+TEST_F(ViewMenu, FindGoesUpFromTheEndFirstThenOnWithWrapsAndCounts) {
+    startWith("hit one\nmiss\nhit two\nHIT three\n");
+    find("hit");
+    EXPECT_EQ(log()->selectedText(), "HIT") << "following the end: the newest match first";
+    EXPECT_EQ(bar()->status(), "3 of 3");
+    key(Qt::Key_F3);
+    EXPECT_EQ(log()->lineText(log()->caret().line), "hit one");
+    EXPECT_EQ(bar()->status(), "1 of 3");
+    EXPECT_EQ(bar()->wrapCue(), "Continued from the top");
+    key(Qt::Key_Return);
+    EXPECT_EQ(log()->lineText(log()->caret().line), "hit two");
+    EXPECT_EQ(bar()->wrapCue(), "");
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(log()->lineText(log()->caret().line), "HIT three");
+    EXPECT_EQ(bar()->status(), "3 of 3");
+    EXPECT_EQ(bar()->wrapCue(), "Continued from the bottom");
+
+    form->findChild<QCheckBox*>("MatchCase")->click();
+    settleSearch();
+    EXPECT_EQ(bar()->status(), "2 of 2") << "with case, HIT is no match";
+    EXPECT_EQ(log()->lineText(log()->caret().line), "hit two");
+}
+
+TEST_F(ViewMenu, FindStartsAtTheCaretWhenTheUserHasScrolledAway) {
+    QByteArray lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "line " + QByteArray::number(i) + (i % 40 == 5 ? " hit\n" : "\n");
+    startWith(lines);
+    log()->setFocus();
+    QTest::keyClick(log(), Qt::Key_Home, Qt::ControlModifier);
+    find("hit");
+    EXPECT_EQ(log()->lineText(log()->caret().line), "line 5 hit");
+    EXPECT_EQ(bar()->status(), "1 of 3");
+    QTest::keyClick(field(), Qt::Key_Escape);
+    log()->verticalScrollBar()->setValue(40); // one row a line
+    find("");
+    EXPECT_EQ(log()->lineText(log()->caret().line), "line 45 hit")
+        << "the caret was not on screen: from the first line on screen";
+}
+
+TEST_F(ViewMenu, AMatchInAWrappedLineIsSelectedAndOnScreen) {
+    const QByteArray wrapped = QByteArray(150, '.') + "needle" + QByteArray(150, '.');
+    startWith("before\n" + wrapped + "\nafter\n");
+    find("needle");
+    EXPECT_EQ(log()->selectedText(), "needle");
+    const QRect start = log()->characterRect(log()->anchor());
+    const QRect lineStart = log()->characterRect({log()->anchor().line, 0});
+    ASSERT_FALSE(start.isEmpty());
+    EXPECT_GT(start.top(), lineStart.top()) << "on a later row of its line";
+    EXPECT_EQ(bar()->status(), "1 of 1");
+}
+
+TEST_F(ViewMenu, NotFoundSaysSoAndClearsTheSelection) {
+    startWith("alpha\nbeta\n");
+    find("alp");
+    EXPECT_EQ(log()->selectedText(), "alp");
+    QTest::keyClicks(field(), "z");
+    settleSearch();
+    EXPECT_EQ(bar()->status(), "No matches");
+    EXPECT_FALSE(log()->hasSelection());
+}
+
+TEST_F(ViewMenu, TheCountGrowsWhileLinesArrive) {
+    startWith("temp=20\ntemp=21\nquiet\n");
+    find("temp");
+    EXPECT_EQ(bar()->status(), "2 of 2");
+    receive("temp=22\nquiet\ntemp=23\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar()->status() == "2 of 4"; }, 5000))
+        << bar()->status().toStdString();
+    key(Qt::Key_F3);
+    EXPECT_EQ(log()->lineText(log()->caret().line), "temp=22");
+    EXPECT_EQ(bar()->status(), "3 of 4");
+}
+
+TEST_F(ViewMenu, EscapeGivesTheLogTheFocusAndCtrlCCopiesTheMatch) {
+    startWith("first line\nthe match is here\nlast line\n");
+    find("match is");
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_TRUE(log()->hasFocus());
+    EXPECT_TRUE(log()->highlight().isEmpty()) << "the other matches are no longer marked";
+    receive("more after the find\n");
+    QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "match is");
+}
+
+TEST_F(ViewMenu, TimeStampsPrefixReceivedLinesOnly) {
+    setArrivalTime(QTime(9, 5, 7, 31));
+    startWith("before the switch\n");
+    setArrivalTime(QTime(9, 5, 8, 0));
+    receive("par");
+    setArrivalTime(QTime(9, 5, 9, 999));
+    receive("tial\n\n");
+    EXPECT_EQ(logLines(*form),
+              (QStringList{"", "Open Com Port " + kStamp, "before the switch", "partial", ""}));
+    choose(*form, "TimeStamps");
+    EXPECT_EQ(logLines(*form),
+              (QStringList{"", "Open Com Port " + kStamp, "09:05:07.031  before the switch",
+                           "09:05:08.000  partial", "09:05:09.999  "}))
+        << "a line is stamped with its first byte";
+    clickStartStop(*form);
+    EXPECT_EQ(logLines(*form).mid(5), (QStringList{"Close Com Port " + kStamp, "", ""}))
+        << "Stop's lines are the program's own";
+    choose(*form, "TimeStamps");
+    EXPECT_EQ(logLines(*form)[2], "before the switch");
+}
+
+TEST_F(ViewMenu, TimeStampsAreOffAtEveryStartAndNotSaved) {
+    board.installAs("ttyACM0");
+    {
+        auto first = makeWindow();
+        choose(*first, "TimeStamps");
+        ASSERT_TRUE(first->findChild<QAction*>("TimeStamps")->isChecked());
+        clickStartStop(*first);
+        clickStartStop(*first);
+    }
+    EXPECT_EQ(settings.readFile(), "[Setting]\nDrive=0\nRate=0\n");
+    auto second = makeWindow();
+    EXPECT_FALSE(second->findChild<QAction*>("TimeStamps")->isChecked());
+    EXPECT_FALSE(second->Memo1()->arrivalTimesShown());
+}
+
+} // namespace
