@@ -98,6 +98,7 @@ void LogView::flush() {
     if (!flushPending_)
         return;
     flushPending_ = false;
+    const int unchanged = measured_;
     measureNewLines();
     if (!followEnd_) {
         if (top_.line >= store_.count())
@@ -107,6 +108,7 @@ void LogView::flush() {
     }
     syncScrollBar();
     viewport()->update();
+    emit linesCaughtUp(unchanged);
 }
 
 void LogView::measureNewLines() {

@@ -92,6 +92,12 @@ public:
     // Scrolls so that `pos` is on screen.
     void ensureVisible(TextPos pos);
 
+signals:
+    // Raised at the end of each catch-up (flush) that had operations to catch up with: lines
+    // before `unchanged` are as they were at the previous one, the others were added or
+    // replaced since (all of them after clearLines).
+    void linesCaughtUp(int unchanged);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
