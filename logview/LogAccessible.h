@@ -3,7 +3,8 @@
 // The log as assistive technologies see it: a read-only, multi-line text of every line of the
 // log, joined by '\n' (see LogAccessText), whose caret and selection are the view's own. Every
 // question first brings the view up to date (LogView::flush), so answers match the store, and
-// decodes only the lines it needs. Changes are announced once per catch-up (LogTextChanges).
+// decodes only the lines it needs. Changes are announced once per catch-up (LogTextChanges), the
+// user's caret and selection moves once per key or mouse event (LogCaretWatch).
 //
 // Offsets are UTF-16 units and int, as Qt and AT-SPI have them: past INT_MAX characters the text
 // is the newest lines that fit in INT_MAX, so a screen reader reaches the end of a very long log
@@ -11,6 +12,7 @@
 // in Qt's own texts, includes its '\n'. An offset of -1 stands for the end of the text.
 
 #include "LogAccessText.h"
+#include "LogCaretWatch.h"
 #include "LogTextChanges.h"
 #include "LogTextItems.h"
 #include "LogView.h"
@@ -55,6 +57,7 @@ private:
 
     mutable LogAccessText text_;
     mutable LogTextChanges changes_;
+    LogCaretWatch caretWatch_;
 };
 
 // Makes QAccessible build a LogAccessible for every LogView; safe to call more than once.

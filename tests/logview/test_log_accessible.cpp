@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -60,6 +61,15 @@ void collect(QAccessibleEvent* event) {
     case QAccessible::TextCaretMoved: {
         auto* e = static_cast<QAccessibleTextCursorEvent*>(event);
         announced().push_back({e->type(), -1, {}, {}, e->cursorPosition()});
+        break;
+    }
+    case QAccessible::TextSelectionChanged: {
+        auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+        announced().push_back({e->type(),
+                               e->selectionStart(),
+                               {},
+                               QString::number(e->selectionEnd()),
+                               e->cursorPosition()});
         break;
     }
     default:
@@ -459,6 +469,47 @@ TEST_F(LogAccessibleAnnouncing, LogClearCarriesNoCopyOfTheLog) {
         EXPECT_EQ(log->characterCount(), 14);
         EXPECT_EQ(log->text(0, 14), QStringLiteral("Open Com Port "));
     }
+}
+
+// The user's caret moves are told, so a screen reader reads where the caret went; a selection
+// made with the keys is told with its ends (kept in `inserted` by the collector).
+TEST_F(LogAccessibleAnnouncing, CaretMovesByKeysAreTold) {
+    view.addLine("alpha beta");
+    view.addLine("gamma");
+    view.moveToEnd();
+    settle();
+    ASSERT_NE(text(), nullptr);
+    take();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int cursor;
+        int selectionEnd; // -1: no selection told
+    } steps[] = {
+        {Qt::Key_Home, Qt::ControlModifier, 0, -1},
+        {Qt::Key_Right, Qt::ShiftModifier, 1, 1},
+        {Qt::Key_Down, Qt::NoModifier, 12, 12}, // the selection ends: told as from the caret on
+        {Qt::Key_Up, Qt::NoModifier, 1, -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(&view, Qt::Key(step.key), step.modifiers);
+        QCoreApplication::sendPostedEvents();
+        const std::vector<Announced> events = take();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].type, QAccessible::TextCaretMoved);
+        EXPECT_EQ(events[0].cursor, step.cursor);
+        if (step.selectionEnd >= 0) {
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_EQ(events[1].type, QAccessible::TextSelectionChanged);
+            EXPECT_EQ(events[1].inserted, QString::number(step.selectionEnd));
+        } else {
+            EXPECT_EQ(events.size(), 1u);
+        }
+    }
+    QTest::keyClick(&view, Qt::Key_A); // moves nothing
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(take().empty());
 }
 
 } // namespace
