@@ -47,6 +47,16 @@ bool startListening() {
 #endif
 }
 
+void setListening(bool on) {
+#ifdef VANTIRO_BENCH_ACCESSIBILITY
+    if (QPlatformAccessibility* platform =
+            QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(on);
+#else
+    Q_UNUSED(on);
+#endif
+}
+
 qint64 listenedBytes() {
     return bytesRead;
 }

@@ -10,5 +10,7 @@
 // Starts listening; false when this build cannot switch the platform's accessibility on (it
 // needs Qt's private headers, qt6-base-private-dev).
 bool startListening();
+// Switches the started listener off and on again, as a screen reader quitting and starting does.
+void setListening(bool on);
 // Bytes of text the listener has read so far.
 qint64 listenedBytes();

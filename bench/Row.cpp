@@ -41,7 +41,7 @@ RowPlan RowPlan::fromArgument(const QString& text) {
 
 QString RowResult::toLine() const {
     return QStringLiteral("RESULT sent=%1 shown=%2 same=%3 data=%4 cpu=%5 tick=%6 fill=%7 mem=%8 "
-                          "rewrap=%9 lastshown=%10 idle=%11 away=%12 listened=%13")
+                          "rewrap=%9 lastshown=%10 idle=%11 away=%12 listened=%13 heard=%14")
         .arg(sent)
         .arg(shown)
         .arg(int(sameText))
@@ -54,7 +54,8 @@ QString RowResult::toLine() const {
         .arg(int(lastShownAfterRewrap))
         .arg(idleCpuPerSecond)
         .arg(rewrapAwayMs)
-        .arg(int(listened));
+        .arg(int(listened))
+        .arg(listeningCost);
 }
 
 bool RowResult::fromLine(const QString& line, RowResult* result) {
@@ -74,5 +75,6 @@ bool RowResult::fromLine(const QString& line, RowResult* result) {
     result->idleCpuPerSecond = w.value(QStringLiteral("idle")).toDouble();
     result->rewrapAwayMs = w.value(QStringLiteral("away")).toDouble();
     result->listened = w.value(QStringLiteral("listened")) == QLatin1String("1");
+    result->listeningCost = w.value(QStringLiteral("heard")).toDouble();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "BusyClock.h"
 #include "Feeder.h"
 #include "Listening.h"
+#include "ListeningTurns.h"
 #include "ProcessStats.h"
 #include "Row.h"
 #include "Targets.h"
@@ -101,7 +102,12 @@ RowResult runRow(const RowPlan& plan) {
         feeder.start(plan.seconds);
         source = &feeder;
     }
+    std::unique_ptr<ListeningTurns> turns;
+    if (plan.listening)
+        turns = std::make_unique<ListeningTurns>(*source);
     runUntilDrained(*target, *source);
+    if (turns)
+        result.listeningCost = turns->cost();
     result.longestTickMs = app().longestMs();
     result.sent = source->sent();
     result.dataSeconds = source->sendingSeconds();

@@ -106,24 +106,16 @@ void printComparison(const QList<TableRow>& rows) {
 
 void printListeningCost(const QList<TableRow>& rows) {
     bool header = false;
-    for (const TableRow& heard : rows) {
-        if (!heard.plan.listening || !heard.ran)
+    for (const TableRow& row : rows) {
+        const RowPlan& plan = row.plan;
+        if (!plan.listening || !row.ran)
             continue;
-        for (const TableRow& quiet : rows) {
-            const RowPlan& p = quiet.plan;
-            if (p.listening || !quiet.ran || p.view != heard.plan.view ||
-                p.prefill != heard.plan.prefill || p.line != heard.plan.line ||
-                p.rate != heard.plan.rate)
-                continue;
-            if (!header)
-                std::printf("\nCPU per second of data with an assistive technology listening, "
-                            "over without (target: at most +10%%):\n");
-            header = true;
-            const double more =
-                heard.result.cpuPerSecond / qMax(1e-9, quiet.result.cpuPerSecond) - 1;
-            std::printf("  %s, lines %s, line %d, rate %s: %+.1f%%\n", qPrintable(p.view),
-                        qPrintable(count(p.prefill)), p.line, qPrintable(rateOf(p.rate)),
-                        more * 100);
-        }
+        if (!header)
+            std::printf("\nCPU per second of data with an assistive technology listening, over "
+                        "without, in half-second turns within the run (target: at most +10%%):\n");
+        header = true;
+        std::printf("  %s, lines %s, line %d, rate %s: %+.1f%%\n", qPrintable(plan.view),
+                    qPrintable(count(plan.prefill)), plan.line, qPrintable(rateOf(plan.rate)),
+                    row.result.listeningCost * 100);
     }
 }

@@ -17,7 +17,8 @@
 //
 // Then the accessibility figures (alone with --accessibility): the log's accessible text at 10^7
 // lines (the character count and 4 KiB ranges at the start, the middle and the end), and the log
-// view fed at 1 MB/s with and without an assistive technology listening (Listening.h).
+// view fed at 1 MB/s quiet, then with an assistive technology listening in half-second turns
+// (ListeningTurns), whose CPU with and without is compared.
 
 #include "AccessRow.h"
 #include "BusyClock.h"

@@ -12,7 +12,7 @@ qsizetype commonPrefix(const QString& a, const QString& b) {
     qsizetype same = 0;
     while (same < most && a.at(same) == b.at(same))
         ++same;
-    if (same > 0 && same < most && a.at(same - 1).isHighSurrogate())
+    if (same > 0 && a.at(same - 1).isHighSurrogate())
         --same;
     return same;
 }
@@ -47,58 +47,75 @@ void LogTextChanges::linesCaughtUp(int unchanged) {
     if (unchanged == oldLines && unchanged == view_->lineCount())
         return;
     const qint64 oldBase = text_->base();
-    Change change;
+    // One change kept from tick to tick: its buffers keep their room, so a tick's text does not
+    // take fresh pages from the system each time.
+    Change& change = change_;
+    change.removed.resize(0);
+    change.inserted.resize(0);
+    // From the '\n' before the first changed line, which is part of that line's change.
     change.at = unchanged > 0 ? offsets.lineStart(unchanged) - 1 : 0;
-    change.textKnown = removedText(unchanged, oldLines, &change);
+    const int removedLines = oldLines - unchanged;
+    change.textKnown = removedLines <= 1; // only the last line's text is kept
     offsets.truncate(unchanged);
-    insertLines(unchanged, &change);
+    insertLines(unchanged, removedLines == 1, &change);
     announce(change, oldBase);
 }
 
-bool LogTextChanges::removedText(int unchanged, int oldLines, Change* change) const {
-    if (oldLines - unchanged > 1)
-        return false; // only the last line's text is kept
-    if (oldLines > unchanged)
-        change->removed = (unchanged > 0 ? QStringLiteral("\n") : QString()) + lastLine_;
-    return change->removed.size() <= kEventTextLimit;
-}
-
-void LogTextChanges::insertLines(int unchanged, Change* change) {
+void LogTextChanges::insertLines(int unchanged, bool lastReplaced, Change* change) {
     const int lines = view_->lineCount();
+    const QString oldLast = lastReplaced ? lastLine_ : QString();
     QString& inserted = change->inserted;
     for (int line = unchanged; line < lines; ++line) {
         QString text = text_->lineText(line);
         text_->offsets().append(int(text.size()));
         if (change->textKnown) {
-            if (line > 0)
-                inserted += u'\n';
-            inserted += text;
+            if (line == unchanged && lastReplaced) {
+                replaceLast(oldLast, text, line > 0, change);
+            } else {
+                if (line > 0)
+                    inserted += u'\n';
+                inserted += text;
+            }
             if (inserted.size() > kEventTextLimit) {
                 change->textKnown = false;
-                inserted = QString();
+                inserted.resize(0);
+                inserted.squeeze();
             }
         }
         if (line == lines - 1)
             lastLine_ = std::move(text);
     }
-    if (lines == unchanged)
+    if (lines == unchanged) {
+        // The last line went with the '\n' before it, and no line came.
+        if (lastReplaced)
+            change->removed = (unchanged > 0 ? QStringLiteral("\n") : QString()) + oldLast;
         lastLine_ = lines > 0 ? text_->lineText(lines - 1) : QString();
+    }
+}
+
+void LogTextChanges::replaceLast(const QString& old, const QString& text, bool afterNewline,
+                                 Change* change) {
+    // What the new text starts with alike was told already: the growing line changes only its
+    // tail, and the '\n' before it stays.
+    const qsizetype keep = commonPrefix(old, text);
+    change->at += (afterNewline ? 1 : 0) + keep;
+    change->removed = old.mid(keep);
+    change->inserted += QStringView(text).mid(keep);
 }
 
 void LogTextChanges::announce(const Change& change, qint64 oldBase) {
     const qint64 base = text_->base();
     if (base != oldBase || change.at < base)
         return announceWithoutText(0);
-    if (!change.textKnown)
+    if (!change.textKnown || change.removed.size() > kEventTextLimit)
         return announceWithoutText(int(change.at - base));
-    const qsizetype same = commonPrefix(change.removed, change.inserted);
-    const int at = int(change.at - base + same);
-    if (same < change.removed.size()) {
-        QAccessibleTextRemoveEvent event(view_, at, change.removed.mid(same));
+    const int at = int(change.at - base);
+    if (!change.removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(view_, at, change.removed);
         QAccessible::updateAccessibility(&event);
     }
-    if (same < change.inserted.size()) {
-        QAccessibleTextInsertEvent event(view_, at, change.inserted.mid(same));
+    if (!change.inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(view_, at, change.inserted);
         event.setCursorPosition(text_->offsetOf(view_->caret()));
         QAccessible::updateAccessibility(&event);
     }

@@ -34,16 +34,19 @@ public:
     void catchUp();
 
 private:
+    // One catch-up's change: at `at` (in the whole text) `removed` went and `inserted` came;
+    // without `textKnown`, what changed from `at` on is not carried.
     struct Change {
-        qint64 at = 0; // where, in the whole text
+        qint64 at = 0;
         QString removed;
         QString inserted;
         bool textKnown = true;
     };
 
     void linesCaughtUp(int unchanged);
-    bool removedText(int unchanged, int oldLines, Change* change) const;
-    void insertLines(int unchanged, Change* change);
+    void insertLines(int unchanged, bool lastReplaced, Change* change);
+    static void replaceLast(const QString& old, const QString& text, bool afterNewline,
+                            Change* change);
     void announce(const Change& change, qint64 oldBase);
     void announceWithoutText(int at);
 
@@ -52,4 +55,5 @@ private:
     // The text and lastLine_ are as assistive technologies were last told.
     bool tracking_ = false;
     QString lastLine_;
+    Change change_;
 };

@@ -68,7 +68,9 @@ QByteArray LogView::line(int index) const {
 }
 
 QString LogView::lineText(int index) const {
-    return logText(line(index));
+    if (index < 0 || index >= store_.count())
+        return QString();
+    return logText(store_.bytes(index));
 }
 
 QString LogView::toPlainText() const {
