@@ -18,12 +18,13 @@ QMap<QString, QString> wordsOf(const QString& text) {
 } // namespace
 
 QString RowPlan::toArgument() const {
-    return QStringLiteral("view=%1 prefill=%2 line=%3 rate=%4 seconds=%5")
+    return QStringLiteral("view=%1 prefill=%2 line=%3 rate=%4 seconds=%5 listen=%6")
         .arg(view)
         .arg(prefill)
         .arg(line)
         .arg(rate)
-        .arg(seconds);
+        .arg(seconds)
+        .arg(int(listening));
 }
 
 RowPlan RowPlan::fromArgument(const QString& text) {
@@ -34,12 +35,13 @@ RowPlan RowPlan::fromArgument(const QString& text) {
     plan.line = words.value(QStringLiteral("line"), QStringLiteral("80")).toInt();
     plan.rate = words.value(QStringLiteral("rate")).toLongLong();
     plan.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
+    plan.listening = words.value(QStringLiteral("listen")) == QLatin1String("1");
     return plan;
 }
 
 QString RowResult::toLine() const {
     return QStringLiteral("RESULT sent=%1 shown=%2 same=%3 data=%4 cpu=%5 tick=%6 fill=%7 mem=%8 "
-                          "rewrap=%9 lastshown=%10 idle=%11 away=%12")
+                          "rewrap=%9 lastshown=%10 idle=%11 away=%12 listened=%13 heard=%14")
         .arg(sent)
         .arg(shown)
         .arg(int(sameText))
@@ -51,7 +53,9 @@ QString RowResult::toLine() const {
         .arg(rewrapMs)
         .arg(int(lastShownAfterRewrap))
         .arg(idleCpuPerSecond)
-        .arg(rewrapAwayMs);
+        .arg(rewrapAwayMs)
+        .arg(int(listened))
+        .arg(listeningCost);
 }
 
 bool RowResult::fromLine(const QString& line, RowResult* result) {
@@ -70,5 +74,7 @@ bool RowResult::fromLine(const QString& line, RowResult* result) {
     result->lastShownAfterRewrap = w.value(QStringLiteral("lastshown")) == QLatin1String("1");
     result->idleCpuPerSecond = w.value(QStringLiteral("idle")).toDouble();
     result->rewrapAwayMs = w.value(QStringLiteral("away")).toDouble();
+    result->listened = w.value(QStringLiteral("listened")) == QLatin1String("1");
+    result->listeningCost = w.value(QStringLiteral("heard")).toDouble();
     return true;
 }

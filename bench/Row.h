@@ -12,6 +12,8 @@ struct RowPlan {
     int line = 80;                           // bytes per line on the wire, LF included
     qint64 rate = 11520;                     // bytes per second, 0 for as fast as it goes
     double seconds = 2;                      // how long the board speaks
+    bool listening = false; // an assistive technology reads the log's events, in turns (see
+                            // ListeningTurns)
 
     QString toArgument() const;
     static RowPlan fromArgument(const QString& text);
@@ -30,6 +32,8 @@ struct RowResult {
     double rewrapAwayMs = 0;  // scrolled to the middle
     bool lastShownAfterRewrap = false;
     double idleCpuPerSecond = 0;
+    bool listened = false;    // the row ran with an assistive technology listening as planned
+    double listeningCost = 0; // CPU listening over not, minus one (ListeningTurns)
 
     QString toLine() const;
     static bool fromLine(const QString& line, RowResult* result);

@@ -5,6 +5,8 @@
 #include "BenchMachine.h"
 #include "BusyClock.h"
 #include "Feeder.h"
+#include "Listening.h"
+#include "ListeningTurns.h"
 #include "ProcessStats.h"
 #include "Row.h"
 #include "Targets.h"
@@ -13,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -70,6 +74,12 @@ void countShown(BenchTarget& target, int firstLine, int lineLength, RowResult* r
 RowResult runRow(const RowPlan& plan) {
     RowResult result;
     BenchMachine machine;
+    // Before the log is made, so its accessible side exists from its first line, as it does
+    // when a screen reader already runs.
+    if (plan.listening && !startListening())
+        throw std::runtime_error("no assistive technology can listen in this build: it needs "
+                                 "Qt's private headers (qt6-base-private-dev)");
+    result.listened = plan.listening;
     std::unique_ptr<BenchTarget> target = makeTarget(plan.view);
     runEventsFor(100);
     trimHeap();
@@ -92,7 +102,12 @@ RowResult runRow(const RowPlan& plan) {
         feeder.start(plan.seconds);
         source = &feeder;
     }
+    std::unique_ptr<ListeningTurns> turns;
+    if (plan.listening)
+        turns = std::make_unique<ListeningTurns>(*source);
     runUntilDrained(*target, *source);
+    if (turns)
+        result.listeningCost = turns->cost();
     result.longestTickMs = app().longestMs();
     result.sent = source->sent();
     result.dataSeconds = source->sendingSeconds();

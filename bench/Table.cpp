@@ -29,6 +29,11 @@ QString count(qint64 n) {
     return exponent >= 6 ? QStringLiteral("%1e%2").arg(rest).arg(exponent) : QString::number(n);
 }
 
+// "+at" marks a row run with an assistive technology listening.
+QString viewOf(const RowPlan& plan) {
+    return plan.view + (plan.listening ? QStringLiteral("+at") : QString());
+}
+
 QString rateOf(qint64 rate) {
     return rate == 0 ? QStringLiteral("max") : QString::number(rate);
 }
@@ -56,7 +61,7 @@ void printHeader() {
 void printRow(const TableRow& row) {
     const RowPlan& s = row.plan;
     if (!row.ran) {
-        std::printf("%-9s %6s %5d %8s   (run failed)\n", qPrintable(s.view),
+        std::printf("%-9s %6s %5d %8s   (run failed)\n", qPrintable(viewOf(s)),
                     qPrintable(count(s.prefill)), s.line, qPrintable(rateOf(s.rate)));
         std::fflush(stdout);
         return;
@@ -68,7 +73,7 @@ void printRow(const TableRow& row) {
     const QString rewrap =
         QString::number(r.rewrapMs, 'f', 1) + (r.lastShownAfterRewrap ? "" : "!");
     std::printf("%-9s %6s %5d %8s %8.0f %11lld %11lld %4s %7.4f %8.1f %7s %7.2f %9s %8.1f %8.4f\n",
-                qPrintable(s.view), qPrintable(count(s.prefill)), s.line,
+                qPrintable(viewOf(s)), qPrintable(count(s.prefill)), s.line,
                 qPrintable(rateOf(s.rate)), double(r.sent) / qMax(0.001, r.dataSeconds), r.sent,
                 r.shown, r.sameText && r.sent == r.shown ? "yes" : "NO", r.cpuPerSecond,
                 r.longestTickMs, qPrintable(memory), r.fillSeconds, qPrintable(rewrap),
@@ -87,7 +92,8 @@ void printComparison(const QList<TableRow>& rows) {
         for (const TableRow& other : rows) {
             const RowPlan& p = other.plan;
             if (p.view == reference && other.ran && p.prefill == ours.plan.prefill &&
-                p.line == ours.plan.line && p.rate == ours.plan.rate)
+                p.line == ours.plan.line && p.rate == ours.plan.rate &&
+                p.listening == ours.plan.listening)
                 std::printf("  %s vs %s, lines %s, line %d, rate %s: %.1fx\n", qPrintable(view),
                             qPrintable(reference), qPrintable(count(p.prefill)), p.line,
                             qPrintable(rateOf(p.rate)),
@@ -95,4 +101,21 @@ void printComparison(const QList<TableRow>& rows) {
         }
     }
     std::printf("(re-wrap marked ! when the view was not at the end afterwards)\n");
+    printListeningCost(rows);
+}
+
+void printListeningCost(const QList<TableRow>& rows) {
+    bool header = false;
+    for (const TableRow& row : rows) {
+        const RowPlan& plan = row.plan;
+        if (!plan.listening || !row.ran)
+            continue;
+        if (!header)
+            std::printf("\nCPU per second of data with an assistive technology listening, over "
+                        "without, in half-second turns within the run (target: at most +10%%):\n");
+        header = true;
+        std::printf("  %s, lines %s, line %d, rate %s: %+.1f%%\n", qPrintable(plan.view),
+                    qPrintable(count(plan.prefill)), plan.line, qPrintable(rateOf(plan.rate)),
+                    row.result.listeningCost * 100);
+    }
 }

@@ -16,5 +16,7 @@ struct TableRow {
 void printMachine();
 void printHeader();
 void printRow(const TableRow& row);
-// CPU of the reference over the window's, for the rows run with both.
+// CPU of the reference over the window's, for the rows run with both, then the listening cost.
 void printComparison(const QList<TableRow>& rows);
+// CPU with an assistive technology listening over without, for the rows run listening.
+void printListeningCost(const QList<TableRow>& rows);

@@ -16,8 +16,13 @@
 // (it needs about 8 GB and many minutes to hold 10^7).
 //
 // After the table, the reading section (--reading, log sizes in lines, 0 for none): find and
-// arrival times over a log of 10^7 lines, in a child process as well.
+// arrival times over a log of 10^7 lines, in a child process as well. Then the accessibility
+// figures (alone with --accessibility): the log's accessible text at 10^7 lines (the character
+// count and 4 KiB ranges at the start, the middle and the end), and the log view fed at 1 MB/s
+// quiet, then with an assistive technology listening in half-second turns (ListeningTurns),
+// whose CPU with and without is compared.
 
+#include "AccessRow.h"
 #include "BusyClock.h"
 #include "Reading.h"
 #include "Row.h"
@@ -44,8 +49,10 @@ int runChild(int argc, char** argv, const QString& row) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BusyClock app(argc, argv);
     try {
-        const RowResult result = runRow(RowPlan::fromArgument(row));
-        std::printf("%s\n", qPrintable(result.toLine()));
+        if (row.startsWith(QLatin1String("access=")))
+            std::printf("%s\n", qPrintable(runAccessRow(row.mid(7).toLongLong()).toLine()));
+        else
+            std::printf("%s\n", qPrintable(runRow(RowPlan::fromArgument(row)).toLine()));
     } catch (const std::exception& error) {
         // No result line: the parent shows the row as failed.
         std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
@@ -72,23 +79,55 @@ void runReadingInChild(const QString& program, qint64 lines) {
     }
 }
 
-bool runInChild(const QString& program, const RowPlan& plan, RowResult* result) {
+// Runs `program --row argument` and gives the result line it printed, or an empty one.
+QString runInChild(const QString& program, const QString& argument, int limitMs,
+                   const QString& resultWord) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--row"), plan.toArgument()});
-    const int limitMs = int(plan.seconds * 1000) + 600000;
+    child.start(program, {QStringLiteral("--row"), argument});
     if (!child.waitForFinished(limitMs)) {
         child.kill();
         child.waitForFinished();
-        return false;
+        return QString();
     }
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (RowResult::fromLine(QString::fromLatin1(line), result))
-            return true;
-    return false;
+        if (line.startsWith(resultWord.toLatin1()))
+            return QString::fromLatin1(line);
+    return QString();
+}
+
+bool runRowInChild(const QString& program, const RowPlan& plan, RowResult* result) {
+    const int limitMs = int(plan.seconds * 1000) + 600000;
+    return RowResult::fromLine(runInChild(program, plan.toArgument(), limitMs, "RESULT "), result);
+}
+
+TableRow runAndPrint(const QString& program, const RowPlan& plan) {
+    TableRow row;
+    row.plan = plan;
+    row.ran = runRowInChild(program, plan, &row.result);
+    printRow(row);
+    return row;
+}
+
+// The accessibility figures: the text at 10^7 lines, then the view at 1 MB/s, quiet and heard.
+void runAccessibility(const QString& program, double seconds) {
+    constexpr qint64 kLines = 10000000;
+    std::printf("\n");
+    AccessResult access;
+    const QString line = runInChild(program, QStringLiteral("access=%1").arg(kLines), 1800000,
+                                    QStringLiteral("ACCESS "));
+    printAccess(kLines, AccessResult::fromLine(line, &access) ? &access : nullptr);
+    std::printf("\n");
+    printHeader();
+    QList<TableRow> rows;
+    for (const qint64 prefill : {qint64(0), qint64(1000000)})
+        for (const bool listening : {false, true})
+            rows.append(runAndPrint(program, RowPlan{QStringLiteral("view"), prefill, 80, 1000000,
+                                                     seconds, listening}));
+    printListeningCost(rows);
 }
 
 } // namespace
@@ -105,10 +144,11 @@ int main(int argc, char** argv) {
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("The log at full speed, measured."));
     options.addHelpOption();
-    const QByteArray seconds = qgetenv("VANTIRO_BENCH_SECONDS");
+    const QByteArray secondsFromEnvironment = qgetenv("VANTIRO_BENCH_SECONDS");
     options.addOptions({
         {"seconds", "Seconds of data per row (default 2, or $VANTIRO_BENCH_SECONDS).", "s",
-         seconds.isEmpty() ? QStringLiteral("2") : QString::fromLatin1(seconds)},
+         secondsFromEnvironment.isEmpty() ? QStringLiteral("2")
+                                          : QString::fromLatin1(secondsFromEnvironment)},
         {"views",
          "Views to run: window and plain through the pseudo-terminal, view and viewplain fed in "
          "process.",
@@ -119,32 +159,39 @@ int main(int argc, char** argv) {
         {"reference-all", "Also run the reference with more than 10^6 lines in the log."},
         {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
          "list", "10000000"},
+        {"listening", "Run each row quiet (0) and/or with an assistive technology listening (1).",
+         "list", "0"},
+        {"accessibility", "Only the accessibility figures."},
     });
     options.process(app);
+    const QString program = app.applicationFilePath();
+    const double seconds = options.value("seconds").toDouble();
 
     printMachine();
+    if (options.isSet("accessibility")) {
+        runAccessibility(program, seconds);
+        return 0;
+    }
     printHeader();
     QList<TableRow> rows;
     for (const QString& view : options.value("views").split(u',', Qt::SkipEmptyParts))
         for (const qint64 prefill : numbersOf(options.value("prefill")))
             for (const qint64 line : numbersOf(options.value("lines")))
-                for (const qint64 rate : numbersOf(options.value("rates"))) {
-                    const bool reference = view.contains(QLatin1String("plain"));
-                    if (reference && prefill > 1000000 && !options.isSet("reference-all"))
-                        continue;
-                    // In process there is no "as fast as the pseudo-terminal takes".
-                    if (view.startsWith(QLatin1String("view")) && rate == 0)
-                        continue;
-                    TableRow row;
-                    row.plan = RowPlan{view, prefill, int(line), rate,
-                                       options.value("seconds").toDouble()};
-                    row.ran = runInChild(app.applicationFilePath(), row.plan, &row.result);
-                    printRow(row);
-                    rows.append(row);
-                }
+                for (const qint64 rate : numbersOf(options.value("rates")))
+                    for (const qint64 listening : numbersOf(options.value("listening"))) {
+                        const bool reference = view.contains(QLatin1String("plain"));
+                        if (reference && prefill > 1000000 && !options.isSet("reference-all"))
+                            continue;
+                        // In process there is no "as fast as the pseudo-terminal takes".
+                        if (view.startsWith(QLatin1String("view")) && rate == 0)
+                            continue;
+                        rows.append(runAndPrint(program, RowPlan{view, prefill, int(line), rate,
+                                                                 seconds, listening != 0}));
+                    }
     printComparison(rows);
     for (const qint64 lines : numbersOf(options.value("reading")))
         if (lines > 0)
             runReadingInChild(app.applicationFilePath(), lines);
+    runAccessibility(program, seconds);
     return 0;
 }

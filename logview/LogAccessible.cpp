@@ -1,7 +1,5 @@
 #include "LogAccessible.h"
 
-#include <algorithm>
-
 namespace {
 
 QAccessibleInterface* logAccessibleFactory(const QString& key, QObject* object) {
@@ -20,10 +18,19 @@ void installLogAccessibleFactory() {
     Q_UNUSED(installed);
 }
 
-LogAccessible::LogAccessible(LogView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+LogAccessible::LogAccessible(LogView* view)
+    : QAccessibleWidget(view, QAccessible::EditableText),
+      text_([view](int line) { return view->lineText(line); }), changes_(view, &text_),
+      caretWatch_(view, [this](LogView::TextPos pos) { return synced().offsetOf(pos); }) {}
 
 LogView* LogAccessible::view() const {
     return static_cast<LogView*>(widget());
+}
+
+const LogAccessText& LogAccessible::synced() const {
+    view()->flush();
+    changes_.catchUp();
+    return text_;
 }
 
 void* LogAccessible::interface_cast(QAccessible::InterfaceType type) {
@@ -40,56 +47,15 @@ QAccessible::State LogAccessible::state() const {
     return state;
 }
 
-QString LogAccessible::text(QAccessible::Text type) const {
-    if (type == QAccessible::Value)
-        return exposed().text;
-    return QAccessibleWidget::text(type);
-}
-
-LogAccessible::Window LogAccessible::exposed() const {
-    Window window;
-    int first = 0;
-    int last = -1;
-    view()->visibleLines(&first, &last);
-    window.firstLine = qMax(0, first - kAround);
-    const int end = qMin(view()->lineCount() - 1, last + kAround);
-    for (int line = window.firstLine; line <= end; ++line) {
-        if (line > window.firstLine)
-            window.text += u'\n';
-        window.starts.push_back(int(window.text.size()));
-        window.text += view()->lineText(line);
-    }
-    return window;
-}
-
-int LogAccessible::offsetOf(const Window& window, LogView::TextPos pos) const {
-    if (window.starts.empty() || pos.line < window.firstLine)
-        return 0;
-    const size_t index = size_t(pos.line - window.firstLine);
-    if (index >= window.starts.size())
-        return int(window.text.size());
-    const int lineEnd =
-        index + 1 < window.starts.size() ? window.starts[index + 1] - 1 : int(window.text.size());
-    return qMin(window.starts[index] + pos.column, lineEnd);
-}
-
-LogView::TextPos LogAccessible::positionOf(const Window& window, int offset) const {
-    if (window.starts.empty())
-        return LogView::TextPos();
-    const auto after = std::upper_bound(window.starts.begin(), window.starts.end(), offset);
-    const int index = qMax(0, int(after - window.starts.begin()) - 1);
-    return {window.firstLine + index, qMax(0, offset - window.starts[size_t(index)])};
-}
-
 void LogAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !view()->hasSelection())
         return;
-    const Window w = exposed();
+    const LogAccessText& text = synced();
     const LogView::TextPos a = view()->anchor();
     const LogView::TextPos c = view()->caret();
-    *startOffset = offsetOf(w, qMin(a, c));
-    *endOffset = offsetOf(w, qMax(a, c));
+    *startOffset = text.offsetOf(qMin(a, c));
+    *endOffset = text.offsetOf(qMax(a, c));
 }
 
 int LogAccessible::selectionCount() const {
@@ -105,29 +71,29 @@ void LogAccessible::removeSelection(int) {
 }
 
 void LogAccessible::setSelection(int, int startOffset, int endOffset) {
-    const Window w = exposed();
-    view()->setSelection(positionOf(w, startOffset), positionOf(w, endOffset));
+    const LogAccessText& text = synced();
+    view()->setSelection(text.positionOf(startOffset), text.positionOf(endOffset));
 }
 
 int LogAccessible::cursorPosition() const {
-    return offsetOf(exposed(), view()->caret());
+    return synced().offsetOf(view()->caret());
 }
 
 void LogAccessible::setCursorPosition(int position) {
-    const Window w = exposed();
-    view()->setSelection(positionOf(w, position), positionOf(w, position));
+    const LogView::TextPos pos = synced().positionOf(position);
+    view()->setSelection(pos, pos);
 }
 
 QString LogAccessible::text(int startOffset, int endOffset) const {
-    return exposed().text.mid(startOffset, endOffset - startOffset);
+    return synced().text(startOffset, endOffset);
 }
 
 int LogAccessible::characterCount() const {
-    return int(exposed().text.size());
+    return synced().count();
 }
 
 QRect LogAccessible::characterRect(int offset) const {
-    const QRect rect = view()->characterRect(positionOf(exposed(), offset));
+    const QRect rect = view()->characterRect(synced().positionOf(offset));
     if (rect.isEmpty())
         return rect;
     return rect.translated(view()->viewport()->mapToGlobal(QPoint(0, 0)));
@@ -135,11 +101,11 @@ QRect LogAccessible::characterRect(int offset) const {
 
 int LogAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = view()->viewport()->mapFromGlobal(point);
-    return offsetOf(exposed(), view()->positionAt(local));
+    return synced().offsetOf(view()->positionAt(local));
 }
 
 void LogAccessible::scrollToSubstring(int startIndex, int) {
-    view()->ensureVisible(positionOf(exposed(), startIndex));
+    view()->ensureVisible(synced().positionOf(startIndex));
 }
 
 QString LogAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

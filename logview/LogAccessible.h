@@ -1,24 +1,30 @@
 #pragma once
 
-// The log as a screen reader sees it: a read-only, multi-line text whose characters are the lines
-// around the view (those on screen and kAround more on each side), joined by '\n'. Offsets count
-// UTF-16 units in that text; the caret and selection are the view's own.
+// The log as assistive technologies see it: a read-only, multi-line text of every line of the
+// log, joined by '\n' (see LogAccessText), whose caret and selection are the view's own. Every
+// question first brings the view up to date (LogView::flush), so answers match the store, and
+// decodes only the lines it needs. Changes are announced once per catch-up (LogTextChanges), the
+// user's caret and selection moves once per key or mouse event (LogCaretWatch).
+//
+// Offsets are UTF-16 units and int, as Qt and AT-SPI have them: past INT_MAX characters the text
+// is the newest lines that fit in INT_MAX, so a screen reader reaches the end of a very long log
+// and loses its oldest part. Lines are the log's lines, not the rows they wrap into; a line, as
+// in Qt's own texts, includes its '\n'. An offset of -1 stands for the end of the text.
 
+#include "LogAccessText.h"
+#include "LogCaretWatch.h"
+#include "LogTextChanges.h"
+#include "LogTextItems.h"
 #include "LogView.h"
 
 #include <QAccessibleWidget>
 
-#include <vector>
-
 class LogAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    static constexpr int kAround = 50;
-
     explicit LogAccessible(LogView* view);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
-    QString text(QAccessible::Text type) const override;
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
@@ -28,22 +34,30 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
+    using QAccessibleWidget::text;
+
 private:
-    struct Window {
-        int firstLine = 0;
-        QString text;
-        std::vector<int> starts; // offset of each line of the window in text
-    };
     LogView* view() const;
-    Window exposed() const;
-    int offsetOf(const Window& window, LogView::TextPos pos) const;
-    LogView::TextPos positionOf(const Window& window, int offset) const;
+    const LogAccessText& synced() const;
+    // The text piece by `boundary` before, at or after `offset` (LogAccessibleBoundaries.cpp).
+    QString boundaryText(LogTextSide side, int offset, QAccessible::TextBoundaryType boundary,
+                         int* start, int* end) const;
+
+    mutable LogAccessText text_;
+    mutable LogTextChanges changes_;
+    LogCaretWatch caretWatch_;
 };
 
 // Makes QAccessible build a LogAccessible for every LogView; safe to call more than once.

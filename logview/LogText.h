@@ -14,8 +14,14 @@ inline QStringDecoder logTextDecoder() {
                                                       QStringDecoder::Flag::ConvertInitialBom);
 }
 
-// The text of one line's bytes.
+// The text of one line's bytes. A line of ASCII, most of what a board sends, reads the same in
+// UTF-8 (the locale's set on Linux) as in Latin-1, whose widening is several times faster.
 inline QString logText(QByteArrayView bytes) {
+    uchar seen = 0;
+    for (const char byte : bytes)
+        seen |= uchar(byte);
+    if (seen < 0x80)
+        return QString::fromLatin1(bytes.data(), bytes.size());
     QStringDecoder decoder = logTextDecoder();
     return decoder(bytes);
 }

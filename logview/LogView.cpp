@@ -108,6 +108,7 @@ void LogView::flush() {
     if (!flushPending_)
         return;
     flushPending_ = false;
+    const int unchanged = measured_;
     measureNewLines();
     if (!followEnd_) {
         if (top_.line >= store_.count())
@@ -118,6 +119,7 @@ void LogView::flush() {
     syncScrollBar();
     viewport()->update();
     updateCue();
+    emit linesCaughtUp(unchanged);
 }
 
 void LogView::measureNewLines() {

@@ -132,6 +132,10 @@ signals:
     void linesRemoved(int first);
     // Every received line's text changed: its arrival time is now shown, or no longer.
     void arrivalTimesShownChanged(bool shown);
+    // Raised at the end of each catch-up (flush) that had operations to catch up with: lines
+    // before `unchanged` are as they were at the previous one, the others were added or
+    // replaced since (all of them after clearLines).
+    void linesCaughtUp(int unchanged);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -59,6 +59,8 @@ void LogView::setArrivalTimesShown(bool shown) {
     rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
     relayout();
     emit arrivalTimesShownChanged(shown);
+    // Every received line's text changed, for assistive technologies too.
+    emit linesCaughtUp(0);
 }
 
 void LogView::setHighlight(const LogPattern& pattern) {

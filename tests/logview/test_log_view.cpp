@@ -1,10 +1,9 @@
 // The log view: its five operations, what a line shows, selection and copy, theme colours,
-// wrapping and following the end across resizes, and what a screen reader gets.
+// wrapping and following the end across resizes (what a screen reader gets:
+// test_log_accessible).
 
-#include "LogAccessible.h"
 #include "LogView.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -337,26 +336,6 @@ TEST_F(LogViewTest, ScrollsByWheelKeysAndBarAndComesBackToTheEnd) {
     settle();
     EXPECT_EQ(visibleLast(), 1000);
     EXPECT_EQ(bar->value(), bar->maximum());
-}
-
-TEST_F(LogViewTest, ScreenReadersReadTheLinesAroundTheView) {
-    addLines(1000);
-    view.moveToEnd();
-    settle();
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->role(), QAccessible::EditableText);
-    EXPECT_TRUE(face->state().readOnly);
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Log"));
-    QAccessibleTextInterface* text = face->textInterface();
-    ASSERT_NE(text, nullptr);
-    const QString all = text->text(0, text->characterCount());
-    EXPECT_TRUE(all.endsWith(QStringLiteral("line 998\nline 999")));
-    EXPECT_FALSE(all.contains(QStringLiteral("line 10\n"))) << "only the lines around the view";
-    EXPECT_EQ(text->cursorPosition(), text->characterCount()) << "the caret is at the end";
-
-    text->setSelection(0, all.size() - 8, all.size());
-    EXPECT_EQ(view.selectedText(), QStringLiteral("line 999"));
 }
 
 TEST_F(LogViewTest, ContextMenuOffersCopyAndSelectAll) {

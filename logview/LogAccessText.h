@@ -1,0 +1,50 @@
+#pragma once
+
+// The log's text as assistive technologies read it: every line, joined by '\n', each as the
+// given function decodes it (the view's LogView::lineText), counted in UTF-16 units. Served on
+// demand: a range decodes only its own lines, a count decodes nothing.
+//
+// Offsets are int in Qt and in AT-SPI. Up to `limit` (INT_MAX) characters the text starts with
+// the first line, and an offset never moves once its text exists. Past that the text is the
+// newest lines that fit in `limit`, from the start of a line, so its offsets slide as lines
+// arrive.
+
+#include "LogTextOffsets.h"
+#include "LogView.h"
+
+#include <climits>
+
+class LogAccessText {
+public:
+    explicit LogAccessText(LogTextOffsets::LineText lineText, qint64 limit = INT_MAX);
+
+    // The index under the text; lines are counted in and out through it.
+    LogTextOffsets& offsets() { return offsets_; }
+    const LogTextOffsets& offsets() const { return offsets_; }
+    // The decoded text of line `line` (0 <= line < lines counted).
+    QString lineText(int line) const { return lineText_(line); }
+
+    // Characters in the text.
+    int count() const;
+    // The first line in the text (0 until the text passes `limit`).
+    int firstLine() const;
+    // Where the text starts in the whole log's text.
+    qint64 base() const;
+    // Characters start .. end-1, clamped to the text; empty when none is left.
+    QString text(int start, int end) const;
+    // Where line `line` starts and where its text ends (before its '\n'), clamped to the text.
+    int lineStart(int line) const;
+    int lineEnd(int line) const;
+    // The line and column of `offset` (clamped to the text); {0, 0} on an empty log.
+    LogView::TextPos positionOf(int offset) const;
+    // The offset of `pos`, clamped to the text: 0 for a line before it, the end for one after
+    // it, a line's end for a column past it.
+    int offsetOf(LogView::TextPos pos) const;
+
+private:
+    int exposed(qint64 offset) const;
+
+    LogTextOffsets::LineText lineText_;
+    LogTextOffsets offsets_;
+    qint64 limit_;
+};
