@@ -28,6 +28,7 @@ LogView::~LogView() = default;
 
 void LogView::addLine(const QByteArray& bytes) {
     store_.append(bytes);
+    firstChangedLine_ = qMin(firstChangedLine_, store_.count() - 1);
     scheduleFlush();
 }
 
@@ -40,6 +41,7 @@ void LogView::deleteLastLine() {
         measured_ = last;
     }
     store_.removeLast();
+    firstChangedLine_ = qMin(firstChangedLine_, last);
     scheduleFlush();
 }
 
@@ -47,6 +49,7 @@ void LogView::clearLines() {
     store_.clear();
     rows_.clear();
     measured_ = 0;
+    firstChangedLine_ = 0;
     top_ = RowPos();
     anchor_ = caret_ = TextPos();
     allSelected_ = false;
@@ -106,7 +109,10 @@ void LogView::flush() {
             top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
     }
     syncScrollBar();
-    viewport()->update();
+    const Screen now = screenNow();
+    repaintChanges(shown_, now);
+    shown_ = now;
+    firstChangedLine_ = INT_MAX;
 }
 
 void LogView::measureNewLines() {
@@ -133,9 +139,11 @@ void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::FontChange) {
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            viewport()->update();
+            repaintAll();
         return;
     }
+    // Rows may keep their places and still show other glyphs.
+    shown_.valid = false;
     cells_ = LogFontCells(font());
     // Only lines with characters beyond ASCII have widths that depend on the font.
     flush();
@@ -183,7 +191,7 @@ void LogView::setTop(RowPos top) {
     followEnd_ = !(top < end);
     top_ = followEnd_ ? end : top;
     syncScrollBar();
-    viewport()->update();
+    repaintAll();
 }
 
 void LogView::syncScrollBar() {

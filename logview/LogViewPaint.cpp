@@ -44,10 +44,13 @@ bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<L
 }
 } // namespace
 
-void LogView::paintEvent(QPaintEvent*) {
+// Paints the rows that meet the region asked for, and the rows beside them, whose glyphs may reach
+// into it; Qt clips the painting to the region.
+void LogView::paintEvent(QPaintEvent* event) {
     flush();
     QPainter painter(viewport());
-    fillBanded(painter, viewport()->rect(), palette().brush(QPalette::Base));
+    const QRect area = event->rect();
+    fillBanded(painter, area, palette().brush(QPalette::Base));
     painter.setFont(cells_.font());
     if (store_.count() == 0)
         return;
@@ -56,11 +59,18 @@ void LogView::paintEvent(QPaintEvent*) {
     selectionRange(&from, &to);
     const bool selecting = from != to;
     const int rowHeight = cells_.rowHeight();
-    const int height = viewport()->height();
+    const int bandTop = area.top() - rowHeight;
+    const int bandEnd = qMin(viewport()->height(), area.bottom() + 1 + rowHeight);
     const RowPos first = top();
     int y = 0;
-    for (int line = first.line, row = first.row; line < store_.count() && y < height;
+    for (int line = first.line, row = first.row; line < store_.count() && y < bandEnd;
          ++line, row = 0) {
+        const int lineTop = y - row * rowHeight;
+        const int lineEnd = lineTop + rowsOf(line) * rowHeight;
+        if (lineEnd <= bandTop) {
+            y = lineEnd;
+            continue;
+        }
         const LogLine layout(store_.bytes(line), cells_, rows_.columns());
         int selFrom = 0;
         int selTo = 0;
@@ -68,9 +78,9 @@ void LogView::paintEvent(QPaintEvent*) {
             selFrom = line == from.line ? from.column : 0;
             selTo = line == to.line ? to.column : INT_MAX;
         }
-        const int lineTop = y - row * rowHeight;
-        for (; row < layout.rows() && y < height; ++row, y += rowHeight)
-            paintRow(painter, layout, row, y, selFrom, selTo);
+        for (; row < layout.rows() && y < bandEnd; ++row, y += rowHeight)
+            if (y + rowHeight > bandTop)
+                paintRow(painter, layout, row, y, selFrom, selTo);
         if (hasFocus() && line == caret().line) {
             const QPoint cell = layout.cellOf(caret().column);
             const qreal x = kMargin + cell.x() * cells_.cellWidth();
