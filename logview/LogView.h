@@ -146,6 +146,8 @@ private:
         int selFrom = 0; // the selected part of the line, as paintRow takes it
         int selTo = 0;
         int caretColumn = -1; // the caret's cell on this row, -1 for none
+        int cells = 0;        // how far from the left its glyphs and caret reach, in cells
+        bool loose = false;   // glyphs beyond ASCII, which may reach out of their row
         bool samePlace(const ScreenRow& o) const { return line == o.line && row == o.row; }
         bool operator==(const ScreenRow& o) const {
             return samePlace(o) && selFrom == o.selFrom && selTo == o.selTo &&
@@ -165,6 +167,7 @@ private:
     void repaintAll();
     int scrolledRows(const Screen& was, const Screen& now) const;
     bool isSame(const Screen& was, const Screen& now, int slot, int shift) const;
+    QRect changedRect(const Screen& was, const Screen& now, int slot, int shift) const;
 
     // Painting (LogViewPaint.cpp).
     void paintRow(QPainter& painter, const LogLine& line, int row, int y, int selFrom,

@@ -44,13 +44,14 @@ bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<L
 }
 } // namespace
 
-// Paints the rows that meet the region asked for, and the rows beside them, whose glyphs may reach
-// into it; Qt clips the painting to the region.
+// Paints the rows that meet the region asked for, and the rows beside them whose glyphs beyond
+// ASCII may reach into it; Qt clips the painting to the region.
 void LogView::paintEvent(QPaintEvent* event) {
     flush();
     QPainter painter(viewport());
     const QRect area = event->rect();
-    fillBanded(painter, area, palette().brush(QPalette::Base));
+    for (const QRect& rect : event->region())
+        fillBanded(painter, rect, palette().brush(QPalette::Base));
     painter.setFont(cells_.font());
     if (store_.count() == 0)
         return;
@@ -59,7 +60,6 @@ void LogView::paintEvent(QPaintEvent* event) {
     selectionRange(&from, &to);
     const bool selecting = from != to;
     const int rowHeight = cells_.rowHeight();
-    const int bandTop = area.top() - rowHeight;
     const int bandEnd = qMin(viewport()->height(), area.bottom() + 1 + rowHeight);
     const RowPos first = top();
     int y = 0;
@@ -67,7 +67,8 @@ void LogView::paintEvent(QPaintEvent* event) {
          ++line, row = 0) {
         const int lineTop = y - row * rowHeight;
         const int lineEnd = lineTop + rowsOf(line) * rowHeight;
-        if (lineEnd <= bandTop) {
+        const int reach = store_.widthCode(line) & LogLine::kFontBit ? rowHeight : 0;
+        if (lineEnd <= area.top() - reach || lineTop > area.bottom() + reach) {
             y = lineEnd;
             continue;
         }
@@ -79,7 +80,7 @@ void LogView::paintEvent(QPaintEvent* event) {
             selTo = line == to.line ? to.column : INT_MAX;
         }
         for (; row < layout.rows() && y < bandEnd; ++row, y += rowHeight)
-            if (y + rowHeight > bandTop)
+            if (y + rowHeight > area.top() - reach && y <= area.bottom() + reach)
                 paintRow(painter, layout, row, y, selFrom, selTo);
         if (hasFocus() && line == caret().line) {
             const QPoint cell = layout.cellOf(caret().column);

@@ -13,6 +13,8 @@
 
 #include <QRegion>
 
+#include <cmath>
+
 LogView::Screen LogView::screenNow() const {
     Screen screen;
     screen.valid = true;
@@ -43,9 +45,16 @@ LogView::Screen LogView::screenNow() const {
         if (at.line == caretAt.line)
             caretCell =
                 LogLine(store_.bytes(at.line), cells_, rows_.columns()).cellOf(caretAt.column);
+        const quint16 code = store_.widthCode(at.line);
+        shows.loose = code & LogLine::kFontBit;
+        const int width = code & LogLine::kWidthLimit;
         for (const int rows = rowsOf(at.line); at.row < rows && slot < count; ++at.row, ++slot) {
             shows.row = at.row;
             shows.caretColumn = at.row == caretCell.y() ? caretCell.x() : -1;
+            // An ASCII line fills its rows cell by cell; other lines are taken as filling them.
+            shows.cells = shows.loose ? screen.columns
+                                      : qBound(0, width - at.row * screen.columns, screen.columns);
+            shows.cells = qMax(shows.cells, shows.caretColumn + 1);
             screen.rows[size_t(slot)] = shows;
         }
     }
@@ -74,31 +83,29 @@ void LogView::repaintChanges(const Screen& was, const Screen& now) {
         port->update();
         return;
     }
-    const int shift = scrolledRows(was, now);
-    // Only the text's own moves while following the end are moved on screen; a scroll by the user
-    // repaints all, so nothing painted in place over the text is carried along.
-    if (shift == INT_MIN || (shift != 0 && !(was.following && now.following))) {
-        port->update();
-        return;
-    }
-    const int rowHeight = now.rowHeight;
+    // Only the text's own moves while following the end are moved on screen, so nothing painted
+    // in place over the text is carried along; other changes of the rows are painted in place.
+    int shift = scrolledRows(was, now);
+    if (shift == INT_MIN || !(was.following && now.following))
+        shift = 0;
     if (shift != 0)
-        port->scroll(0, -shift * rowHeight);
-    // Runs of changed rows, each widened by a row on both sides: a row's glyphs may reach a little
-    // into the rows beside it.
+        port->scroll(0, -shift * now.rowHeight);
     QRegion changed;
-    const int count = int(now.rows.size());
-    int runStart = -1;
-    for (int slot = 0; slot <= count; ++slot) {
-        const bool same = slot == count || isSame(was, now, slot, shift);
-        if (!same && runStart < 0)
-            runStart = slot;
-        if (same && runStart >= 0) {
-            changed += QRect(0, (runStart - 1) * rowHeight, now.size.width(),
-                             (slot - runStart + 2) * rowHeight);
-            runStart = -1;
+    QRect run;
+    for (int slot = 0; slot < int(now.rows.size()); ++slot) {
+        if (isSame(was, now, slot, shift))
+            continue;
+        const QRect rect = changedRect(was, now, slot, shift);
+        // Rows of the same reach make one rectangle.
+        if (run.left() == rect.left() && run.right() == rect.right() &&
+            run.bottom() + 1 >= rect.top()) {
+            run = run.united(rect);
+            continue;
         }
+        changed += run;
+        run = rect;
     }
+    changed += run;
     if (!changed.isEmpty())
         port->update(changed);
 }
@@ -109,6 +116,24 @@ bool LogView::isSame(const Screen& was, const Screen& now, int slot, int shift) 
     const ScreenRow& shows = now.rows[size_t(slot)];
     return from >= 0 && from < int(was.rows.size()) && was.rows[size_t(from)] == shows &&
            shows.line < firstChangedLine_;
+}
+
+// What of slot `slot` may change: as far as its glyphs reached and reach now, and a cell more for
+// glyphs that lean out of theirs. Beyond that the row is background before and after; after a
+// move, the part moved in from below the old screen was never shown and is painted by Qt's
+// request anyway. Glyphs beyond ASCII may reach a little into the rows beside them.
+QRect LogView::changedRect(const Screen& was, const Screen& now, int slot, int shift) const {
+    const ScreenRow& shows = now.rows[size_t(slot)];
+    const int from = slot + shift;
+    const bool shown = from >= 0 && from < int(was.rows.size());
+    const ScreenRow empty;
+    const ScreenRow& showed = shown ? was.rows[size_t(from)] : empty;
+    const int rowHeight = now.rowHeight;
+    if (shows.loose || showed.loose)
+        return QRect(0, (slot - 1) * rowHeight, now.size.width(), 3 * rowHeight);
+    const int cells = qMax(shows.cells, showed.cells) + 1;
+    const int width = qMin(now.size.width(), kMargin + int(std::ceil(cells * cells_.cellWidth())));
+    return QRect(0, slot * rowHeight, width, rowHeight);
 }
 
 void LogView::repaintAll() {

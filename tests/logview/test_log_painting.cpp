@@ -282,6 +282,53 @@ TEST_F(LogPainting, ACatchUpThatChangesNothingPaintsNothing) {
     EXPECT_TRUE(screenIsWholePaint());
 }
 
+// A tick of short lines makes every row new; only as far as the text reaches, old and new, is
+// painted: the rest of each row stays background.
+TEST_F(LogPainting, ShortLinesThatRenewTheScreenPaintOnlyAsFarAsTheTextReaches) {
+    addLines(60, "old ");
+    view.moveToEnd();
+    showNow();
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE(tick);
+        recorder.clear();
+        addLines(20, QByteArray(tick * 4, 'n'));
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+        const int right = view.viewport()->width() - 1;
+        EXPECT_FALSE(recorder.painted.contains(QPoint(right, 0)));
+        EXPECT_FALSE(recorder.painted.contains(QPoint(right, view.viewport()->height() - 1)));
+    }
+}
+
+// Text beyond ASCII: accents and marks that stand above their letters, wide characters, pictures
+// of control bytes, growing and moving with the screen.
+TEST_F(LogPainting, TextBeyondAsciiPaintsAsAWholePaintDoes) {
+    addLines(30, "plain ");
+    for (int i = 0; i < 10; ++i)
+        view.addLine("\xc3\x85ngstr\xc3\xb6m \xe6\xbc\xa2\xe5\xad\x97 a\xcc\x81\xcc\x81\xcc\x81 "
+                     "\t\x01 " +
+                     QByteArray::number(i));
+    view.moveToEnd();
+    showNow();
+    ASSERT_TRUE(screenIsWholePaint());
+    // Marks stacked high above and deep below their letter reach into the rows beside theirs.
+    const QByteArray above = QByteArray("\xcc\x81").repeated(6);
+    const QByteArray below = QByteArray("\xcc\x96").repeated(6);
+    QByteArray text = "\xc3\x89";
+    for (int tick = 0; tick < 6; ++tick) {
+        SCOPED_TRACE(tick);
+        text += "g" + above + "\xe2\x82\xac_y" + below;
+        growLastLine(text);
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+        addLines(1, "\xc3\x85 after ");
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+    }
+}
+
 // Another part of the window asking for a region to be painted gets that region painted in full,
 // whatever the log itself thinks has changed.
 TEST_F(LogPainting, AnyRegionAskedForIsPainted) {
@@ -319,7 +366,9 @@ TEST_F(LogPainting, WholeRepaintsWhereTheLayoutOrTheLookChanges) {
     bar->setValue(bar->maximum() - 3);
     expectWholeRepaint("scrolled by the user");
     view.moveToEnd();
-    expectWholeRepaint("back to the end");
+    showNow();
+    EXPECT_TRUE(screenIsWholePaint()) << "back to the end";
+    recorder.clear();
     QFont font = view.font();
     font.setPixelSize(16);
     view.setFont(font);
