@@ -2,6 +2,7 @@
 
 #include "LogAccessible.h"
 #include "LogLine.h"
+#include "LogScrollBar.h"
 #include "LogText.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
 
 LogView::LogView(QWidget* parent) : QAbstractScrollArea(parent), cells_(font()) {
     installLogAccessibleFactory();
+    setVerticalScrollBar(new LogScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Log"));

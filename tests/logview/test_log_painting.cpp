@@ -101,6 +101,20 @@ protected:
                << " (row " << first.y() / view.fontMetrics().lineSpacing() << ")";
     }
 
+    // The whole view on screen, frame and scroll bar included, and the same painted afresh.
+    testing::AssertionResult viewIsWholePaint() {
+        const QImage screen =
+            view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const int paints = recorder.paints;
+        const QRegion painted = recorder.painted;
+        const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        recorder.paints = paints;
+        recorder.painted = painted;
+        if (screen == whole)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the view on screen differs from a whole paint";
+    }
+
     bool paintedAll() const {
         return recorder.painted.contains(view.viewport()->rect()) &&
                QRegion(view.viewport()->rect()).subtracted(recorder.painted).isEmpty();
@@ -327,6 +341,47 @@ TEST_F(LogPainting, TextBeyondAsciiPaintsAsAWholePaintDoes) {
         showNow();
         EXPECT_TRUE(screenIsWholePaint());
     }
+}
+
+// The scroll bar shows its range and value as they are, and is not painted again while it would
+// look the same: the log following its end with the handle at its least length.
+TEST_F(LogPainting, TheScrollBarIsRepaintedOnlyWhenItLooksDifferent) {
+    QScrollBar* bar = view.verticalScrollBar();
+    PaintRecorder barPaints(bar);
+    for (int tick = 0; tick < 4; ++tick) {
+        SCOPED_TRACE(tick);
+        barPaints.clear();
+        addLines(8, "short log ");
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(viewIsWholePaint());
+        if (tick > 0) {
+            EXPECT_GT(barPaints.paints, 0) << "the handle shrinks as the log grows";
+        }
+    }
+    addLines(20000, "long log ");
+    view.moveToEnd();
+    showNow();
+    ASSERT_TRUE(viewIsWholePaint());
+    for (int tick = 0; tick < 4; ++tick) {
+        SCOPED_TRACE(tick);
+        barPaints.clear();
+        addLines(5, "arriving ");
+        view.moveToEnd();
+        showNow();
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_EQ(bar->maximum() + bar->pageStep(), 20032 + 5 * (tick + 1));
+        EXPECT_EQ(barPaints.paints, 0);
+        EXPECT_TRUE(viewIsWholePaint());
+    }
+    bar->setValue(bar->maximum() / 2);
+    showNow();
+    EXPECT_GT(barPaints.paints, 0);
+    EXPECT_TRUE(viewIsWholePaint());
+    barPaints.clear();
+    view.addLine("arriving while scrolled back");
+    showNow();
+    EXPECT_TRUE(viewIsWholePaint());
 }
 
 // Another part of the window asking for a region to be painted gets that region painted in full,
