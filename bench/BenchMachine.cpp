@@ -30,11 +30,11 @@ void makeLink(const QString& target, const QString& linkPath) {
 
 } // namespace
 
-BenchMachine::BenchMachine() {
+BenchMachine::BenchMachine(Mounts mounts) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     makeFolder(path(QStringLiteral("config")));
-    writeMountTable();
+    writeMountTable(mounts);
     writeSysfsTree();
 
     platform::Environment& env = platform::environment();
@@ -44,7 +44,8 @@ BenchMachine::BenchMachine() {
     savedConfigHome_ = env.configHome;
     env.sysfsRoot = path(QStringLiteral("sys"));
     env.devRoot = path(QStringLiteral("dev"));
-    env.mountinfoPath = path(QStringLiteral("mountinfo"));
+    env.mountinfoPath = mounts == Mounts::Kernel ? QStringLiteral("/proc/self/mountinfo")
+                                                 : path(QStringLiteral("mountinfo"));
     env.configHome = path(QStringLiteral("config"));
 }
 
@@ -60,12 +61,19 @@ QString BenchMachine::path(const QString& relative) const {
     return dir_.filePath(relative);
 }
 
-// As the kernel writes /proc/self/mountinfo: "/" (drive C) and the board's drive.
-void BenchMachine::writeMountTable() {
-    writeFile(path(QStringLiteral("mountinfo")),
-              "22 1 0:20 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
-              "23 22 0:21 / /media/bench/MBED rw,nosuid,nodev,relatime shared:2 - vfat /dev/sdb "
-              "rw,uid=1000,gid=1000\n");
+// As the kernel writes /proc/self/mountinfo: "/" (drive C), the board's drive, and for a busy
+// machine the kernel's and the desktop's own mounts up to kBusyMounts lines.
+void BenchMachine::writeMountTable(Mounts mounts) {
+    QByteArray table = "22 1 0:20 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+                       "23 22 0:21 / /media/bench/MBED rw,nosuid,nodev,relatime shared:2 - vfat "
+                       "/dev/sdb rw,uid=1000,gid=1000\n";
+    if (mounts == Mounts::Busy)
+        for (int i = 2; i < kBusyMounts; ++i)
+            table += QByteArray::number(24 + i) + " 22 7:" + QByteArray::number(i) +
+                     " / /snap/app" + QByteArray::number(i) +
+                     "/1234 ro,nodev,relatime shared:" + QByteArray::number(i + 1) +
+                     " - squashfs /dev/loop" + QByteArray::number(i) + " ro,errors=continue\n";
+    writeFile(path(QStringLiteral("mountinfo")), table);
 }
 
 // The shape the port list reads: class/tty/<name>/device leads to the USB interface, whose

@@ -1,5 +1,7 @@
 #include "Feeder.h"
 
+#include "ProcessStats.h"
+
 #include <chrono>
 
 #include <cerrno>
@@ -72,5 +74,6 @@ void Feeder::run(double seconds) {
     }
     writeAll(pending.constData(), pending.size()); // the last line ends
     sendingSeconds_ = std::chrono::duration<double>(Clock::now() - begin).count();
+    cpuSeconds_ = threadCpuSeconds();
     finished_ = true;
 }

@@ -29,6 +29,8 @@ public:
     bool finished() const override { return finished_; }
     qint64 sent() const override { return sent_; }
     double sendingSeconds() const override { return sendingSeconds_; }
+    // CPU seconds the writing thread used; once finished().
+    double cpuSeconds() const { return cpuSeconds_; }
 
     // The text (without LF) of line `k` of the run.
     static QByteArray lineText(qint64 k, int lineLength);
@@ -49,4 +51,5 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<qint64> sent_{0};
     double sendingSeconds_ = 0;
+    double cpuSeconds_ = 0;
 };

@@ -3,8 +3,6 @@
 #include <QMap>
 #include <QStringList>
 
-namespace {
-
 QMap<QString, QString> wordsOf(const QString& text) {
     QMap<QString, QString> words;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
@@ -14,8 +12,6 @@ QMap<QString, QString> wordsOf(const QString& text) {
     }
     return words;
 }
-
-} // namespace
 
 QString RowPlan::toArgument() const {
     return QStringLiteral("view=%1 prefill=%2 line=%3 rate=%4 seconds=%5 listen=%6")

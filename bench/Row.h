@@ -3,8 +3,12 @@
 // One row of the benchmark's table: what is run (RowPlan) and what was measured (RowResult), both
 // carried between the parent and the child process that runs the row as "key=value" words.
 
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
+
+// The "key=value" words of `text`; other words are left out.
+QMap<QString, QString> wordsOf(const QString& text);
 
 struct RowPlan {
     QString view = QStringLiteral("window"); // "window" or "plain"

@@ -9,66 +9,15 @@
 #include "ListeningTurns.h"
 #include "ProcessStats.h"
 #include "Row.h"
+#include "RowLoop.h"
 #include "Targets.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <stdexcept>
 
 namespace {
-
-constexpr qint64 kDrainedMs = 200; // the queue stayed empty this long: all was taken in
-constexpr qint64 kGraceMs = 15000; // a run ends at the latest this long after the board stops
 constexpr qint64 kIdleMs = 1000;
-
-BusyClock& app() {
-    return *static_cast<BusyClock*>(QCoreApplication::instance());
-}
-
-void runEventsFor(qint64 ms) {
-    QEventLoop loop;
-    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the event loop until the board has stopped and the target took in everything, looking
-// every 10 ms (the window ticks every 50).
-void runUntilDrained(BenchTarget& target, const ByteSource& feeder) {
-    QEventLoop loop;
-    QElapsedTimer sinceStop;
-    QElapsedTimer drained;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (!feeder.finished())
-            return;
-        if (!sinceStop.isValid())
-            sinceStop.start();
-        if (sinceStop.elapsed() > kGraceMs)
-            return loop.quit();
-        if (target.waiting() > 0 || target.lineOpen())
-            return drained.invalidate();
-        if (!drained.isValid())
-            drained.start();
-        if (drained.elapsed() >= kDrainedMs)
-            loop.quit();
-    });
-    look.start(50);
-    loop.exec();
-}
-
-void countShown(BenchTarget& target, int firstLine, int lineLength, RowResult* result) {
-    result->sameText = true;
-    for (int i = firstLine; i < target.lineCount(); ++i) {
-        const QByteArray line = target.line(i);
-        result->shown += line.size() + 1;
-        if (line != Feeder::lineText(i - firstLine, lineLength))
-            result->sameText = false;
-    }
-}
-
 } // namespace
 
 RowResult runRow(const RowPlan& plan) {
@@ -112,7 +61,7 @@ RowResult runRow(const RowPlan& plan) {
     result.sent = source->sent();
     result.dataSeconds = source->sendingSeconds();
     result.cpuPerSecond = (threadCpuSeconds() - cpuStart) / qMax(0.001, result.dataSeconds);
-    countShown(*target, firstLine, plan.line, &result);
+    countShown(*target, firstLine, plan.line, &result.shown, &result.sameText);
 
     trimHeap();
     const qint64 logged = plan.prefill * prefillLine.size() + result.shown;

@@ -44,14 +44,14 @@ void printMachine() {
     std::printf("machine: %d cores, %s; Qt %s; %s %s\n", QThread::idealThreadCount(),
                 qPrintable(cpuModel()), qVersion(), qPrintable(QSysInfo::kernelType()),
                 qPrintable(QSysInfo::kernelVersion()));
-    std::printf("columns: rate asked and got in B/s; sent and shown in bytes (same: the text "
+}
+
+void printHeader() {
+    std::printf("\nlog: rate asked and got in B/s; sent and shown in bytes (same: the text "
                 "matches); CPU s per s of data (UI thread); longest busy stretch of the UI thread; "
                 "resident memory per logged byte (rows with at least 10 MB logged); re-wrap: "
                 "narrowing the view and repainting, at the end and scrolled to the middle (away); "
                 "idle: CPU s per s with the board silent\n\n");
-}
-
-void printHeader() {
     std::printf("%-9s %6s %5s %8s %8s %11s %11s %4s %7s %8s %7s %7s %9s %8s %8s\n", "view", "lines",
                 "line", "rate", "got", "sent", "shown", "same", "cpu/s", "tick ms", "mem B/B",
                 "fill s", "rewrap ms", "away ms", "idle/s");

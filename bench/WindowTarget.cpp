@@ -24,6 +24,7 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Watches the board's drive, or "/" (drive C, the list's first) in a table without it.
     void start() override {
         QComboBox* drives = form_.ComboBox1();
         for (int i = 0; i < drives->count(); ++i)

@@ -1,11 +1,18 @@
-// vantiro_bench: the log at full speed, measured. Drives the real window offscreen with a
-// pseudo-terminal board, and beside it the reference (QPlainTextEdit batched per tick), and prints
-// one table row per run. Each row runs in a child process of its own (this program started with
-// --row), so its memory and CPU figures start from nothing.
+// vantiro_bench: the log at full speed, and the window while its board is quiet, measured.
+// Drives the real window offscreen with a pseudo-terminal board, and beside it the reference
+// (QPlainTextEdit batched per tick), and prints one table row per run (the log table). Then the
+// quiet table: the real window monitoring a silent board and a slow one (11,520 B/s of 80- and
+// 14-byte lines), offscreen and on an X display, CPU of the whole process, median of 3 runs.
+// Each row runs in a child process of its own (this program started with --row, --quiet-row or
+// --reading-row), so its memory and CPU figures start from nothing.
 //
 //   vantiro_bench                     quick: 2 s of data per row
-//   vantiro_bench --seconds 60        the full runs
+//   vantiro_bench --seconds 60        the full runs (the quiet table's targets are for 30 s)
 //   vantiro_bench --views window --prefill 0,10000000 --lines 80 --rates 1000000
+//   vantiro_bench --tables quiet --seconds 30
+//
+// X rows run on the display DISPLAY names; without one, each run starts an Xvfb of its own
+// through xvfb-run (Debian: xvfb). Without either they are left out, and the heading says so.
 //
 // Views: "window" is the real window fed by a pseudo-terminal board; "plain" is the reference,
 // QPlainTextEdit behind the same read loop and line assembler, batched per tick; "view" and
@@ -15,15 +22,17 @@
 // The reference is not run with more than 10^6 lines in the log unless --reference-all is given
 // (it needs about 8 GB and many minutes to hold 10^7).
 //
-// After the table, the reading section (--reading, log sizes in lines, 0 for none): find and
-// arrival times over a log of 10^7 lines, in a child process as well. Then the accessibility
-// figures (alone with --accessibility): the log's accessible text at 10^7 lines (the character
-// count and 4 KiB ranges at the start, the middle and the end), and the log view fed at 1 MB/s
-// quiet, then with an assistive technology listening in half-second turns (ListeningTurns),
-// whose CPU with and without is compared.
+// After the log table, the reading section (--reading, log sizes in lines, 0 for none): find and
+// arrival times over a log of 10^7 lines. Then the accessibility figures (alone with
+// --accessibility): the log's accessible text at 10^7 lines (the character count and 4 KiB
+// ranges at the start, the middle and the end), and the log view fed at 1 MB/s quiet, then with
+// an assistive technology listening in half-second turns (ListeningTurns), whose CPU with and
+// without is compared.
 
 #include "AccessRow.h"
 #include "BusyClock.h"
+#include "ChildRun.h"
+#include "QuietTable.h"
 #include "Reading.h"
 #include "Row.h"
 #include "Table.h"
@@ -31,7 +40,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QList>
-#include <QProcess>
 
 #include <cstdio>
 #include <exception>
@@ -45,14 +53,21 @@ QList<qint64> numbersOf(const QString& text) {
     return numbers;
 }
 
-int runChild(int argc, char** argv, const QString& row) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+// Runs one row of any table in this process and prints its result line.
+int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
+    const QuietPlan quietPlan = QuietPlan::fromArgument(row);
+    qputenv("QT_QPA_PLATFORM",
+            quiet && quietPlan.display == QLatin1String("x") ? "xcb" : "offscreen");
     BusyClock app(argc, argv);
     try {
-        if (row.startsWith(QLatin1String("access=")))
-            std::printf("%s\n", qPrintable(runAccessRow(row.mid(7).toLongLong()).toLine()));
+        QString result;
+        if (quiet)
+            result = runQuietRow(quietPlan).toLine();
+        else if (row.startsWith(QLatin1String("access=")))
+            result = runAccessRow(row.mid(7).toLongLong()).toLine();
         else
-            std::printf("%s\n", qPrintable(runRow(RowPlan::fromArgument(row)).toLine()));
+            result = runRow(RowPlan::fromArgument(row)).toLine();
+        std::printf("%s\n", qPrintable(result));
     } catch (const std::exception& error) {
         // No result line: the parent shows the row as failed.
         std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
@@ -69,47 +84,56 @@ int runReadingChild(int argc, char** argv, const QString& lines) {
 }
 
 void runReadingInChild(const QString& program, qint64 lines) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(program, {QStringLiteral("--reading-row"), QString::number(lines)});
-    if (!child.waitForFinished(1800000)) {
-        child.kill();
-        child.waitForFinished();
+    bool ended = false;
+    const QByteArray output = runChild(
+        program, {QStringLiteral("--reading-row"), QString::number(lines)}, false, 1800000, &ended);
+    std::fputs(output.constData(), stdout);
+    if (!ended)
         std::printf("\nreading a log of %lld lines: (run failed)\n", lines);
-    }
 }
 
-// Runs `program --row argument` and gives the result line it printed, or an empty one.
+// Runs `program --row argument` offscreen and gives the result line it printed (the one that
+// starts with `resultWord`), or an empty one.
 QString runInChild(const QString& program, const QString& argument, int limitMs,
                    const QString& resultWord) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--row"), argument});
-    if (!child.waitForFinished(limitMs)) {
-        child.kill();
-        child.waitForFinished();
-        return QString();
-    }
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+    bool ended = false;
+    const QByteArray output =
+        runChild(program, {QStringLiteral("--row"), argument}, false, limitMs, &ended);
+    for (const QByteArray& line : output.split('\n'))
         if (line.startsWith(resultWord.toLatin1()))
             return QString::fromLatin1(line);
     return QString();
 }
 
-bool runRowInChild(const QString& program, const RowPlan& plan, RowResult* result) {
-    const int limitMs = int(plan.seconds * 1000) + 600000;
-    return RowResult::fromLine(runInChild(program, plan.toArgument(), limitMs, "RESULT "), result);
-}
-
 TableRow runAndPrint(const QString& program, const RowPlan& plan) {
     TableRow row;
     row.plan = plan;
-    row.ran = runRowInChild(program, plan, &row.result);
+    const int limitMs = int(plan.seconds * 1000) + 600000;
+    row.ran = RowResult::fromLine(
+        runInChild(program, plan.toArgument(), limitMs, QStringLiteral("RESULT ")), &row.result);
     printRow(row);
     return row;
+}
+
+void runLogTable(const QString& program, const QCommandLineParser& options) {
+    const double seconds = options.value("seconds").toDouble();
+    printHeader();
+    QList<TableRow> rows;
+    for (const QString& view : options.value("views").split(u',', Qt::SkipEmptyParts))
+        for (const qint64 prefill : numbersOf(options.value("prefill")))
+            for (const qint64 line : numbersOf(options.value("lines")))
+                for (const qint64 rate : numbersOf(options.value("rates")))
+                    for (const qint64 listening : numbersOf(options.value("listening"))) {
+                        const bool reference = view.contains(QLatin1String("plain"));
+                        if (reference && prefill > 1000000 && !options.isSet("reference-all"))
+                            continue;
+                        // In process there is no "as fast as the pseudo-terminal takes".
+                        if (view.startsWith(QLatin1String("view")) && rate == 0)
+                            continue;
+                        rows.append(runAndPrint(program, RowPlan{view, prefill, int(line), rate,
+                                                                 seconds, listening != 0}));
+                    }
+    printComparison(rows);
 }
 
 // The accessibility figures: the text at 10^7 lines, then the view at 1 MB/s, quiet and heard.
@@ -130,15 +154,60 @@ void runAccessibility(const QString& program, double seconds) {
     printListeningCost(rows);
 }
 
+// The quiet rows of one display: the floor (a bare window ticking), a silent board under each
+// mount table, then the slow board.
+QList<QuietPlan> quietPlans(const QString& display, double seconds) {
+    const QString window = QStringLiteral("window");
+    QList<QuietPlan> plans{QuietPlan{QStringLiteral("bare"), display, QString(), 80, 0, seconds}};
+    for (const char* mounts : {"board", "busy", "kernel"})
+        plans.append(QuietPlan{window, display, QString::fromLatin1(mounts), 80, 0, seconds});
+    for (const int line : {80, 14})
+        plans.append(QuietPlan{window, display, QStringLiteral("board"), line, 11520, seconds});
+    return plans;
+}
+
+void runQuietTable(const QString& program, const QCommandLineParser& options) {
+    const double seconds = options.value("seconds").toDouble();
+    const int runs = qMax(1, options.value("runs").toInt());
+    QString xDisplay;
+    const bool haveX = xDisplayAvailable(&xDisplay);
+    printQuietHeading(runs, seconds, xDisplay);
+    for (const QString& display : options.value("displays").split(u',', Qt::SkipEmptyParts)) {
+        const bool onX = display == QLatin1String("x");
+        if (onX && !haveX)
+            continue;
+        for (const QuietPlan& plan : quietPlans(display, seconds)) {
+            QuietTableRow row;
+            row.plan = plan;
+            for (int run = 0; run < runs; ++run) {
+                bool ended = false;
+                const QByteArray output =
+                    runChild(program, {QStringLiteral("--quiet-row"), plan.toArgument()}, onX,
+                             int(seconds * 1000) + 120000, &ended);
+                QuietResult result;
+                bool found = false;
+                for (const QByteArray& line : output.split('\n'))
+                    found = found || QuietResult::fromLine(QString::fromLatin1(line), &result);
+                if (found)
+                    row.runs.append(result);
+                else
+                    ++row.failed;
+            }
+            printQuietRow(row);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "--row") == 0)
-            return runChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--row") == 0 || qstrcmp(argv[i], "--quiet-row") == 0)
+            return runChildRow(argc, argv, QString::fromLocal8Bit(argv[i + 1]),
+                               qstrcmp(argv[i], "--quiet-row") == 0);
         if (qstrcmp(argv[i], "--reading-row") == 0)
             return runReadingChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+    }
 
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
@@ -157,11 +226,18 @@ int main(int argc, char** argv) {
         {"lines", "Bytes per line on the wire, LF included.", "list", "80,1023"},
         {"rates", "Bytes per second; 0 for as fast as it goes.", "list", "11520,1000000,0"},
         {"reference-all", "Also run the reference with more than 10^6 lines in the log."},
-        {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
-         "list", "10000000"},
         {"listening", "Run each row quiet (0) and/or with an assistive technology listening (1).",
          "list", "0"},
+        {"tables",
+         "Tables to run: log (the views above, then reading and accessibility), quiet (the window "
+         "monitoring a quiet board).",
+         "list", "log,quiet"},
+        {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
+         "list", "10000000"},
         {"accessibility", "Only the accessibility figures."},
+        {"runs", "Runs per quiet row; the table shows their median.", "n", "3"},
+        {"displays", "Displays of the quiet rows: offscreen, x (DISPLAY, else xvfb-run).", "list",
+         "offscreen,x"},
     });
     options.process(app);
     const QString program = app.applicationFilePath();
@@ -172,26 +248,15 @@ int main(int argc, char** argv) {
         runAccessibility(program, seconds);
         return 0;
     }
-    printHeader();
-    QList<TableRow> rows;
-    for (const QString& view : options.value("views").split(u',', Qt::SkipEmptyParts))
-        for (const qint64 prefill : numbersOf(options.value("prefill")))
-            for (const qint64 line : numbersOf(options.value("lines")))
-                for (const qint64 rate : numbersOf(options.value("rates")))
-                    for (const qint64 listening : numbersOf(options.value("listening"))) {
-                        const bool reference = view.contains(QLatin1String("plain"));
-                        if (reference && prefill > 1000000 && !options.isSet("reference-all"))
-                            continue;
-                        // In process there is no "as fast as the pseudo-terminal takes".
-                        if (view.startsWith(QLatin1String("view")) && rate == 0)
-                            continue;
-                        rows.append(runAndPrint(program, RowPlan{view, prefill, int(line), rate,
-                                                                 seconds, listening != 0}));
-                    }
-    printComparison(rows);
-    for (const qint64 lines : numbersOf(options.value("reading")))
-        if (lines > 0)
-            runReadingInChild(app.applicationFilePath(), lines);
-    runAccessibility(program, seconds);
+    const QStringList tables = options.value("tables").split(u',', Qt::SkipEmptyParts);
+    if (tables.contains(QLatin1String("log"))) {
+        runLogTable(program, options);
+        for (const qint64 lines : numbersOf(options.value("reading")))
+            if (lines > 0)
+                runReadingInChild(program, lines);
+        runAccessibility(program, seconds);
+    }
+    if (tables.contains(QLatin1String("quiet")))
+        runQuietTable(program, options);
     return 0;
 }

@@ -26,6 +26,9 @@ constexpr qint64 kTickBudgetMs = 10;
 // kernel moves the next bytes of a busy board in within microseconds, and the input queue holds
 // only 4096 of them.
 constexpr quint32 kRefillWaitMs = 1;
+// Only a board that filled the input queue since the last tick is worth waiting for: a slower
+// one has sent all it had, and a wait would only put the thread to sleep and wake it again.
+constexpr qint32 kBusyBoardBytes = 4096;
 
 QString selectedEntry(const QComboBox* list, const QString& whenNone) {
     if (list->currentIndex() < 0)
@@ -95,10 +98,13 @@ void TForm9::Timer1Timer(QObject*) {
 // Takes in everything that waits, in reads of at most 64 bytes, without waiting for more: a tick
 // that finds the queue empty returns at once instead of blocking for the read time-out.
 void TForm9::ReadWaitingBytes() {
+    qint32 waiting = Sercado_->InQueue();
+    if (waiting <= 0)
+        return;
     QElapsedTimer spent;
     spent.start();
     quint8 buffer[64];
-    qint32 waiting = Sercado_->InQueue();
+    qint32 taken = 0;
     while (waiting > 0) {
         const quint32 wanted = quint32(std::min<qint32>(waiting, qint32(sizeof buffer)));
         const qint32 got = Sercado_->Read(wanted, buffer);
@@ -109,8 +115,9 @@ void TForm9::ReadWaitingBytes() {
         for (qint32 i = 0; i < got; ++i)
             Receive.Receive(buffer[i], mode);
         waiting -= got;
+        taken += got;
         if (waiting <= 0 && spent.elapsed() < kTickBudgetMs)
-            waiting = Sercado_->InQueue(kRefillWaitMs);
+            waiting = Sercado_->InQueue(taken >= kBusyBoardBytes ? kRefillWaitMs : 0);
     }
     Receive.flush();
 }

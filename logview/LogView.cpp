@@ -4,6 +4,7 @@
 #include "LogArrival.h"
 #include "LogLine.h"
 #include "LogNewLinesCue.h"
+#include "LogScrollBar.h"
 #include "LogText.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), cells_(font()), cue_(new LogNewLinesCue(this, viewport())) {
     installLogAccessibleFactory();
+    setVerticalScrollBar(new LogScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Log"));
@@ -32,6 +34,7 @@ LogView::~LogView() = default;
 
 void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
     store_.append(bytes, arrivalMs);
+    firstChangedLine_ = qMin(firstChangedLine_, store_.count() - 1);
     scheduleFlush();
 }
 
@@ -44,6 +47,7 @@ void LogView::deleteLastLine() {
         measured_ = last;
     }
     store_.removeLast();
+    firstChangedLine_ = qMin(firstChangedLine_, last);
     scheduleFlush();
     emit linesRemoved(last);
 }
@@ -52,6 +56,7 @@ void LogView::clearLines() {
     store_.clear();
     rows_.clear();
     measured_ = 0;
+    firstChangedLine_ = 0;
     top_ = RowPos();
     anchor_ = caret_ = TextPos();
     allSelected_ = false;
@@ -117,7 +122,10 @@ void LogView::flush() {
             top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
     }
     syncScrollBar();
-    viewport()->update();
+    const Screen now = screenNow();
+    repaintChanges(shown_, now);
+    shown_ = now;
+    firstChangedLine_ = INT_MAX;
     updateCue();
     emit linesCaughtUp(unchanged);
 }
@@ -146,9 +154,11 @@ void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() != QEvent::FontChange) {
         if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            viewport()->update();
+            repaintAll();
         return;
     }
+    // Rows may keep their places and still show other glyphs.
+    shown_.valid = false;
     cells_ = LogFontCells(font());
     // Only lines with characters beyond ASCII have widths that depend on the font.
     flush();
@@ -199,7 +209,7 @@ void LogView::setTop(RowPos top) {
     setFollowEnd(!(top < end));
     top_ = followEnd_ ? end : top;
     syncScrollBar();
-    viewport()->update();
+    repaintAll();
 }
 
 void LogView::syncScrollBar() {

@@ -101,10 +101,14 @@ LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
     return marks;
 }
 
-void LogView::paintEvent(QPaintEvent*) {
+// Paints the rows that meet the region asked for, and the rows beside them whose glyphs beyond
+// ASCII may reach into it; Qt clips the painting to the region.
+void LogView::paintEvent(QPaintEvent* event) {
     flush();
     QPainter painter(viewport());
-    fillBanded(painter, viewport()->rect(), palette().brush(QPalette::Base));
+    const QRect area = event->rect();
+    for (const QRect& rect : event->region())
+        fillBanded(painter, rect, palette().brush(QPalette::Base));
     painter.setFont(cells_.font());
     if (store_.count() == 0)
         return;
@@ -112,16 +116,23 @@ void LogView::paintEvent(QPaintEvent*) {
     TextPos to;
     selectionRange(&from, &to);
     const int rowHeight = cells_.rowHeight();
-    const int height = viewport()->height();
+    const int bandEnd = qMin(viewport()->height(), area.bottom() + 1 + rowHeight);
     const RowPos first = top();
     int y = 0;
-    for (int line = first.line, row = first.row; line < store_.count() && y < height;
+    for (int line = first.line, row = first.row; line < store_.count() && y < bandEnd;
          ++line, row = 0) {
+        const int lineTop = y - row * rowHeight;
+        const int lineEnd = lineTop + rowsOf(line) * rowHeight;
+        const int reach = store_.widthCode(line) & LogLine::kFontBit ? rowHeight : 0;
+        if (lineEnd <= area.top() - reach || lineTop > area.bottom() + reach) {
+            y = lineEnd;
+            continue;
+        }
         const LogLine layout = layoutOf(line);
         const RowMarks marks = marksOf(line, from, to);
-        const int lineTop = y - row * rowHeight;
-        for (; row < layout.rows() && y < height; ++row, y += rowHeight)
-            paintRow(painter, layout, row, y, marks);
+        for (; row < layout.rows() && y < bandEnd; ++row, y += rowHeight)
+            if (y + rowHeight > area.top() - reach && y <= area.bottom() + reach)
+                paintRow(painter, layout, row, y, marks);
         if (hasFocus() && line == caret().line) {
             const QPoint cell = layout.cellOf(caret().column);
             const qreal x = kMargin + cell.x() * cells_.cellWidth();

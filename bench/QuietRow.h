@@ -1,0 +1,44 @@
+#pragma once
+
+// A row of the quiet table: what the real window costs while monitoring a board that says nothing
+// or a slow one, as a desktop user's machine sees it: CPU of the whole process (every thread, the
+// bench's own board thread taken out) per second, and the longest time the window could not
+// answer. Each run goes in a child process of its own, on the offscreen platform or an X display,
+// and its figures are carried back as "key=value" words like the log table's.
+
+#include <QString>
+#include <QtGlobal>
+
+struct QuietPlan {
+    // "window": the real window; "bare": the floor, a bare window of the same size whose 50 ms
+    // timer does nothing.
+    QString window = QStringLiteral("window");
+    QString display = QStringLiteral("offscreen"); // "offscreen" or "x"
+    QString mounts = QStringLiteral("board");      // "board", "busy" (300 lines) or "kernel"
+    int line = 80;                                 // bytes per line on the wire, LF included
+    qint64 rate = 0;                               // bytes per second; 0: the board is silent
+    double seconds = 2;                            // how long it is measured
+
+    QString toArgument() const;
+    static QuietPlan fromArgument(const QString& text);
+};
+
+struct QuietResult {
+    double cpuPerSecond = 0;   // the whole process, less the board's thread
+    double uiCpuPerSecond = 0; // the UI thread alone
+    double longestMs = 0;      // the UI thread's longest busy stretch, after the first second
+    double firstLongestMs = 0; // the same in the first second, when glyphs are first drawn
+    qint64 sent = 0;
+    qint64 shown = 0;
+    bool sameText = false;
+    int mountLines = 0; // lines of the mount table watched
+    int logWidth = 0;   // the log's size on screen, in pixels
+    int logHeight = 0;
+
+    QString toLine() const;
+    static bool fromLine(const QString& line, QuietResult* result);
+};
+
+// Runs one quiet row in this process, which must have a BusyClock application on the plan's
+// display. Throws std::runtime_error when the row's made-up machine cannot be built.
+QuietResult runQuietRow(const QuietPlan& plan);

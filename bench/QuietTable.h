@@ -1,0 +1,17 @@
+#pragma once
+
+// The quiet table: one line per quiet row, the medians of its runs against the targets.
+
+#include "QuietRow.h"
+
+#include <QList>
+
+struct QuietTableRow {
+    QuietPlan plan;
+    QList<QuietResult> runs; // the runs that ended with a result
+    int failed = 0;          // the runs that did not
+};
+
+// The table's heading: what is measured, how often and how long, and where X rows run.
+void printQuietHeading(int runs, double seconds, const QString& xDisplay);
+void printQuietRow(const QuietTableRow& row);
