@@ -3,6 +3,7 @@
 
 #include "ConsoleFixture.h"
 #include "LogView.h"
+#include "PaintRecorder.h"
 #include "PtyBoard.h"
 #include "Sercado.h"
 
@@ -13,19 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Timers of the window and everything in it, as the event dispatcher holds them.
 int timersOf(QObject* root) {
@@ -65,8 +53,8 @@ TEST_F(QuietTicks, ASilentBoardPaintsNothingAndRunsNoOtherTimer) {
     auto form = startMonitoring();
     ASSERT_TRUE(form->Timer1()->isActive());
     EXPECT_EQ(timersOf(form.get()), 1) << "Timer1 alone";
-    PaintCounter logPaints(form->Memo1()->viewport());
-    PaintCounter windowPaints(form.get());
+    PaintRecorder logPaints(form->Memo1()->viewport());
+    PaintRecorder windowPaints(form.get());
     const int lines = form->Memo1()->lineCount();
     const QString title = form->windowTitle();
 

@@ -4,6 +4,7 @@
 
 #include "LogPattern.h"
 #include "LogView.h"
+#include "PaintRecorder.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -17,28 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The paint events a widget gets, and the regions they paint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-    QRegion painted;
-
-    void clear() {
-        paints = 0;
-        painted = QRegion();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            painted += static_cast<QPaintEvent*>(event)->region();
-        }
-        return false;
-    }
-};
 
 class LogPainting : public testing::Test {
 protected:

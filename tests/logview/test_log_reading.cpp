@@ -6,6 +6,7 @@
 #include "LogArrival.h"
 #include "LogNewLinesCue.h"
 #include "LogView.h"
+#include "PaintRecorder.h"
 #include "QtPrinters.h"
 
 #include <QAccessible>
@@ -63,20 +64,6 @@ protected:
     // 09:00:00.000 on some day, as local wall-clock milliseconds.
     static constexpr qint64 kNine = (20000LL * 24 + 9) * 3600 * 1000;
     LogView view;
-};
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 void wheelUp(QWidget* port) {
@@ -248,7 +235,7 @@ TEST_F(Reading, MatchesOnScreenAreFramedAndTheHighlightRepaintsByItself) {
         return n;
     };
     EXPECT_EQ(framePixels(), 0);
-    PaintCounter paints(view.viewport());
+    PaintRecorder paints(view.viewport());
     view.setHighlight(LogPattern(QStringLiteral("BETA"), false));
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 5000))
         << "the highlight asks for its own repaint";

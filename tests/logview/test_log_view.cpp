@@ -3,6 +3,7 @@
 // test_log_accessible).
 
 #include "LogView.h"
+#include "PaintRecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -82,20 +83,6 @@ TEST_F(LogViewTest, KeepsBytesAsReceivedAcrossManySegments) {
     EXPECT_EQ(view.line(1999), QByteArray("1999"));
 }
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(LogViewTest, PerByteReplacementShowsOnceAtTheEndOfTheTick) {
     view.addLine("");
     settle();
@@ -103,7 +90,7 @@ TEST_F(LogViewTest, PerByteReplacementShowsOnceAtTheEndOfTheTick) {
     ASSERT_EQ(bar->maximum(), 0);
     int rangeChanges = 0;
     QObject::connect(bar, &QScrollBar::rangeChanged, [&] { ++rangeChanges; });
-    PaintCounter counter(view.viewport());
+    PaintRecorder counter(view.viewport());
     // Long enough to wrap over several pages, so a view that laid out every change would move
     // its scroll range many times.
     QByteArray text;
