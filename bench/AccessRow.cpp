@@ -2,12 +2,12 @@
 
 #include "Feeder.h"
 #include "LogView.h"
+#include "Row.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -75,12 +75,7 @@ QString AccessResult::toLine() const {
 bool AccessResult::fromLine(const QString& line, AccessResult* result) {
     if (!line.startsWith(QLatin1String("ACCESS ")))
         return false;
-    QMap<QString, QString> w;
-    for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype equals = word.indexOf(u'=');
-        if (equals > 0)
-            w.insert(word.left(equals), word.mid(equals + 1));
-    }
+    const QMap<QString, QString> w = wordsOf(line);
     result->firstMs = w.value(QStringLiteral("first")).toDouble();
     result->countMs = w.value(QStringLiteral("count")).toDouble();
     result->startMs = w.value(QStringLiteral("start")).toDouble();
