@@ -63,6 +63,7 @@ LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, Q
       columns_(qMax(1, columns)) {
     rowStarts_.push_back(0);
     glyphs_.reserve(size_t(text_.size()));
+    shown_.reserve(text_.size());
     for (int pos = 0; pos < text_.size();) {
         if (pos == prefix.size())
             tabOrigin_ = width_;
@@ -79,12 +80,17 @@ LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, Q
 }
 
 void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
+    // Nearly every character a board sends: shown as itself in one cell, no picture to build.
+    if (ch >= 0x20 && ch < 0x7f) {
+        const QChar itself{char16_t(ch)};
+        return addGlyph(textPos, textLen, QStringView(&itself, 1), 1, false);
+    }
     if (ch < 0xa0) {
         const bool isPicture = ch < 0x20 || ch >= 0x7f;
         const QString shown = picture(ch, width_ - tabOrigin_);
         // Pictures take one cell per character, so they wrap like the text around them.
         for (const QChar part : shown)
-            addGlyph(textPos, textLen, QString(part), 1, isPicture);
+            addGlyph(textPos, textLen, QStringView(&part, 1), 1, isPicture);
         return;
     }
     const int wide = cells.cellsOf(ch);
@@ -95,11 +101,10 @@ void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontC
         shown_.append(text_.mid(textPos, textLen));
         return;
     }
-    addGlyph(textPos, textLen, text_.mid(textPos, textLen), qMax(1, wide), false);
+    addGlyph(textPos, textLen, QStringView(text_).mid(textPos, textLen), qMax(1, wide), false);
 }
 
-void LogLine::addGlyph(int textPos, int textLen, const QString& picture, int cells,
-                       bool isPicture) {
+void LogLine::addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture) {
     if (column_ + cells > columns_ && column_ > 0) {
         rowStarts_.push_back(int(glyphs_.size()));
         column_ = 0;

@@ -68,7 +68,7 @@ public:
 
 private:
     void addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells);
-    void addGlyph(int textPos, int textLen, const QString& picture, int cells, bool isPicture);
+    void addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture);
 
     QString text_;
     QString shown_;

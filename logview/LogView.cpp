@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace {
@@ -227,7 +228,12 @@ void LogView::syncScrollBar() {
     bar->setRange(0, int(max / scrollScale_));
     bar->setPageStep(int(qMax<qint64>(1, page / scrollScale_)));
     bar->setSingleStep(1);
-    bar->setValue(int(value / scrollScale_));
+    {
+        // The scroll area's own slot only asks the style, every tick while following, whether the
+        // bar should flash; the view already stands where the value says.
+        const QSignalBlocker quiet(bar);
+        bar->setValue(int(value / scrollScale_));
+    }
     syncing_ = false;
 }
 
