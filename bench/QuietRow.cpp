@@ -4,6 +4,7 @@
 #include "BusyClock.h"
 #include "Feeder.h"
 #include "ProcessStats.h"
+#include "QuietFloors.h"
 #include "Row.h"
 #include "RowLoop.h"
 #include "Targets.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractScrollArea>
 #include <QFile>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -86,39 +86,13 @@ bool QuietResult::fromLine(const QString& line, QuietResult* result) {
     return true;
 }
 
-namespace {
-
-// A bare window of the real window's size with a timer that ticks as Timer1 does and does
-// nothing else: what any program that ticks every 50 ms costs here.
-QuietResult runBareRow(const QuietPlan& plan) {
-    QuietResult result;
-    QWidget window;
-    window.resize(660, 557);
-    window.show();
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [] {});
-    tick.start(50);
-    runEventsFor(kSettleMs);
-    result.logWidth = window.width();
-    result.logHeight = window.height();
-    app().reset();
-    const double cpuStart = processCpuSeconds();
-    const double uiStart = threadCpuSeconds();
-    runEventsFor(qint64(plan.seconds * 1000));
-    result.cpuPerSecond = (processCpuSeconds() - cpuStart) / plan.seconds;
-    result.uiCpuPerSecond = (threadCpuSeconds() - uiStart) / plan.seconds;
-    result.longestMs = app().longestMs();
-    result.sameText = true;
-    return result;
-}
-
-} // namespace
-
 // Only the window's own work runs while it is measured: no timer of the bench's, the board's
 // thread (when the board speaks) sleeping between its writes and its CPU taken out.
 QuietResult runQuietRow(const QuietPlan& plan) {
     if (plan.window == QLatin1String("bare"))
-        return runBareRow(plan);
+        return runTickingFloor(plan);
+    if (plan.window == QLatin1String("floor"))
+        return runPaintingFloor(plan);
     QuietResult result;
     BenchMachine machine(mountsOf(plan.mounts));
     result.mountLines = linesOf(platform::environment().mountinfoPath);

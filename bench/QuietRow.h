@@ -10,8 +10,8 @@
 #include <QtGlobal>
 
 struct QuietPlan {
-    // "window": the real window; "bare": the floor, a bare window of the same size whose 50 ms
-    // timer does nothing.
+    // "window": the real window; "bare" and "floor": the floors under it (QuietFloors.h), a bare
+    // window ticking and a plain widget showing the board's lines.
     QString window = QStringLiteral("window");
     QString display = QStringLiteral("offscreen"); // "offscreen" or "x"
     QString mounts = QStringLiteral("board");      // "board", "busy" (300 lines) or "kernel"

@@ -77,7 +77,9 @@ void printQuietRow(const QuietTableRow& row) {
         QStringLiteral("cpu <= %1 %2").arg(cpuTarget(plan)).arg(metCpu ? "met" : "NOT met");
     if (plan.window == QLatin1String("bare"))
         target = QStringLiteral("(the floor: what ticking alone costs here)");
-    if (plan.rate > 0)
+    if (plan.window == QLatin1String("floor"))
+        target = QStringLiteral("(the floor: a plain widget scrolling these rows in, no text)");
+    else if (plan.rate > 0)
         target += QStringLiteral(", longest <= %1 ms %2")
                       .arg(kLongestTargetMs)
                       .arg(metLongest ? "met" : "NOT met");

@@ -155,14 +155,16 @@ void runAccessibility(const QString& program, double seconds) {
 }
 
 // The quiet rows of one display: the floor (a bare window ticking), a silent board under each
-// mount table, then the slow board.
+// mount table, then the slow board, each rate after its own floor (a plain widget showing it).
 QList<QuietPlan> quietPlans(const QString& display, double seconds) {
     const QString window = QStringLiteral("window");
     QList<QuietPlan> plans{QuietPlan{QStringLiteral("bare"), display, QString(), 80, 0, seconds}};
     for (const char* mounts : {"board", "busy", "kernel"})
         plans.append(QuietPlan{window, display, QString::fromLatin1(mounts), 80, 0, seconds});
-    for (const int line : {80, 14})
+    for (const int line : {80, 14}) {
+        plans.append(QuietPlan{QStringLiteral("floor"), display, QString(), line, 11520, seconds});
         plans.append(QuietPlan{window, display, QStringLiteral("board"), line, 11520, seconds});
+    }
     return plans;
 }
 

@@ -1,0 +1,129 @@
+#include "QuietFloors.h"
+
+#include "BenchMachine.h"
+#include "BusyClock.h"
+#include "ProcessStats.h"
+#include "QuietRow.h"
+#include "RowLoop.h"
+#include "Targets.h"
+
+#include <QAbstractScrollArea>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr QSize kWindowSize(660, 557); // the real window's size at its design
+constexpr int kTickMs = 50;
+constexpr int kMargin = 3; // the log's, left and right of the text
+
+// Rows for lines of `lineLength` bytes (LF included) as they arrive, wrapped at the widget's width.
+class PaintingFloor : public QWidget {
+public:
+    PaintingFloor(QWidget* parent, const QFont& font, int lineLength)
+        : QWidget(parent), lineLength_(lineLength) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFont(font);
+        const QFontMetricsF metrics(font);
+        cellWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
+        rowHeight_ = int(std::ceil(metrics.height()));
+    }
+
+    void addLines(qint64 lines) {
+        const qint64 rows = lines * rowsPerLine();
+        if (rows == 0)
+            return;
+        if (rows < height() / rowHeight_)
+            scroll(0, -int(rows) * rowHeight_);
+        else
+            update();
+    }
+
+protected:
+    // The rows that scrolled in get their background; drawing no text keeps this a floor.
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().base());
+    }
+
+private:
+    int columns() const { return qMax(1, int((width() - 2 * kMargin) / cellWidth_)); }
+    qint64 rowsPerLine() const { return qMax(1, (lineLength_ - 1 + columns() - 1) / columns()); }
+
+    int lineLength_;
+    qreal cellWidth_ = 1;
+    int rowHeight_ = 1;
+};
+
+// The log's viewport size and font as the real window shows them once its lines fill it, with
+// the scroll bar beside them.
+void logLooks(QSize* size, QFont* font) {
+    BenchMachine machine(BenchMachine::Mounts::Board);
+    std::unique_ptr<BenchTarget> target = makeTarget(QStringLiteral("window"));
+    target->prefill(100, QByteArrayLiteral("filling"));
+    runEventsFor(100);
+    *size = target->logArea()->viewport()->size();
+    *font = target->logArea()->font();
+}
+
+// Measures the event loop running for the plan's time.
+void measure(const QuietPlan& plan, QuietResult* result) {
+    app().reset();
+    const double cpuStart = processCpuSeconds();
+    const double uiStart = threadCpuSeconds();
+    runEventsFor(qint64(plan.seconds * 1000));
+    result->cpuPerSecond = (processCpuSeconds() - cpuStart) / plan.seconds;
+    result->uiCpuPerSecond = (threadCpuSeconds() - uiStart) / plan.seconds;
+    result->longestMs = app().longestMs();
+    result->sameText = true;
+}
+
+} // namespace
+
+QuietResult runTickingFloor(const QuietPlan& plan) {
+    QuietResult result;
+    QWidget window;
+    window.resize(kWindowSize);
+    window.show();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [] {});
+    tick.start(kTickMs);
+    runEventsFor(500);
+    result.logWidth = window.width();
+    result.logHeight = window.height();
+    measure(plan, &result);
+    return result;
+}
+
+QuietResult runPaintingFloor(const QuietPlan& plan) {
+    QSize logSize;
+    QFont logFont;
+    logLooks(&logSize, &logFont);
+    QuietResult result;
+    QWidget window;
+    window.resize(kWindowSize);
+    auto* log = new PaintingFloor(&window, logFont, plan.line);
+    log->setGeometry(QRect(QPoint(6, 60), logSize));
+    window.show();
+    // Whole lines only, as many as the rate brings by each tick.
+    const double linesPerTick = double(plan.rate) * kTickMs / 1000 / plan.line;
+    double due = 0;
+    qint64 added = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        due += linesPerTick;
+        log->addLines(qint64(due) - added);
+        added = qint64(due);
+    });
+    tick.start(kTickMs);
+    runEventsFor(1500); // the log's rows filled once, and the glyphs drawn for the first time
+    result.logWidth = log->width();
+    result.logHeight = log->height();
+    measure(plan, &result);
+    return result;
+}
