@@ -56,7 +56,7 @@ MountWatch::Look MountWatch::look(const QString& path) {
         return kernelFlagsChange() ? reread() : Look::Unchanged;
     // The path, not the descriptor: a fixture swapped in by rename is a new file at the same path.
     struct stat now;
-    if (stat(QFile::encodeName(path).constData(), &now) != 0) {
+    if (stat(encodedPath_.constData(), &now) != 0) {
         forget();
         return Look::Unreadable;
     }
@@ -73,10 +73,10 @@ void MountWatch::forget() {
 MountWatch::Look MountWatch::reopen(const QString& path) {
     close();
     path_ = path;
+    encodedPath_ = QFile::encodeName(path);
     // Non-blocking, so that a FIFO at the path cannot hold up the tick in open().
-    fd_ = retryOnEintr([&] {
-        return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    });
+    fd_ = retryOnEintr(
+        [&] { return ::open(encodedPath_.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd_ < 0) {
         text_.clear();
         return Look::Unreadable;

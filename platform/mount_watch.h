@@ -47,6 +47,7 @@ private:
     void close();
 
     QString path_;
+    QByteArray encodedPath_; // path_ as the file system names it, asked for every tick
     int fd_ = -1;
     bool kernelTable_ = false; // POLLPRI tells the changes; the file's times never move
     struct stat readStamp_ {}; // the open file's status just before text_ was read
