@@ -108,7 +108,7 @@ QuietResult runPaintingFloor(const QuietPlan& plan) {
     QWidget window;
     window.resize(kWindowSize);
     auto* log = new PaintingFloor(&window, logFont, plan.line);
-    log->setGeometry(QRect(QPoint(6, 60), logSize));
+    log->setGeometry(QRect(QPoint(6, 60), logSize)); // about where the log stands in the window
     window.show();
     // Whole lines only, as many as the rate brings by each tick.
     const double linesPerTick = double(plan.rate) * kTickMs / 1000 / plan.line;
@@ -121,7 +121,7 @@ QuietResult runPaintingFloor(const QuietPlan& plan) {
         added = qint64(due);
     });
     tick.start(kTickMs);
-    runEventsFor(1500); // the log's rows filled once, and the glyphs drawn for the first time
+    runEventsFor(1500); // every row of the widget scrolled in once
     result.logWidth = log->width();
     result.logHeight = log->height();
     measure(plan, &result);
