@@ -196,7 +196,8 @@ TEST_F(Settings, FolderThatCannotBeMadeStillStarts) {
     choose(*form, "CR");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().message.contains(settings.filePath()));
-    EXPECT_TRUE(errors.first().detail.contains("in the way")) << errors.first().detail.toStdString();
+    EXPECT_TRUE(errors.first().detail.contains("in the way"))
+        << errors.first().detail.toStdString();
 }
 
 // What stands at the settings path may be anything; none of it may hold start-up up or fill the
