@@ -155,7 +155,8 @@ void runAccessibility(const QString& program, double seconds) {
 }
 
 // The quiet rows of one display: the floor (a bare window ticking), a silent board under each
-// mount table, then the slow board, each rate after its own floor (a plain widget showing it).
+// mount table, then the slow board, each line length after its own floor (a plain widget scrolling
+// its rows in).
 QList<QuietPlan> quietPlans(const QString& display, double seconds) {
     const QString window = QStringLiteral("window");
     QList<QuietPlan> plans{QuietPlan{QStringLiteral("bare"), display, QString(), 80, 0, seconds}};
