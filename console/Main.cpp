@@ -108,6 +108,11 @@ void TForm9::ConnectHandlers() {
     for (QAction* item : {ui->BsBlack, ui->BSWhite, ui->BsBlue})
         connect(item, &QAction::triggered, this,
                 [this, item] { guarded([this, item] { BsBlackClick(item); }); });
+    const auto followDrive = [this](int index) {
+        watchedDriveBit_ = index < 0 ? 0 : ui->ComboBox1->itemData(index).toUInt();
+    };
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, followDrive);
+    followDrive(ui->ComboBox1->currentIndex());
     connect(ui->ComboBox2, &QComboBox::activated, this,
             [this](int index) { portPickedByUser_ = ui->ComboBox2->itemData(index); });
     connect(ui->ComboBox2, &PopupComboBox::popupAboutToShow, this,

@@ -100,4 +100,7 @@ private:
     QTimer* Timer1_;
     FindBar* findBar_ = nullptr;
     QVariant portPickedByUser_; // the port name of the entry the user last picked, if any
+    // The chosen drive entry's bit in GetLogicalDrives(), 0 while no entry is chosen. It follows
+    // ComboBox1, so that a tick need not ask the list's model for it.
+    quint32 watchedDriveBit_ = 0;
 };

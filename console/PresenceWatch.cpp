@@ -29,8 +29,7 @@ void TForm9::WatchBoard() {
 
 // With no drive to watch, the drive counts as present: the serial device alone decides.
 bool TForm9::WatchDrivePresent() const {
-    return ui->ComboBox1->currentIndex() < 0 ||
-           (platform::GetLogicalDrives() & ui->ComboBox1->currentData().toUInt()) != 0;
+    return watchedDriveBit_ == 0 || (platform::GetLogicalDrives() & watchedDriveBit_) != 0;
 }
 
 // While the port is open, the device is there until it hangs up and every byte it sent before has
