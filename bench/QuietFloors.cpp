@@ -1,6 +1,7 @@
 #include "QuietFloors.h"
 
 #include "BenchMachine.h"
+#include "BoardPty.h"
 #include "BusyClock.h"
 #include "ProcessStats.h"
 #include "QuietRow.h"
@@ -8,6 +9,7 @@
 #include "Targets.h"
 
 #include <QAbstractScrollArea>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +17,14 @@
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,20 +93,53 @@ void measure(const QuietPlan& plan, QuietResult* result) {
     result->sameText = true;
 }
 
-} // namespace
-
-QuietResult runTickingFloor(const QuietPlan& plan) {
+// A bare window of the real window's size whose 50 ms timer calls `onTick`, measured.
+QuietResult runBareWindow(const QuietPlan& plan, const std::function<void()>& onTick) {
     QuietResult result;
     QWidget window;
     window.resize(kWindowSize);
     window.show();
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [] {});
+    QObject::connect(&tick, &QTimer::timeout, onTick);
     tick.start(kTickMs);
     runEventsFor(500);
     result.logWidth = window.width();
     result.logHeight = window.height();
     measure(plan, &result);
+    return result;
+}
+
+} // namespace
+
+QuietResult runTickingFloor(const QuietPlan& plan) {
+    return runBareWindow(plan, [] {});
+}
+
+QuietResult runAskingFloor(const QuietPlan& plan) {
+    const BoardPty board;
+    const int port = ::open(QFile::encodeName(board.slavePath()).constData(),
+                            O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    const int nodes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (port < 0 || mounts < 0 || nodes < 0 ||
+        inotify_add_watch(nodes, "/dev", IN_CREATE | IN_DELETE | IN_MOVE) < 0)
+        throw std::runtime_error("the asking floor's descriptors cannot be opened");
+    char table[1 << 16];
+    while (::read(mounts, table, sizeof table) > 0) {
+    }
+    const QuietResult result = runBareWindow(plan, [&] {
+        pollfd changed{mounts, POLLPRI, 0};
+        ::poll(&changed, 1, 0);
+        char events[512];
+        (void)!::read(nodes, events, sizeof events);
+        for (int asked = 0; asked < 2; ++asked) {
+            int waiting = 0;
+            ::ioctl(port, FIONREAD, &waiting);
+        }
+    });
+    ::close(nodes);
+    ::close(mounts);
+    ::close(port);
     return result;
 }
 

@@ -91,6 +91,8 @@ bool QuietResult::fromLine(const QString& line, QuietResult* result) {
 QuietResult runQuietRow(const QuietPlan& plan) {
     if (plan.window == QLatin1String("bare"))
         return runTickingFloor(plan);
+    if (plan.window == QLatin1String("asking"))
+        return runAskingFloor(plan);
     if (plan.window == QLatin1String("floor"))
         return runPaintingFloor(plan);
     QuietResult result;

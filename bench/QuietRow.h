@@ -10,8 +10,9 @@
 #include <QtGlobal>
 
 struct QuietPlan {
-    // "window": the real window; "bare" and "floor": the floors under it (QuietFloors.h), a bare
-    // window ticking and a plain widget showing the board's lines.
+    // "window": the real window; "bare", "asking" and "floor": the floors under it
+    // (QuietFloors.h), a bare window ticking, the same asking what a tick must, and a plain widget
+    // scrolling the board's rows in.
     QString window = QStringLiteral("window");
     QString display = QStringLiteral("offscreen"); // "offscreen" or "x"
     QString mounts = QStringLiteral("board");      // "board", "busy" (300 lines) or "kernel"

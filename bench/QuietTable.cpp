@@ -28,6 +28,8 @@ constexpr double kLongestTargetMs = 3;
 QString boardOf(const QuietPlan& plan) {
     if (plan.window == QLatin1String("bare"))
         return QStringLiteral("(bare window ticking)");
+    if (plan.window == QLatin1String("asking"))
+        return QStringLiteral("(bare window asking)");
     if (plan.rate == 0)
         return QStringLiteral("silent");
     return QStringLiteral("%1 B/s, %2 B lines").arg(plan.rate).arg(plan.line);
@@ -77,6 +79,8 @@ void printQuietRow(const QuietTableRow& row) {
         QStringLiteral("cpu <= %1 %2").arg(cpuTarget(plan)).arg(metCpu ? "met" : "NOT met");
     if (plan.window == QLatin1String("bare"))
         target = QStringLiteral("(the floor: what ticking alone costs here)");
+    if (plan.window == QLatin1String("asking"))
+        target = QStringLiteral("(the floor: ticking and asking a tick's questions)");
     if (plan.window == QLatin1String("floor"))
         target = QStringLiteral("(the floor: a plain widget scrolling these rows in, no text)");
     else if (plan.rate > 0)

@@ -154,12 +154,14 @@ void runAccessibility(const QString& program, double seconds) {
     printListeningCost(rows);
 }
 
-// The quiet rows of one display: the floor (a bare window ticking), a silent board under each
-// mount table, then the slow board, each line length after its own floor (a plain widget scrolling
-// its rows in).
+// The quiet rows of one display: the floors of a silent board (a bare window ticking, and asking
+// what a tick must), a silent board under each mount table, then the slow board, each line length
+// after its own floor (a plain widget scrolling its rows in).
 QList<QuietPlan> quietPlans(const QString& display, double seconds) {
     const QString window = QStringLiteral("window");
-    QList<QuietPlan> plans{QuietPlan{QStringLiteral("bare"), display, QString(), 80, 0, seconds}};
+    QList<QuietPlan> plans;
+    for (const char* floor : {"bare", "asking"})
+        plans.append(QuietPlan{QString::fromLatin1(floor), display, QString(), 80, 0, seconds});
     for (const char* mounts : {"board", "busy", "kernel"})
         plans.append(QuietPlan{window, display, QString::fromLatin1(mounts), 80, 0, seconds});
     for (const int line : {80, 14}) {
