@@ -3,6 +3,7 @@
 #include "BenchMachine.h"
 #include "BoardPty.h"
 #include "BusyClock.h"
+#include "LogFontCells.h"
 #include "ProcessStats.h"
 #include "QuietRow.h"
 #include "RowLoop.h"
@@ -10,13 +11,11 @@
 
 #include <QAbstractScrollArea>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
-#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -30,26 +29,24 @@ namespace {
 
 constexpr QSize kWindowSize(660, 557); // the real window's size at its design
 constexpr int kTickMs = 50;
-constexpr int kMargin = 3; // the log's, left and right of the text
+constexpr int kMargin = 3; // the log view's, left and right of the text (private to it)
 
 // Rows for lines of `lineLength` bytes (LF included) as they arrive, wrapped at the widget's width.
 class PaintingFloor : public QWidget {
 public:
+    // The log's own grid for `font`, so the rows are the log's rows.
     PaintingFloor(QWidget* parent, const QFont& font, int lineLength)
-        : QWidget(parent), lineLength_(lineLength) {
+        : QWidget(parent), lineLength_(lineLength), cells_(font) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFont(font);
-        const QFontMetricsF metrics(font);
-        cellWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
-        rowHeight_ = int(std::ceil(metrics.height()));
     }
 
     void addLines(qint64 lines) {
         const qint64 rows = lines * rowsPerLine();
         if (rows == 0)
             return;
-        if (rows < height() / rowHeight_)
-            scroll(0, -int(rows) * rowHeight_);
+        if (rows < height() / cells_.rowHeight())
+            scroll(0, -int(rows) * cells_.rowHeight());
         else
             update();
     }
@@ -62,12 +59,11 @@ protected:
     }
 
 private:
-    int columns() const { return qMax(1, int((width() - 2 * kMargin) / cellWidth_)); }
+    int columns() const { return qMax(1, int((width() - 2 * kMargin) / cells_.cellWidth())); }
     qint64 rowsPerLine() const { return qMax(1, (lineLength_ - 1 + columns() - 1) / columns()); }
 
     int lineLength_;
-    qreal cellWidth_ = 1;
-    int rowHeight_ = 1;
+    LogFontCells cells_;
 };
 
 // The log's viewport size and font as the real window shows them once its lines fill it, with

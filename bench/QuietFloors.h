@@ -1,8 +1,9 @@
 #pragma once
 
-// The floors under the quiet table's rows: what ticking every 50 ms costs any Qt program here, and
-// what moving a slow board's lines into view costs any Qt widget here. Both run with none of
-// the window's own work, so the window's rows can be read against them.
+// The floors under the quiet table's rows: what ticking every 50 ms costs any Qt program here, what
+// asking a silent board's questions adds, and what moving a slow board's lines into view costs any
+// Qt widget here. All run with none of the window's own work, so the window's rows can be read
+// against them.
 
 struct QuietPlan;
 struct QuietResult;
