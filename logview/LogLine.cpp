@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kTabStop = 8;
+// A dump row: its offset, two spaces, 16 pairs and spaces, and the printable bytes between bars.
+constexpr int kDumpBytes = 16;
+constexpr int kDumpFrame = 8 + 2 + kDumpBytes * 3 + 1 + 1 + 2;
 
 bool isC1(char32_t ch) {
     return ch >= 0x80 && ch < 0xa0;
@@ -58,15 +61,116 @@ int LogLine::rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells,
     return LogLine(bytes, cells, columns, prefix).rows();
 }
 
+int LogLine::hexRows(qsizetype bytes, int columns, int prefixCells) {
+    columns = qMax(1, columns);
+    auto rowsFor = [columns](qsizetype cells) {
+        return cells == 0 ? 1 : int((cells + columns - 1) / columns);
+    };
+    if (bytes == 0)
+        return rowsFor(prefixCells);
+    const qsizetype dumpRows = (bytes + kDumpBytes - 1) / kDumpBytes;
+    const qsizetype lastCells = kDumpFrame + (bytes - kDumpBytes * (dumpRows - 1));
+    if (dumpRows == 1)
+        return rowsFor(prefixCells + lastCells);
+    return rowsFor(prefixCells + kDumpFrame + kDumpBytes) +
+           int(dumpRows - 2) * rowsFor(kDumpFrame + kDumpBytes) + rowsFor(lastCells);
+}
+
+// The common dump form: "00000010  1b 5b 33 33 6d 5b 57 41  52 4e 5d 5b 6d 61 69 6e
+// |.[33m[WARN][main|"
+QString LogLine::hexText(QByteArrayView bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    QString text;
+    text.reserve((bytes.size() / kDumpBytes + 1) * (kDumpFrame + kDumpBytes + 1));
+    for (qsizetype row = 0; row < bytes.size(); row += kDumpBytes) {
+        if (row > 0)
+            text += u'\n';
+        for (int shift = 28; shift >= 0; shift -= 4)
+            text += QLatin1Char(kDigits[(row >> shift) & 0xf]);
+        text += QLatin1StringView("  ");
+        const qsizetype end = qMin(bytes.size(), row + kDumpBytes);
+        for (qsizetype i = row; i < row + kDumpBytes; ++i) {
+            if (i < end) {
+                text += QLatin1Char(kDigits[uchar(bytes[i]) >> 4]);
+                text += QLatin1Char(kDigits[uchar(bytes[i]) & 0xf]);
+            } else {
+                text += QLatin1StringView("  ");
+            }
+            text +=
+                i - row == kDumpBytes / 2 - 1 ? QLatin1StringView("  ") : QLatin1StringView(" ");
+        }
+        text += QLatin1StringView(" |");
+        for (qsizetype i = row; i < end; ++i) {
+            const uchar b = uchar(bytes[i]);
+            text += b >= 0x20 && b < 0x7f ? QLatin1Char(char(b)) : QLatin1Char('.');
+        }
+        text += u'|';
+    }
+    return text;
+}
+
+int LogLine::hexColumnOfByte(int byte, int size) {
+    if (byte >= size) {
+        const int rows = (size + kDumpBytes - 1) / kDumpBytes;
+        return size == 0 ? 0
+                         : (rows - 1) * (kDumpFrame + kDumpBytes + 1) + kDumpFrame +
+                               (size - (rows - 1) * kDumpBytes);
+    }
+    const int row = byte / kDumpBytes;
+    const int within = byte % kDumpBytes;
+    return row * (kDumpFrame + kDumpBytes + 1) + 10 + within * 3 + (within >= kDumpBytes / 2);
+}
+
 LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, QStringView prefix)
-    : text_(prefix.isEmpty() ? logText(bytes) : prefix.toString() + logText(bytes)),
-      columns_(qMax(1, columns)) {
+    : LogLine(prefix.isEmpty() ? logText(bytes) : prefix.toString() + logText(bytes), cells,
+              columns, int(prefix.size()), Breaks::None) {}
+
+LogLine::LogLine(const LogShownText& shown, const LogFontCells& cells, int columns,
+                 QStringView prefix)
+    : LogLine(shown.bytes(), cells, columns, prefix) {
+    setStyles(shown, int(prefix.size()));
+}
+
+LogLine LogLine::hexDump(QByteArrayView bytes, const LogFontCells& cells, int columns,
+                         QStringView prefix) {
+    return LogLine(prefix.toString() + hexText(bytes), cells, columns, int(prefix.size()),
+                   Breaks::AtNewline);
+}
+
+LogLine::LogLine(QString text, const LogFontCells& cells, int columns, int prefixLength,
+                 Breaks breaks)
+    : text_(std::move(text)), columns_(qMax(1, columns)) {
+    layOut(cells, prefixLength, breaks);
+}
+
+// Runs of plain style are left out, so a line without colours costs nothing more to paint.
+void LogLine::setStyles(const LogShownText& shown, int prefixLength) {
+    const QByteArrayView bytes = shown.bytes();
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    LogStyle last;
+    for (const LogShownRun& run : shown.runs()) {
+        if (run.style == last)
+            continue;
+        const int at = ascii ? int(run.shown) : int(logText(bytes.first(run.shown)).size());
+        styles_.push_back({prefixLength + at, run.style});
+        last = run.style;
+    }
+    if (!styles_.empty() && styles_.front().style.isPlain())
+        styles_.erase(styles_.begin());
+}
+
+void LogLine::layOut(const LogFontCells& cells, int prefixLength, Breaks breaks) {
     rowStarts_.push_back(0);
     glyphs_.reserve(size_t(text_.size()));
     shown_.reserve(text_.size());
     for (int pos = 0; pos < text_.size();) {
-        if (pos == prefix.size())
+        if (pos == prefixLength)
             tabOrigin_ = width_;
+        if (breaks == Breaks::AtNewline && text_.at(pos) == u'\n') {
+            breakRow(pos++);
+            continue;
+        }
         char32_t ch = text_.at(pos).unicode();
         int len = 1;
         if (QChar::isHighSurrogate(ch) && pos + 1 < text_.size() &&
@@ -102,6 +206,14 @@ void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontC
         return;
     }
     addGlyph(textPos, textLen, QStringView(text_).mid(textPos, textLen), qMax(1, wide), false);
+}
+
+// A row ends here whatever room is left: the break is a glyph of no cells, where the caret stands
+// at the end of its row.
+void LogLine::breakRow(int textPos) {
+    glyphs_.push_back(LogGlyph{textPos, 1, int(shown_.size()), 0, rows() - 1, column_, 0, true});
+    rowStarts_.push_back(int(glyphs_.size()));
+    column_ = 0;
 }
 
 void LogLine::addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture) {

@@ -39,6 +39,7 @@ void LogStore::startSegment() {
     segment.text.reserve(expected);
     segment.ends.reserve(kSegmentLines);
     segment.widths.reserve(kSegmentLines);
+    segment.rawWidths.reserve(kSegmentLines);
     segment.arrivals.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
 }
@@ -49,9 +50,15 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     Segment& segment = segments_.back();
     if (segment.ends.empty())
         segment.arrivalBase = kNoArrival; // set by lines that were removed since
+    if (count_ % kStyleBlockLines == 0)
+        styleStarts_.push_back(tail_);
+    if (segment.ends.empty())
+        segment.hidesBytes = tail_.within != LogEscapeState::Within::Text;
+    segment.hidesBytes = segment.hidesBytes || !LogEscapes::isPlainText(bytes);
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
+    segment.rawWidths.push_back(0);
     if (arrivalMs == kNoArrival) {
         segment.arrivals.push_back(kUnstamped);
     } else {
@@ -61,6 +68,84 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     }
     ++count_;
     textBytes_ += bytes.size();
+    beforeLast_ = tail_;
+    beforeLastKnown_ = true;
+    followLast();
+}
+
+void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks) {
+    if (marks & StyleAnew) {
+        state = LogEscapeState();
+        return;
+    }
+    if (!arrived)
+        return;
+    LogEscapes::skip(bytes, state);
+    if (!(marks & CutByCap))
+        state.endLine();
+}
+
+void LogStore::followLast() {
+    const int last = count_ - 1;
+    tail_ = lastStart();
+    follow(tail_, bytes(last), hasArrival(last), marks(last));
+    if (askedLine_ > last)
+        askedLine_ = -1;
+}
+
+void LogStore::markLast(Mark mark) {
+    if (count_ == 0)
+        return;
+    Segment& segment = segments_.back();
+    const quint16 k = quint16(segment.size() - 1);
+    if (segment.marks.empty() || segment.marks.back().first != k)
+        segment.marks.emplace_back(k, 0);
+    segment.marks.back().second |= mark;
+    followLast();
+}
+
+quint8 LogStore::marks(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    const quint16 k = quint16(index - segment.firstLine);
+    const auto at = std::lower_bound(
+        segment.marks.begin(), segment.marks.end(), k,
+        [](const std::pair<quint16, quint8>& m, quint16 line) { return m.first < line; });
+    return at != segment.marks.end() && at->first == k ? at->second : 0;
+}
+
+void LogStore::followStyle(int index, LogEscapeState& state) const {
+    follow(state, bytes(index), hasArrival(index), marks(index));
+}
+
+const LogEscapeState& LogStore::lastStart() const {
+    if (!beforeLastKnown_) {
+        beforeLast_ = readStyleAt(count_ - 1);
+        beforeLastKnown_ = true;
+    }
+    return beforeLast_;
+}
+
+LogEscapeState LogStore::styleAt(int index) const {
+    if (index >= count_)
+        return tail_;
+    if (index == count_ - 1)
+        return lastStart();
+    return readStyleAt(index);
+}
+
+LogEscapeState LogStore::readStyleAt(int index) const {
+    const int block = index / kStyleBlockLines;
+    int line = block * kStyleBlockLines;
+    LogEscapeState state = styleStarts_[size_t(block)];
+    if (askedLine_ >= line && askedLine_ <= index) {
+        line = askedLine_;
+        state = asked_;
+    }
+    for (; line < index; ++line)
+        followStyle(line, state);
+    askedLine_ = index;
+    asked_ = state;
+    return state;
 }
 
 void LogStore::removeLast() {
@@ -71,19 +156,34 @@ void LogStore::removeLast() {
     if (segments_.back().ends.empty())
         segments_.pop_back();
     Segment& segment = segments_.back();
+    if (!segment.marks.empty() && segment.marks.back().first == segment.size() - 1)
+        segment.marks.pop_back();
     segment.ends.pop_back();
     segment.widths.pop_back();
+    segment.rawWidths.pop_back();
     segment.arrivals.pop_back();
     const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
     --count_;
+    if (count_ % kStyleBlockLines == 0)
+        styleStarts_.pop_back();
+    // A growing line is removed and added again, and again: where it starts is known, and where
+    // the line before it starts is read only when asked.
+    tail_ = beforeLast_;
+    beforeLastKnown_ = false;
+    if (askedLine_ > count_)
+        askedLine_ = -1;
 }
 
 void LogStore::clear() {
     segments_.clear();
     count_ = 0;
     textBytes_ = 0;
+    styleStarts_.clear();
+    beforeLast_ = tail_ = LogEscapeState();
+    beforeLastKnown_ = true;
+    askedLine_ = -1;
     startSegment();
 }
 
@@ -108,9 +208,15 @@ quint16 LogStore::widthCode(int index) const {
     return segment.widths[size_t(index - segment.firstLine)];
 }
 
-void LogStore::setWidthCode(int index, quint16 code) {
+quint16 LogStore::rawWidthCode(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    return segment.rawWidths[size_t(index - segment.firstLine)];
+}
+
+void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     segment.widths[size_t(index - segment.firstLine)] = code;
+    segment.rawWidths[size_t(index - segment.firstLine)] = rawCode;
 }
 
 qint64 LogStore::arrival(int index) const {
@@ -121,5 +227,6 @@ qint64 LogStore::arrival(int index) const {
 
 LogStore::Chunk LogStore::chunk(int index) const {
     const Segment& segment = segments_[size_t(index)];
-    return Chunk{segment.firstLine, segment.size(), segment.text.constData(), segment.ends.data()};
+    return Chunk{segment.firstLine, segment.size(), segment.text.constData(), segment.ends.data(),
+                 segment.hidesBytes};
 }

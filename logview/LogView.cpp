@@ -44,7 +44,7 @@ void LogView::deleteLastLine() {
     if (last < 0)
         return;
     if (last < measured_) {
-        rows_.remove(last, store_.widthCode(last), store_.hasArrival(last));
+        rows_.remove(last, LogRows::lineOf(store_, last));
         measured_ = last;
     }
     store_.removeLast();
@@ -81,10 +81,25 @@ QByteArray LogView::line(int index) const {
 QString LogView::lineText(int index) const {
     if (index < 0 || index >= store_.count())
         return QString();
-    return prefixOf(index) + logText(store_.bytes(index));
+    if (textMode() == LogTextMode::Hex)
+        return prefixOf(index) + LogLine::hexText(store_.bytes(index));
+    return prefixOf(index) + logText(shownTextOf(index).bytes());
+}
+
+LogShownText LogView::shownTextOf(int line) const {
+    const QByteArrayView bytes = store_.bytes(line);
+    if (textMode() != LogTextMode::Styled || !store_.hasArrival(line))
+        return LogShownText::raw(bytes);
+    return LogShownText::styled(bytes, store_.styleAt(line));
 }
 
 QString LogView::toPlainText() const {
+    if (textMode() == LogTextMode::Hex) {
+        QString text;
+        for (int i = 0; i < store_.count(); ++i)
+            text += (i > 0 ? QStringLiteral("\n") : QString()) + lineText(i);
+        return text;
+    }
     // One decoder writing into one buffer: copying ten million lines costs one allocation, not
     // one per line, and each line decodes as lineText would.
     QStringDecoder decoder = logTextDecoder();
@@ -92,12 +107,20 @@ QString LogView::toPlainText() const {
     QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
     QChar* out = text.data();
     QChar* const start = out;
+    const bool styled = textMode() == LogTextMode::Styled;
+    LogEscapeState style;
     for (int i = 0; i < store_.count(); ++i) {
         if (i > 0)
             *out++ = u'\n';
-        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
+        const bool arrived = store_.arrival(i) != LogStore::kNoArrival;
+        if (arrivalShown_ && arrived)
             out = writeArrivalPrefix(out, store_.arrival(i));
-        out = decoder.appendToBuffer(out, store_.bytes(i));
+        const QByteArrayView bytes = store_.bytes(i);
+        if (styled && arrived)
+            out = decoder.appendToBuffer(out, LogShownText::styled(bytes, style).bytes());
+        else
+            out = decoder.appendToBuffer(out, bytes);
+        store_.followStyle(i, style);
     }
     text.truncate(out - start);
     return text;
@@ -131,11 +154,23 @@ void LogView::flush() {
     emit linesCaughtUp(unchanged);
 }
 
+// A line is measured as it shows and as it shows raw, so switching how lines show counts rows
+// without measuring a line again.
 void LogView::measureNewLines() {
+    LogEscapeState style =
+        measured_ < store_.count() ? store_.styleAt(measured_) : LogEscapeState();
     for (int i = measured_; i < store_.count(); ++i) {
-        const quint16 code = LogLine::measure(store_.bytes(i), cells_);
-        store_.setWidthCode(i, code);
-        rows_.add(i, code, store_.hasArrival(i));
+        const QByteArrayView bytes = store_.bytes(i);
+        const quint16 rawCode = LogLine::measure(bytes, cells_);
+        quint16 code = rawCode;
+        if (store_.hasArrival(i)) {
+            const LogShownText shown = LogShownText::styled(bytes, style);
+            if (shown.hidesBytes())
+                code = LogLine::measure(shown.bytes(), cells_);
+        }
+        store_.followStyle(i, style);
+        store_.setWidthCodes(i, code, rawCode);
+        rows_.add(i, LogRows::lineOf(store_, i));
     }
     measured_ = store_.count();
 }
@@ -165,12 +200,13 @@ void LogView::changeEvent(QEvent* event) {
     flush();
     rows_.clear();
     for (int i = 0; i < measured_; ++i) {
-        quint16 code = store_.widthCode(i);
-        if (code & LogLine::kFontBit) {
-            code = LogLine::measure(store_.bytes(i), cells_);
-            store_.setWidthCode(i, code);
+        if (store_.rawWidthCode(i) & LogLine::kFontBit) {
+            const quint16 rawCode = LogLine::measure(store_.bytes(i), cells_);
+            const quint16 code =
+                store_.hasArrival(i) ? LogLine::measure(shownTextOf(i).bytes(), cells_) : rawCode;
+            store_.setWidthCodes(i, code, rawCode);
         }
-        rows_.add(i, code, store_.hasArrival(i));
+        rows_.add(i, LogRows::lineOf(store_, i));
     }
     relayout();
 }
@@ -184,10 +220,22 @@ int LogView::columnsForWidth() const {
 }
 
 int LogView::rowsOf(int line) const {
-    const quint16 code = store_.widthCode(line);
-    if (LogLine::rowsAreNominal(code))
-        return LogLine::nominalRows(code, rows_.columns(), prefixLength(line));
+    const LogRows::Line counted = LogRows::lineOf(store_, line);
+    if (rows_.rowsAreNominal(counted))
+        return rows_.nominalRows(counted);
     return layoutOf(line).rows();
+}
+
+bool LogView::isLoose(int line) const {
+    switch (textMode()) {
+    case LogTextMode::Styled:
+        return store_.widthCode(line) & LogLine::kFontBit;
+    case LogTextMode::Raw:
+        return store_.rawWidthCode(line) & LogLine::kFontBit;
+    case LogTextMode::Hex:
+        break;
+    }
+    return false;
 }
 
 LogView::RowPos LogView::endTop() const {
@@ -220,8 +268,7 @@ void LogView::syncScrollBar() {
     scrollScale_ = 1 + max / kScrollLimit;
     qint64 value = max;
     if (!followEnd_ && store_.count() > 0) {
-        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns(),
-                                                  prefixLength(top_.line));
+        const int lineRows = rows_.nominalRows(LogRows::lineOf(store_, top_.line));
         value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
     }
     syncing_ = true;

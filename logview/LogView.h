@@ -18,8 +18,10 @@
 // and received lines can be shown after their arrival times.
 
 #include "LogFontCells.h"
+#include "LogPalette.h"
 #include "LogPattern.h"
 #include "LogRows.h"
+#include "LogShownText.h"
 #include "LogStore.h"
 
 #include <QAbstractScrollArea>
@@ -30,6 +32,7 @@
 #include <QString>
 
 #include <climits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,6 +69,9 @@ public:
     int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
+    // Adds `mark` to the last line: the length cap ended it (a sequence open at its end goes on
+    // on the next line), or the board's style starts afresh after it.
+    void markLastLine(LogStore::Mark mark) { store_.markLast(mark); }
     // Puts the caret at the end of the text, and the end in view while the view follows it. The
     // view follows the end until the user scrolls away from it (wheel, scroll bar, keys, a drag
     // selection), and again once the user is back at the bottom, presses Ctrl+End or clicks the
@@ -79,8 +85,10 @@ public:
     // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
     // Line `index` as shown: its arrival-time prefix while those are shown and it was received,
-    // then its text (LogText.h); empty outside the log. Painting, copies and the accessible text
-    // all take a line's text from here, and TextPos columns count in it.
+    // then its text (LogText.h) as the text mode shows it (LogShownText.h: a received line
+    // without the sequences it hides; all its bytes; or their dump); empty outside the log.
+    // Painting, copies and the accessible text all take a line's text from here, and TextPos
+    // columns count in it.
     QString lineText(int index) const;
     // The whole log as plain text, as lineText shows each line, lines joined by '\n'.
     QString toPlainText() const;
@@ -90,6 +98,11 @@ public:
     // selected characters stay.
     void setArrivalTimesShown(bool shown);
     bool arrivalTimesShown() const { return arrivalShown_; }
+    // Shows every line with the board's styles, raw or as a dump of its bytes, the whole log at
+    // once. The first line on screen stays; the selection is cleared, its columns meaning other
+    // characters now.
+    void setTextMode(LogTextMode mode);
+    LogTextMode textMode() const { return rows_.mode(); }
 
     // The lines as stored, for searching them (LogFind); valid while the view lives.
     const LogStore& store() const { return store_; }
@@ -135,6 +148,8 @@ signals:
     void linesRemoved(int first);
     // Every received line's text changed: its arrival time is now shown, or no longer.
     void arrivalTimesShownChanged(bool shown);
+    // Every line's text may have changed: it is shown another way.
+    void textModeChanged(LogTextMode mode);
     // Raised at the end of each catch-up (flush) that had operations to catch up with: lines
     // before `unchanged` are as they were at the previous one, the others were added or
     // replaced since (all of them after clearLines).
@@ -176,6 +191,11 @@ private:
     int rowsOf(int line) const;
     // The line's layout as shown, its arrival-time prefix included.
     LogLine layoutOf(int line) const;
+    // What line `line` shows of its bytes in the styled and raw modes: a received line read from
+    // the board's style where it starts, the program's own lines as they are.
+    LogShownText shownTextOf(int line) const;
+    // Whether the line's glyphs may reach out of their rows (characters beyond ASCII).
+    bool isLoose(int line) const;
     QString prefixOf(int line) const;
     int prefixLength(int line) const;
     int columnOfByte(int line, QByteArrayView bytes, int byte) const;
@@ -230,6 +250,8 @@ private:
     RowMarks marksOf(int line, TextPos from, TextPos to) const;
     void paintRow(QPainter& painter, const LogLine& line, int row, int y,
                   const RowMarks& marks) const;
+    // The board's colours over the log's text and background colours as they are now.
+    const LogPalette& boardColours() const;
 
     // Selection and input (LogViewInput.cpp).
     TextPos clamp(TextPos pos) const;
@@ -260,6 +282,8 @@ private:
     qint64 scrollScale_ = 1;
     bool dragging_ = false;
     int wheelRest_ = 0;
+    mutable std::optional<LogPalette> boardColours_;
+    mutable std::pair<QRgb, QRgb> boardColoursFor_;
     QElapsedTimer lastDoubleClick_;
     QPoint doubleClickPoint_;
 };

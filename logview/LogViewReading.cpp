@@ -41,7 +41,26 @@ int LogView::prefixLength(int line) const {
 }
 
 LogLine LogView::layoutOf(int line) const {
-    return LogLine(store_.bytes(line), cells_, rows_.columns(), prefixOf(line));
+    if (textMode() == LogTextMode::Hex)
+        return LogLine::hexDump(store_.bytes(line), cells_, rows_.columns(), prefixOf(line));
+    return LogLine(shownTextOf(line), cells_, rows_.columns(), prefixOf(line));
+}
+
+void LogView::setTextMode(LogTextMode mode) {
+    if (mode == textMode())
+        return;
+    flush();
+    // Columns of the old text would stand for other characters in the new one.
+    const TextPos caret = clamp(caret_);
+    anchor_ = caret_ = allSelected_ ? kEnd : TextPos{caret.line, 0};
+    allSelected_ = false;
+    rows_.setMode(mode);
+    top_.row = 0;
+    shown_.valid = false;
+    relayout();
+    emit textModeChanged(mode);
+    // Every line's text changed, for assistive technologies too.
+    emit linesCaughtUp(0);
 }
 
 void LogView::setArrivalTimesShown(bool shown) {
@@ -72,6 +91,13 @@ void LogView::setHighlight(const LogPattern& pattern) {
 
 int LogView::columnOfByte(int line, QByteArrayView bytes, int byte) const {
     byte = qBound(0, byte, int(bytes.size()));
+    if (textMode() == LogTextMode::Hex)
+        return prefixLength(line) + LogLine::hexColumnOfByte(byte, int(bytes.size()));
+    const LogShownText shown = shownTextOf(line);
+    if (shown.hidesBytes()) {
+        bytes = shown.bytes();
+        byte = int(shown.shownOffset(byte));
+    }
     const QByteArrayView head = bytes.first(byte);
     const bool ascii =
         std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; });

@@ -44,9 +44,12 @@ LogView::Screen LogView::screenNow() const {
         QPoint caretCell(-1, -1);
         if (at.line == caretAt.line)
             caretCell = layoutOf(at.line).cellOf(caretAt.column);
-        const quint16 code = store_.widthCode(at.line);
-        shows.loose = code & LogLine::kFontBit;
-        const int width = code & LogLine::kWidthLimit;
+        const LogTextMode mode = textMode();
+        const quint16 code =
+            mode == LogTextMode::Raw ? store_.rawWidthCode(at.line) : store_.widthCode(at.line);
+        shows.loose = isLoose(at.line);
+        // A dump's rows are taken as filled.
+        const int width = mode == LogTextMode::Hex ? INT_MAX : code & LogLine::kWidthLimit;
         for (const int rows = rowsOf(at.line); at.row < rows && slot < count; ++at.row, ++slot) {
             shows.row = at.row;
             shows.caretColumn = at.row == caretCell.y() ? caretCell.x() : -1;
