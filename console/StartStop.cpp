@@ -74,6 +74,7 @@ void TForm9::Start() {
     ConnectFlag = true;
     setWindowTitle(captions::kOpen);
     AddLogLine(status::kOpenPort + timeStampNow());
+    ui->Memo1->markLastLine(LogStore::StyleAnew);
     Timer1_->start();
 }
 

@@ -68,7 +68,7 @@ TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindAndTimeStamps) {
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps "}));
+    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex "}));
     EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_FALSE(bar()->isVisible());
