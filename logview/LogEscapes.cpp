@@ -190,6 +190,9 @@ class Reader {
 public:
     Reader(QByteArrayView bytes, LogEscapeState& state, std::vector<LogStyledRun>* runs)
         : bytes_(bytes), state_(state), runs_(runs) {}
+    // A reader that only sorts shown bytes from hidden ones, appending the shown ones to `shown`.
+    Reader(QByteArrayView bytes, LogEscapeState& state, QByteArray* shown)
+        : bytes_(bytes), state_(state), runs_(nullptr), shown_(shown) {}
 
     void readAll() {
         while (at_ < bytes_.size())
@@ -263,6 +266,14 @@ private:
 
     void inControlSequence(uchar b) {
         QByteArray& sequence = state_.sequence;
+        if (shown_) {
+            // Where a sequence ends does not depend on its parameters.
+            if (isParameterByte(b) || isIntermediateByte(b) || isFinalByte(b))
+                ++at_;
+            if (!isParameterByte(b) && !isIntermediateByte(b))
+                state_.within = Within::Text;
+            return;
+        }
         if (isParameterByte(b) || isIntermediateByte(b)) {
             if (sequence.size() < kMaxSequenceBytes)
                 sequence.append(char(b));
@@ -305,6 +316,8 @@ private:
     }
 
     void show(qsizetype begin, qsizetype end) {
+        if (shown_)
+            shown_->append(bytes_.data() + begin, end - begin);
         if (!runs_ || begin == end)
             return;
         if (!runs_->empty() && runs_->back().end == begin && runs_->back().style == state_.style)
@@ -316,6 +329,7 @@ private:
     QByteArrayView bytes_;
     LogEscapeState& state_;
     std::vector<LogStyledRun>* runs_;
+    QByteArray* shown_ = nullptr;
     qsizetype at_ = 0;
     qsizetype escapeAt_ = -1; // the ESC being read, when it is on this line
 };
@@ -336,7 +350,15 @@ std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState&
 void LogEscapes::skip(QByteArrayView bytes, LogEscapeState& state) {
     if (state.within == Within::Text && isPlainText(bytes))
         return;
-    Reader(bytes, state, nullptr).readAll();
+    Reader(bytes, state, static_cast<std::vector<LogStyledRun>*>(nullptr)).readAll();
+}
+
+void LogEscapes::appendShown(QByteArrayView bytes, LogEscapeState& state, QByteArray& out) {
+    if (state.within == Within::Text && isPlainText(bytes)) {
+        out.append(bytes.data(), bytes.size());
+        return;
+    }
+    Reader(bytes, state, &out).readAll();
 }
 
 bool LogEscapes::isPlainText(QByteArrayView bytes) {

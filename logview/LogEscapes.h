@@ -106,6 +106,9 @@ public:
     // The same reading, keeping only the state: for following the style over lines that are not
     // shown.
     static void skip(QByteArrayView bytes, LogEscapeState& state);
+    // Appends to `out` the bytes of `bytes` that show, following only where `state` is among
+    // sequences: its style is left as it was. For searching what shows, which no style changes.
+    static void appendShown(QByteArrayView bytes, LogEscapeState& state, QByteArray& out);
     // Whether `bytes` hold no ESC, so that a line read from a plain state shows whole in it.
     static bool isPlainText(QByteArrayView bytes);
 };

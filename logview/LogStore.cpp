@@ -74,15 +74,49 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
 }
 
 void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks) {
-    if (marks & StyleAnew) {
-        state = LogEscapeState();
-        return;
+    if (arrived) {
+        LogEscapes::skip(bytes, state);
+        if (!(marks & CutByCap))
+            state.endLine();
     }
-    if (!arrived)
-        return;
-    LogEscapes::skip(bytes, state);
-    if (!(marks & CutByCap))
-        state.endLine();
+    if (marks & StyleAnew)
+        state = LogEscapeState();
+}
+
+LogShownText LogStore::shownText(int index, LogTextMode mode) const {
+    if (mode != LogTextMode::Styled || !hasArrival(index))
+        return LogShownText::raw(bytes(index));
+    return LogShownText::styled(bytes(index), styleAt(index));
+}
+
+// Follows only where lines stand among sequences, as follow() does with the style too: what shows
+// does not depend on the style.
+void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const {
+    const Segment& segment = segments_[size_t(index)];
+    text.resize(0);
+    text.reserve(segment.text.size());
+    ends.clear();
+    ends.reserve(size_t(segment.size()));
+    LogEscapeState state = segment.size() > 0 ? styleAt(segment.firstLine) : LogEscapeState();
+    auto mark = segment.marks.begin();
+    quint32 start = 0;
+    for (size_t k = 0; k < segment.ends.size(); ++k) {
+        const QByteArrayView line(segment.text.constData() + start, segment.ends[k] - start);
+        start = segment.ends[k];
+        quint8 marks = 0;
+        if (mark != segment.marks.end() && mark->first == k)
+            marks = (mark++)->second;
+        if (segment.arrivals[k] == kUnstamped) {
+            text.append(line.data(), line.size());
+        } else {
+            LogEscapes::appendShown(line, state, text);
+            if (!(marks & CutByCap))
+                state.endLine();
+        }
+        if (marks & StyleAnew)
+            state = LogEscapeState();
+        ends.push_back(quint32(text.size()));
+    }
 }
 
 void LogStore::followLast() {

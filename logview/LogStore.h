@@ -11,6 +11,7 @@
 // without an arrival time) neither take nor break it; a line marked StyleAnew starts it afresh.
 
 #include "LogEscapes.h"
+#include "LogShownText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -62,6 +63,12 @@ public:
     LogEscapeState styleAt(int index) const;
     // Takes `state` from where line `index` starts to where the next one does.
     void followStyle(int index, LogEscapeState& state) const;
+    // What line `index` shows under `mode`: a received line with its sequences hidden (Styled),
+    // else its bytes; the program's own lines show their bytes under any mode.
+    LogShownText shownText(int index, LogTextMode mode) const;
+    // The text segment `index` shows with its sequences hidden, for searching it: its lines'
+    // shown bytes into `text`, where each ends into `ends`.
+    void shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const;
 
     // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }

@@ -25,3 +25,11 @@ inline QString logText(QByteArrayView bytes) {
     QStringDecoder decoder = logTextDecoder();
     return decoder(bytes);
 }
+
+// UTF-16 units of the text of `bytes`, without making it for a line of ASCII.
+inline int logTextLength(QByteArrayView bytes) {
+    for (const char byte : bytes)
+        if (uchar(byte) >= 0x80)
+            return int(logText(bytes).size());
+    return int(bytes.size());
+}

@@ -87,10 +87,7 @@ QString LogView::lineText(int index) const {
 }
 
 LogShownText LogView::shownTextOf(int line) const {
-    const QByteArrayView bytes = store_.bytes(line);
-    if (textMode() != LogTextMode::Styled || !store_.hasArrival(line))
-        return LogShownText::raw(bytes);
-    return LogShownText::styled(bytes, store_.styleAt(line));
+    return store_.shownText(line, textMode() == LogTextMode::Hex ? LogTextMode::Raw : textMode());
 }
 
 QString LogView::toPlainText() const {

@@ -2,6 +2,7 @@
 // pattern's matches.
 
 #include "LogLine.h"
+#include "LogText.h"
 #include "LogView.h"
 
 #include <QGlyphRun>
@@ -154,11 +155,23 @@ LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
         marks.selTo = line == to.line ? to.column : INT_MAX;
     }
     marks.prefixLength = prefixLength(line);
-    const QByteArrayView bytes = store_.bytes(line);
     const qsizetype length = highlight_.length();
+    if (highlight_.isEmpty())
+        return marks;
+    if (textMode() == LogTextMode::Hex) {
+        const QByteArrayView bytes = store_.bytes(line);
+        highlight_.scanLine(bytes, [&](qsizetype at) {
+            marks.matches.emplace_back(columnOfByte(line, bytes, int(at)),
+                                       columnOfByte(line, bytes, int(at + length)));
+        });
+        return marks;
+    }
+    // Matched as find matches: in what the line shows.
+    const LogShownText shown = shownTextOf(line);
+    const QByteArrayView bytes = shown.bytes();
     highlight_.scanLine(bytes, [&](qsizetype at) {
-        marks.matches.emplace_back(columnOfByte(line, bytes, int(at)),
-                                   columnOfByte(line, bytes, int(at + length)));
+        marks.matches.emplace_back(marks.prefixLength + logTextLength(bytes.first(at)),
+                                   marks.prefixLength + logTextLength(bytes.first(at + length)));
     });
     return marks;
 }

@@ -98,10 +98,7 @@ int LogView::columnOfByte(int line, QByteArrayView bytes, int byte) const {
         bytes = shown.bytes();
         byte = int(shown.shownOffset(byte));
     }
-    const QByteArrayView head = bytes.first(byte);
-    const bool ascii =
-        std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; });
-    return prefixLength(line) + (ascii ? byte : int(logText(head).size()));
+    return prefixLength(line) + logTextLength(bytes.first(byte));
 }
 
 LogView::TextPos LogView::positionOfByte(int line, int byte) const {

@@ -187,14 +187,23 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
             bytes.append(pick[(seed >> 16) % sizeof pick]);
         }
         LogEscapeState state;
+        const LogEscapeState start = state;
         const auto runs = LogEscapes::read(bytes, state);
         qsizetype at = 0;
+        QByteArray shows;
         for (const LogStyledRun& run : runs) {
             EXPECT_LE(at, run.begin);
             EXPECT_LT(run.begin, run.end);
             at = run.end;
+            shows += bytes.sliced(run.begin, run.end - run.begin);
         }
         EXPECT_LE(at, bytes.size());
+        // The reading that only sorts shown bytes from hidden ones, as find does, agrees.
+        LogEscapeState sorting = start;
+        QByteArray sorted;
+        LogEscapes::appendShown(bytes, sorting, sorted);
+        EXPECT_EQ(sorted, shows) << bytes.toStdString();
+        EXPECT_EQ(sorting.within, state.within);
     }
 }
 
