@@ -233,6 +233,57 @@ TEST_P(LogAccessibleReading, CaretAndSelectionRoundTrip) {
     EXPECT_EQ(to, whole.size());
 }
 
+// Time stamps shown and hidden over a log of several thousand-line stretches, of received lines
+// and the program's own, of ASCII, of letters beyond it and of a byte that is no UTF-8: what is
+// read afterwards is the log as shown, and so it stays as the last line grows and lines go.
+TEST_P(LogAccessibleReading, TimeStampsSwitchedOverALongLog) {
+    const qint64 arrival =
+        QDateTime(QDate(2026, 12, 20), QTime(11, 22, 33, 444)).toMSecsSinceEpoch();
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray bytes = i % 5 == 0   ? "caf\xc3\xa9 \xd0\xbc\xd0\xb8\xd1\x80 " + n
+                                 : i % 7 == 0 ? "bad\xff" + n
+                                              : "line " + n;
+        view.addLine(bytes, i % 3 == 0 ? LogStore::kNoArrival : arrival + i);
+    }
+    view.moveToEnd();
+    settle();
+    QAccessibleTextInterface* log = text();
+    ASSERT_NE(log, nullptr);
+    const auto expectReadsAsShown = [&] {
+        const QString whole = view.toPlainText();
+        const int size = int(whole.size());
+        ASSERT_EQ(log->characterCount(), size);
+        EXPECT_EQ(log->cursorPosition(), size) << "the caret follows the end";
+        for (const int start : {0, size / 3, size / 2 + 1, size - 4096})
+            EXPECT_EQ(log->text(start, start + 4096), whole.mid(start, 4096)) << start;
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(log->textAtOffset(size, QAccessible::LineBoundary, &start, &end),
+                  view.lineText(view.lineCount() - 1));
+        const int middle = int(whole.lastIndexOf(u'\n', size / 2)) + 1;
+        EXPECT_EQ(log->textAtOffset(middle, QAccessible::LineBoundary, &start, &end),
+                  whole.mid(middle, whole.indexOf(u'\n', middle) - middle + 1));
+        EXPECT_EQ(start, middle);
+    };
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        view.setArrivalTimesShown(shown);
+        settle();
+        expectReadsAsShown();
+    }
+    QByteArray line = "gr\xc3\xbc";
+    for (int i = 0; i < 5; ++i)
+        grow(line += "\xc3\x9f");
+    settle();
+    expectReadsAsShown();
+    for (int i = 0; i < 9000; ++i)
+        view.deleteLastLine();
+    view.moveToEnd();
+    settle();
+    expectReadsAsShown();
+}
+
 INSTANTIATE_TEST_SUITE_P(ListeningOrNot, LogAccessibleReading, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Listening" : "Quiet";
