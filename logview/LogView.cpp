@@ -1,11 +1,11 @@
 #include "LogView.h"
 
-#include "LogAccessible.h"
 #include "LogArrival.h"
 #include "LogLine.h"
 #include "LogNewLinesCue.h"
 #include "LogScrollBar.h"
 #include "LogText.h"
+#include "accessible/LogAccessible.h"
 
 #include <QApplication>
 #include <QScrollBar>

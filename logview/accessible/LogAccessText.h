@@ -10,7 +10,7 @@
 // newest lines that fit in `limit`, from the start of a line, so its offsets slide as lines
 // arrive.
 
-#include "LogTextOffsets.h"
+#include "LogAccessOffsets.h"
 #include "LogView.h"
 
 #include <QString>
@@ -27,8 +27,8 @@ public:
     LogAccessText(const LogStore& store, LineText lineText, qint64 limit = INT_MAX);
 
     // The index under the text; lines are counted in and out through it.
-    LogTextOffsets& offsets() { return offsets_; }
-    const LogTextOffsets& offsets() const { return offsets_; }
+    LogAccessOffsets& offsets() { return offsets_; }
+    const LogAccessOffsets& offsets() const { return offsets_; }
     // The decoded text of line `line` (0 <= line < lines counted).
     QString lineText(int line) const { return lineText_(line); }
 
@@ -53,6 +53,6 @@ private:
     int exposed(qint64 offset) const;
 
     LineText lineText_;
-    LogTextOffsets offsets_;
+    LogAccessOffsets offsets_;
     qint64 limit_;
 };

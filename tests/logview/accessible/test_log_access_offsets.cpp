@@ -1,10 +1,10 @@
 // The index of line offsets under the log's accessible text, against the text built in full over a
 // store of several segments, and the text's window when it passes the offset limit.
 
-#include "LogAccessText.h"
 #include "LogText.h"
-#include "LogTextOffsets.h"
 #include "QtPrinters.h"
+#include "accessible/LogAccessOffsets.h"
+#include "accessible/LogAccessText.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ public:
 };
 
 // Every line's start and length, and the line at every offset, as the joined text has them.
-void expectMatches(const LogTextOffsets& offsets, const Lines& model) {
+void expectMatches(const LogAccessOffsets& offsets, const Lines& model) {
     const int lines = offsets.lines();
     std::vector<qint64> starts{0};
     for (int i = 0; i < lines; ++i)
@@ -81,9 +81,9 @@ void expectMatches(const LogTextOffsets& offsets, const Lines& model) {
     }
 }
 
-TEST(LogTextOffsets, FollowsLinesAddedAndCutAcrossSegments) {
+TEST(LogAccessOffsets, FollowsLinesAddedAndCutAcrossSegments) {
     Lines model;
-    LogTextOffsets offsets(model.store);
+    LogAccessOffsets offsets(model.store);
     EXPECT_EQ(offsets.length(), 0);
     EXPECT_EQ(offsets.firstLineFrom(5), 0);
     // Grow to several of the store's segments (4096 lines), then cut back into a sealed one, at
@@ -110,9 +110,9 @@ TEST(LogTextOffsets, FollowsLinesAddedAndCutAcrossSegments) {
     }
 }
 
-TEST(LogTextOffsets, AnArrivalPrefixCountsBeforeEachLineThatArrived) {
+TEST(LogAccessOffsets, AnArrivalPrefixCountsBeforeEachLineThatArrived) {
     Lines model;
-    LogTextOffsets offsets(model.store);
+    LogAccessOffsets offsets(model.store);
     for (int n = 0; n < 5000; ++n)
         model.add(lineOf(n), n % 2 == 0, true);
     offsets.extendTo(5000);
@@ -127,11 +127,11 @@ TEST(LogTextOffsets, AnArrivalPrefixCountsBeforeEachLineThatArrived) {
     expectMatches(offsets, model);
 }
 
-TEST(LogTextOffsets, FirstLineFromAnOffset) {
+TEST(LogAccessOffsets, FirstLineFromAnOffset) {
     Lines model;
     for (const char* line : {"ab", "", "cde"}) // "ab\n\ncde"
         model.add(line, false, true);
-    LogTextOffsets offsets(model.store);
+    LogAccessOffsets offsets(model.store);
     offsets.extendTo(3);
     const struct {
         qint64 offset;

@@ -2,9 +2,9 @@
 // one text (count, ranges, lines, words, caret and selection), offsets that stay while lines
 // arrive, one announcement per tick, and LogClear told without a copy of the log.
 
-#include "LogTextItems.h"
 #include "LogView.h"
 #include "QtPrinters.h"
+#include "accessible/LogAccessItems.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -292,18 +292,18 @@ INSTANTIATE_TEST_SUITE_P(ListeningOrNot, LogAccessibleReading, testing::Bool(),
 using LogAccessibleBoundaries = LogAccessibleTest;
 
 // An item of the whole text, found on all of it: what the log must answer from its lines.
-LogTextItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBoundaryType boundary,
-                        LogTextSide side) {
+LogAccessItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBoundaryType boundary,
+                          LogAccessSide side) {
     if (boundary != QAccessible::LineBoundary)
-        return logTextItem(logTextSplits(whole, boundary), offset, side);
+        return logAccessItem(logAccessSplits(whole, boundary), offset, side);
     std::vector<int> starts{0};
     for (int i = 0; i < whole.size(); ++i)
         if (whole.at(i) == u'\n')
             starts.push_back(i + 1);
     int line = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
-    line += side == LogTextSide::Before ? -1 : side == LogTextSide::After ? 1 : 0;
+    line += side == LogAccessSide::Before ? -1 : side == LogAccessSide::After ? 1 : 0;
     if (line < 0 || line >= int(starts.size()))
-        return LogTextItem();
+        return LogAccessItem();
     const int end = line + 1 < int(starts.size()) ? starts[size_t(line) + 1] : int(whole.size());
     return {starts[size_t(line)], end};
 }
@@ -341,18 +341,18 @@ TEST_F(LogAccessibleBoundaries, AsOnTheWholeText) {
     ASSERT_EQ(log->characterCount(), whole.size());
     using B = QAccessible::TextBoundaryType;
     const B boundaries[] = {B::CharBoundary, B::WordBoundary, B::SentenceBoundary, B::LineBoundary};
-    const LogTextSide sides[] = {LogTextSide::Before, LogTextSide::At, LogTextSide::After};
+    const LogAccessSide sides[] = {LogAccessSide::Before, LogAccessSide::At, LogAccessSide::After};
     for (const B boundary : boundaries) {
-        for (const LogTextSide side : sides) {
+        for (const LogAccessSide side : sides) {
             for (int offset = 0; offset <= whole.size(); ++offset) {
                 SCOPED_TRACE(testing::Message() << "boundary " << boundary << " side " << int(side)
                                                 << " offset " << offset);
-                const LogTextItem want = itemOfWhole(whole, offset, boundary, side);
+                const LogAccessItem want = itemOfWhole(whole, offset, boundary, side);
                 int start = 0;
                 int end = 0;
-                const QString got = side == LogTextSide::Before
+                const QString got = side == LogAccessSide::Before
                                         ? log->textBeforeOffset(offset, boundary, &start, &end)
-                                    : side == LogTextSide::At
+                                    : side == LogAccessSide::At
                                         ? log->textAtOffset(offset, boundary, &start, &end)
                                         : log->textAfterOffset(offset, boundary, &start, &end);
                 ASSERT_EQ(std::make_pair(start, end), std::make_pair(want.start, want.end));
@@ -373,32 +373,32 @@ TEST_F(LogAccessibleBoundaries, LinesWordsAndCharacters) {
     ASSERT_EQ(log->characterCount(), 28);
     using B = QAccessible::TextBoundaryType;
     const struct {
-        LogTextSide side;
+        LogAccessSide side;
         B boundary;
         int offset;
         int start;
         int end;
     } cases[] = {
-        {LogTextSide::At, B::LineBoundary, 3, 0, 11},  // a line includes its '\n'
-        {LogTextSide::At, B::LineBoundary, 10, 0, 11}, // the '\n' belongs to the line it ends
-        {LogTextSide::After, B::LineBoundary, 3, 11, 24},
-        {LogTextSide::Before, B::LineBoundary, 11, 0, 11},
-        {LogTextSide::Before, B::LineBoundary, 5, -1, -1},
-        {LogTextSide::At, B::LineBoundary, 28, 24, 28}, // the end is on the last line
-        {LogTextSide::At, B::LineBoundary, -1, 24, 28}, // -1 is the end
-        {LogTextSide::After, B::LineBoundary, 26, -1, -1},
-        {LogTextSide::At, B::WordBoundary, 13, 11, 17},
-        {LogTextSide::At, B::WordBoundary, 17, 17, 19}, // the spaces up to the next word
-        {LogTextSide::Before, B::WordBoundary, 20, 17, 19},
-        {LogTextSide::After, B::WordBoundary, 13, 17, 19},
-        {LogTextSide::At, B::CharBoundary, 25, 25, 27}, // a character beyond the BMP is whole
-        {LogTextSide::After, B::CharBoundary, 24, 25, 27},
-        {LogTextSide::Before, B::CharBoundary, 27, 25, 27},
-        {LogTextSide::At, B::CharBoundary, 28, -1, -1},
-        {LogTextSide::Before, B::CharBoundary, 0, -1, -1},
-        {LogTextSide::At, B::SentenceBoundary, 2, 0, 11},
-        {LogTextSide::At, B::NoBoundary, 5, 0, 28},
-        {LogTextSide::At, B::CharBoundary, 29, -1, -1}, // outside the text
+        {LogAccessSide::At, B::LineBoundary, 3, 0, 11},  // a line includes its '\n'
+        {LogAccessSide::At, B::LineBoundary, 10, 0, 11}, // the '\n' belongs to the line it ends
+        {LogAccessSide::After, B::LineBoundary, 3, 11, 24},
+        {LogAccessSide::Before, B::LineBoundary, 11, 0, 11},
+        {LogAccessSide::Before, B::LineBoundary, 5, -1, -1},
+        {LogAccessSide::At, B::LineBoundary, 28, 24, 28}, // the end is on the last line
+        {LogAccessSide::At, B::LineBoundary, -1, 24, 28}, // -1 is the end
+        {LogAccessSide::After, B::LineBoundary, 26, -1, -1},
+        {LogAccessSide::At, B::WordBoundary, 13, 11, 17},
+        {LogAccessSide::At, B::WordBoundary, 17, 17, 19}, // the spaces up to the next word
+        {LogAccessSide::Before, B::WordBoundary, 20, 17, 19},
+        {LogAccessSide::After, B::WordBoundary, 13, 17, 19},
+        {LogAccessSide::At, B::CharBoundary, 25, 25, 27}, // a character beyond the BMP is whole
+        {LogAccessSide::After, B::CharBoundary, 24, 25, 27},
+        {LogAccessSide::Before, B::CharBoundary, 27, 25, 27},
+        {LogAccessSide::At, B::CharBoundary, 28, -1, -1},
+        {LogAccessSide::Before, B::CharBoundary, 0, -1, -1},
+        {LogAccessSide::At, B::SentenceBoundary, 2, 0, 11},
+        {LogAccessSide::At, B::NoBoundary, 5, 0, 28},
+        {LogAccessSide::At, B::CharBoundary, 29, -1, -1}, // outside the text
     };
     const QString whole = view.toPlainText();
     for (const auto& c : cases) {
@@ -406,9 +406,9 @@ TEST_F(LogAccessibleBoundaries, LinesWordsAndCharacters) {
                                         << " offset " << c.offset);
         int start = 0;
         int end = 0;
-        const QString got = c.side == LogTextSide::Before
+        const QString got = c.side == LogAccessSide::Before
                                 ? log->textBeforeOffset(c.offset, c.boundary, &start, &end)
-                            : c.side == LogTextSide::At
+                            : c.side == LogAccessSide::At
                                 ? log->textAtOffset(c.offset, c.boundary, &start, &end)
                                 : log->textAfterOffset(c.offset, c.boundary, &start, &end);
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end));

@@ -22,10 +22,10 @@
 
 #include <vector>
 
-class LogTextOffsets {
+class LogAccessOffsets {
 public:
     // The index over `store`, which outlives it.
-    explicit LogTextOffsets(const LogStore& store);
+    explicit LogAccessOffsets(const LogStore& store);
 
     // UTF-16 units before the text of each line that arrived (LogStore::hasArrival), 0 for none.
     // A change forgets every line.

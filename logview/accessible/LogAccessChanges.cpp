@@ -1,4 +1,4 @@
-#include "LogTextChanges.h"
+#include "LogAccessChanges.h"
 
 #include "LogArrival.h"
 #include "LogView.h"
@@ -20,15 +20,15 @@ qsizetype commonPrefix(const QString& a, const QString& b) {
 
 } // namespace
 
-LogTextChanges::LogTextChanges(LogView* view, LogAccessText* text) : view_(view), text_(text) {
-    connect(view, &LogView::linesCaughtUp, this, &LogTextChanges::linesCaughtUp);
+LogAccessChanges::LogAccessChanges(LogView* view, LogAccessText* text) : view_(view), text_(text) {
+    connect(view, &LogView::linesCaughtUp, this, &LogAccessChanges::linesCaughtUp);
 }
 
-int LogTextChanges::arrivalPrefix() const {
+int LogAccessChanges::arrivalPrefix() const {
     return view_->arrivalTimesShown() ? kArrivalPrefixLength : 0;
 }
 
-void LogTextChanges::catchUp() {
+void LogAccessChanges::catchUp() {
     text_->offsets().setArrivalPrefix(arrivalPrefix());
     text_->offsets().extendTo(view_->lineCount());
     if (tracking_ || !QAccessible::isActive())
@@ -39,8 +39,8 @@ void LogTextChanges::catchUp() {
     toldBase_ = text_->base();
 }
 
-void LogTextChanges::linesCaughtUp(int unchanged) {
-    LogTextOffsets& offsets = text_->offsets();
+void LogAccessChanges::linesCaughtUp(int unchanged) {
+    LogAccessOffsets& offsets = text_->offsets();
     const int oldLines = offsets.lines();
     unchanged = qBound(0, unchanged, oldLines);
     if (!tracking_ || !QAccessible::isActive()) {
@@ -70,7 +70,7 @@ void LogTextChanges::linesCaughtUp(int unchanged) {
     announce(change, oldBase);
 }
 
-void LogTextChanges::insertLines(int unchanged, bool lastReplaced, Change* change) {
+void LogAccessChanges::insertLines(int unchanged, bool lastReplaced, Change* change) {
     const int lines = view_->lineCount();
     const QString oldLast = lastReplaced ? lastLine_ : QString();
     text_->offsets().extendTo(lines);
@@ -107,8 +107,8 @@ void LogTextChanges::insertLines(int unchanged, bool lastReplaced, Change* chang
     }
 }
 
-void LogTextChanges::replaceLast(const QString& old, const QString& text, bool afterNewline,
-                                 Change* change) {
+void LogAccessChanges::replaceLast(const QString& old, const QString& text, bool afterNewline,
+                                   Change* change) {
     // What the new text starts with alike was told already: the growing line changes only its
     // tail, and the '\n' before it stays.
     const qsizetype keep = commonPrefix(old, text);
@@ -117,7 +117,7 @@ void LogTextChanges::replaceLast(const QString& old, const QString& text, bool a
     change->inserted += QStringView(text).mid(keep);
 }
 
-void LogTextChanges::announce(const Change& change, qint64 oldBase) {
+void LogAccessChanges::announce(const Change& change, qint64 oldBase) {
     const qint64 base = text_->base();
     toldBase_ = base;
     if (base != oldBase || change.at < base)
@@ -136,7 +136,7 @@ void LogTextChanges::announce(const Change& change, qint64 oldBase) {
     }
 }
 
-void LogTextChanges::announceWithoutText(int at) {
+void LogAccessChanges::announceWithoutText(int at) {
     QAccessibleTextUpdateEvent update(view_, at, QString(), QString());
     QAccessible::updateAccessibility(&update);
     // The bridge sends nothing for an update without text, but tells the caret's move, which

@@ -1,19 +1,19 @@
-#include "LogTextOffsets.h"
+#include "LogAccessOffsets.h"
 
 #include "LogText.h"
 
 #include <algorithm>
 
-LogTextOffsets::LogTextOffsets(const LogStore& store) : store_(store) {}
+LogAccessOffsets::LogAccessOffsets(const LogStore& store) : store_(store) {}
 
-void LogTextOffsets::setArrivalPrefix(int units) {
+void LogAccessOffsets::setArrivalPrefix(int units) {
     if (units == prefix_)
         return;
     truncate(0);
     prefix_ = units;
 }
 
-void LogTextOffsets::extendTo(int lines) {
+void LogAccessOffsets::extendTo(int lines) {
     lines = qMin(lines, store_.count());
     if (lines <= lines_)
         return;
@@ -21,7 +21,7 @@ void LogTextOffsets::extendTo(int lines) {
     length_ = spanEnd(lines_ - 1) - 1;
 }
 
-void LogTextOffsets::truncate(int lines) {
+void LogAccessOffsets::truncate(int lines) {
     if (lines >= lines_)
         return;
     lines_ = qMax(0, lines);
@@ -45,12 +45,12 @@ void LogTextOffsets::truncate(int lines) {
     length_ = spanEnd(lines_ - 1) - 1;
 }
 
-qint64 LogTextOffsets::chunkSpan(int chunk) const {
+qint64 LogAccessOffsets::chunkSpan(int chunk) const {
     return store_.textUnits(chunk) + qint64(store_.arrivedLines(chunk)) * prefix_ +
            store_.chunk(chunk).lines;
 }
 
-qint64 LogTextOffsets::chunkStart(int chunk) const {
+qint64 LogAccessOffsets::chunkStart(int chunk) const {
     while (chunkStarts_.size() <= size_t(chunk)) {
         const int before = int(chunkStarts_.size()) - 1;
         chunkStarts_.push_back(chunkStarts_.back() + chunkSpan(before));
@@ -58,7 +58,7 @@ qint64 LogTextOffsets::chunkStart(int chunk) const {
     return chunkStarts_[size_t(chunk)];
 }
 
-void LogTextOffsets::sumLines(int chunk, int lines) const {
+void LogAccessOffsets::sumLines(int chunk, int lines) const {
     if (summedChunk_ != chunk) {
         summedChunk_ = chunk;
         lineEnds_.clear();
@@ -78,7 +78,7 @@ void LogTextOffsets::sumLines(int chunk, int lines) const {
     });
 }
 
-qint64 LogTextOffsets::spanEnd(int line) const {
+qint64 LogAccessOffsets::spanEnd(int line) const {
     const int chunk = store_.chunkOf(line);
     const LogStore::Chunk c = store_.chunk(chunk);
     const int inChunk = line - c.firstLine;
@@ -90,7 +90,7 @@ qint64 LogTextOffsets::spanEnd(int line) const {
     return start + lineEnds_[size_t(inChunk)];
 }
 
-int LogTextOffsets::lineAt(qint64 offset) const {
+int LogAccessOffsets::lineAt(qint64 offset) const {
     const int lastChunk = store_.chunkOf(lines_ - 1);
     chunkStart(lastChunk);
     const auto after =
@@ -111,7 +111,7 @@ int LogTextOffsets::lineAt(qint64 offset) const {
     return c.firstLine + int(end - lineEnds_.begin());
 }
 
-int LogTextOffsets::firstLineFrom(qint64 offset) const {
+int LogAccessOffsets::firstLineFrom(qint64 offset) const {
     if (offset <= 0)
         return 0;
     if (lines_ == 0 || offset > length())

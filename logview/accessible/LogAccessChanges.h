@@ -8,7 +8,7 @@
 //
 // Nothing is decoded while no assistive technology listens (QAccessible::isActive): the index only
 // forgets the lines that changed, and a later question catches it up without events. Catching up
-// decodes nothing either (LogTextOffsets sums what the store measured), so a listener's first
+// decodes nothing either (LogAccessOffsets sums what the store measured), so a listener's first
 // question, or every line's time stamp shown, costs no more on ten million lines than on a few.
 // Changes whose old text is no longer at hand (lines deleted above the last, LogClear) or that are
 // too long to carry (a whole log added at once) are told without their text: a
@@ -23,14 +23,14 @@
 
 class LogView;
 
-class LogTextChanges : public QObject {
+class LogAccessChanges : public QObject {
     Q_OBJECT
 public:
     // Announced changes carry at most this many characters of text.
     static constexpr int kEventTextLimit = 1 << 20;
 
     // Watches `view`, keeping `text` in step; both outlive this object.
-    LogTextChanges(LogView* view, LogAccessText* text);
+    LogAccessChanges(LogView* view, LogAccessText* text);
 
     // Catches the text up to the view's lines without telling anyone (nothing when it is already
     // there); while someone listens, changes from here on are announced.
