@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 // A decoder for any number of lines, one call per line.
 inline QStringDecoder logTextDecoder() {
@@ -32,7 +33,12 @@ inline QString logText(QByteArrayView bytes) {
     return decoder(bytes);
 }
 
-// The UTF-16 units of logText(bytes); a line of ASCII is not decoded.
+// The UTF-16 units of logText(bytes); a line of ASCII is not decoded, and another is decoded
+// into a buffer on the stack, since only its length is kept.
 inline int logTextUnits(QByteArrayView bytes) {
-    return int(logTextIsAscii(bytes) ? bytes.size() : logText(bytes).size());
+    if (logTextIsAscii(bytes))
+        return int(bytes.size());
+    QStringDecoder decoder = logTextDecoder();
+    QVarLengthArray<QChar, 1024> buffer(decoder.requiredSpace(bytes.size()));
+    return int(decoder.appendToBuffer(buffer.data(), bytes) - buffer.data());
 }
