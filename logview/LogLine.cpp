@@ -1,5 +1,6 @@
 #include "LogLine.h"
 
+#include "LogHexDump.h"
 #include "LogText.h"
 
 #include <algorithm>
@@ -7,9 +8,8 @@
 namespace {
 
 constexpr int kTabStop = 8;
-// A dump row: its offset, two spaces, 16 pairs and spaces, and the printable bytes between bars.
-constexpr int kDumpBytes = 16;
-constexpr int kDumpFrame = 8 + 2 + kDumpBytes * 3 + 1 + 1 + 2;
+constexpr int kDumpBytes = logHexDump::kRowBytes;
+constexpr int kDumpFrame = logHexDump::kRowFrame;
 
 bool isC1(char32_t ch) {
     return ch >= 0x80 && ch < 0xa0;
@@ -36,16 +36,20 @@ QString picture(char32_t ch, int width) {
 
 } // namespace
 
-quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells) {
+quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
     int width = 0;
     for (const char c : bytes) {
         const uchar b = uchar(c);
         if (b >= 0x80) {
-            const int wide = LogLine(bytes, cells, 1 << 30).width();
-            return quint16(kFontBit | qMin<int>(wide, kWidthLimit));
+            const LogLine line(bytes, cells, 1 << 30);
+            if (textUnits)
+                *textUnits = int(line.text().size());
+            return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
         }
         width += pictureCells(b, width);
     }
+    if (textUnits)
+        *textUnits = int(bytes.size());
     return quint16(qMin<int>(width, kWidthLimit));
 }
 
@@ -76,51 +80,6 @@ int LogLine::hexRows(qsizetype bytes, int columns, int prefixCells) {
            int(dumpRows - 2) * rowsFor(kDumpFrame + kDumpBytes) + rowsFor(lastCells);
 }
 
-// The common dump form: "00000010  1b 5b 33 33 6d 5b 57 41  52 4e 5d 5b 6d 61 69 6e
-// |.[33m[WARN][main|"
-QString LogLine::hexText(QByteArrayView bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    QString text;
-    text.reserve((bytes.size() / kDumpBytes + 1) * (kDumpFrame + kDumpBytes + 1));
-    for (qsizetype row = 0; row < bytes.size(); row += kDumpBytes) {
-        if (row > 0)
-            text += u'\n';
-        for (int shift = 28; shift >= 0; shift -= 4)
-            text += QLatin1Char(kDigits[(row >> shift) & 0xf]);
-        text += QLatin1StringView("  ");
-        const qsizetype end = qMin(bytes.size(), row + kDumpBytes);
-        for (qsizetype i = row; i < row + kDumpBytes; ++i) {
-            if (i < end) {
-                text += QLatin1Char(kDigits[uchar(bytes[i]) >> 4]);
-                text += QLatin1Char(kDigits[uchar(bytes[i]) & 0xf]);
-            } else {
-                text += QLatin1StringView("  ");
-            }
-            text +=
-                i - row == kDumpBytes / 2 - 1 ? QLatin1StringView("  ") : QLatin1StringView(" ");
-        }
-        text += QLatin1StringView(" |");
-        for (qsizetype i = row; i < end; ++i) {
-            const uchar b = uchar(bytes[i]);
-            text += b >= 0x20 && b < 0x7f ? QLatin1Char(char(b)) : QLatin1Char('.');
-        }
-        text += u'|';
-    }
-    return text;
-}
-
-int LogLine::hexColumnOfByte(int byte, int size) {
-    if (byte >= size) {
-        const int rows = (size + kDumpBytes - 1) / kDumpBytes;
-        return size == 0 ? 0
-                         : (rows - 1) * (kDumpFrame + kDumpBytes + 1) + kDumpFrame +
-                               (size - (rows - 1) * kDumpBytes);
-    }
-    const int row = byte / kDumpBytes;
-    const int within = byte % kDumpBytes;
-    return row * (kDumpFrame + kDumpBytes + 1) + 10 + within * 3 + (within >= kDumpBytes / 2);
-}
-
 LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, QStringView prefix)
     : LogLine(prefix.isEmpty() ? logText(bytes) : prefix.toString() + logText(bytes), cells,
               columns, int(prefix.size()), Breaks::None) {}
@@ -133,7 +92,7 @@ LogLine::LogLine(const LogShownText& shown, const LogFontCells& cells, int colum
 
 LogLine LogLine::hexDump(QByteArrayView bytes, const LogFontCells& cells, int columns,
                          QStringView prefix) {
-    return LogLine(prefix.toString() + hexText(bytes), cells, columns, int(prefix.size()),
+    return LogLine(prefix.toString() + logHexDump::text(bytes), cells, columns, int(prefix.size()),
                    Breaks::AtNewline);
 }
 

@@ -44,7 +44,10 @@ public:
     // beyond ASCII).
     static constexpr quint16 kFontBit = 0x8000;
     static constexpr quint16 kWidthLimit = 0x7fff;
-    static quint16 measure(QByteArrayView bytes, const LogFontCells& cells);
+    // With `textUnits`, also gives the UTF-16 units of the line's text (logTextUnits), which
+    // measuring a line beyond ASCII decodes anyway.
+    static quint16 measure(QByteArrayView bytes, const LogFontCells& cells,
+                           int* textUnits = nullptr);
     // Rows a line of width code `code` takes by its width alone after a prefix of `prefixCells`
     // ASCII cells; exact for ASCII lines.
     static int nominalRows(quint16 code, int columns, int prefixCells = 0);
@@ -58,11 +61,6 @@ public:
 
     // Rows the dump of a line of `bytes` bytes takes after a prefix of `prefixCells` cells.
     static int hexRows(qsizetype bytes, int columns, int prefixCells = 0);
-    // The dump of `bytes`: rows of 16 bytes, each its offset, the bytes in hexadecimal and the
-    // printable ones as themselves, rows joined by '\n'.
-    static QString hexText(QByteArrayView bytes);
-    // Where byte `byte` of a line of `size` bytes stands in its hexText: its pair, or the end.
-    static int hexColumnOfByte(int byte, int size);
 
     // `prefix` (ASCII, one cell a character) is shown before the line's text. The line shows all
     // of `bytes`, in the theme's style.
@@ -70,7 +68,7 @@ public:
     // The line shows what `shown` says, in its styles.
     LogLine(const LogShownText& shown, const LogFontCells& cells, int columns,
             QStringView prefix = {});
-    // The line shows the dump of `bytes` (hexText).
+    // The line shows the dump of `bytes` (LogHexDump.h).
     static LogLine hexDump(QByteArrayView bytes, const LogFontCells& cells, int columns,
                            QStringView prefix = {});
 

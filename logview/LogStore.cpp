@@ -1,5 +1,8 @@
 #include "LogStore.h"
 
+#include "LogHexDump.h"
+#include "LogText.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -59,12 +62,14 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
     segment.rawWidths.push_back(0);
+    segment.hexUnits += logHexDump::length(bytes.size());
     if (arrivalMs == kNoArrival) {
         segment.arrivals.push_back(kUnstamped);
     } else {
         if (segment.arrivalBase == kNoArrival)
             segment.arrivalBase = arrivalMs - kArrivalHalfRange;
         segment.arrivals.push_back(quint32(arrivalMs - segment.arrivalBase));
+        ++segment.arrived;
     }
     ++count_;
     textBytes_ += bytes.size();
@@ -190,7 +195,16 @@ void LogStore::removeLast() {
     if (segments_.back().ends.empty())
         segments_.pop_back();
     Segment& segment = segments_.back();
-    if (!segment.marks.empty() && segment.marks.back().first == segment.size() - 1)
+    const int last = segment.size() - 1;
+    if (last < segment.unitsTold) {
+        segment.units -= logTextUnits(shownText(count_ - 1, LogTextMode::Styled).bytes());
+        segment.rawUnits -= logTextUnits(bytes(count_ - 1));
+        --segment.unitsTold;
+    }
+    segment.hexUnits -= logHexDump::length(bytes(count_ - 1).size());
+    if (segment.arrivals.back() != kUnstamped)
+        --segment.arrived;
+    if (!segment.marks.empty() && segment.marks.back().first == last)
         segment.marks.pop_back();
     segment.ends.pop_back();
     segment.widths.pop_back();
@@ -251,6 +265,26 @@ void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     segment.widths[size_t(index - segment.firstLine)] = code;
     segment.rawWidths[size_t(index - segment.firstLine)] = rawCode;
+}
+
+void LogStore::setTextUnits(int index, int units, int rawUnits) {
+    Segment& segment = segments_[size_t(segmentOf(index))];
+    if (index - segment.firstLine != segment.unitsTold)
+        return;
+    segment.units += units;
+    segment.rawUnits += rawUnits;
+    ++segment.unitsTold;
+}
+
+qint64 LogStore::textUnits(int index, LogTextMode mode) const {
+    const Segment& segment = segments_[size_t(index)];
+    if (mode == LogTextMode::Hex)
+        return segment.hexUnits;
+    const bool raw = mode == LogTextMode::Raw;
+    qint64 units = raw ? segment.rawUnits : segment.units;
+    for (int k = segment.unitsTold; k < segment.size(); ++k)
+        units += logTextUnits(shownText(segment.firstLine + k, mode).bytes());
+    return units;
 }
 
 qint64 LogStore::arrival(int index) const {

@@ -73,6 +73,12 @@ public:
     // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }
 
+    // Tells the UTF-16 units of line `index`'s text (logTextUnits, LogText.h) as it shows and as
+    // it shows raw, as measuring it found them, so the length of the decoded text of millions of
+    // lines is a sum of one number per segment. Lines are told once each, in order; a line told
+    // again is not counted again.
+    void setTextUnits(int index, int units, int rawUnits);
+
     // The text of one segment as stored, for scanning it whole: lines firstLine ..
     // firstLine + lines - 1, line firstLine + k at text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
     // Valid until the store next changes.
@@ -90,6 +96,10 @@ public:
     Chunk chunk(int index) const;
     // The chunk that holds line `index` (0 <= index < count()).
     int chunkOf(int index) const { return segmentOf(index); }
+    // UTF-16 units of the text of chunk `index`'s lines as `mode` shows them (lines not told by
+    // setTextUnits are decoded now), and how many of its lines arrived (hasArrival).
+    qint64 textUnits(int index, LogTextMode mode) const;
+    int arrivedLines(int index) const { return segments_[size_t(index)].arrived; }
 
 private:
     static constexpr quint32 kUnstamped = 0xffffffff;
@@ -106,6 +116,11 @@ private:
         // segment holds times within 49 days of each other.
         std::vector<quint32> arrivals;
         qint64 arrivalBase = kNoArrival;
+        int arrived = 0;     // lines with an arrival time
+        int unitsTold = 0;   // lines from the first whose text's units are summed in units
+        qint64 units = 0;    // as they show
+        qint64 rawUnits = 0; // shown raw
+        qint64 hexUnits = 0; // as dumps, for every line
         int size() const { return int(ends.size()); }
     };
     static constexpr int kSegmentLines = 4096;

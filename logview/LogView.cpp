@@ -1,11 +1,12 @@
 #include "LogView.h"
 
-#include "LogAccessible.h"
 #include "LogArrival.h"
+#include "LogHexDump.h"
 #include "LogLine.h"
 #include "LogNewLinesCue.h"
 #include "LogScrollBar.h"
 #include "LogText.h"
+#include "accessible/LogAccessible.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -82,7 +83,7 @@ QString LogView::lineText(int index) const {
     if (index < 0 || index >= store_.count())
         return QString();
     if (textMode() == LogTextMode::Hex)
-        return prefixOf(index) + LogLine::hexText(store_.bytes(index));
+        return prefixOf(index) + logHexDump::text(store_.bytes(index));
     return prefixOf(index) + logText(shownTextOf(index).bytes());
 }
 
@@ -158,15 +159,18 @@ void LogView::measureNewLines() {
         measured_ < store_.count() ? store_.styleAt(measured_) : LogEscapeState();
     for (int i = measured_; i < store_.count(); ++i) {
         const QByteArrayView bytes = store_.bytes(i);
-        const quint16 rawCode = LogLine::measure(bytes, cells_);
+        int rawUnits = 0;
+        const quint16 rawCode = LogLine::measure(bytes, cells_, &rawUnits);
         quint16 code = rawCode;
+        int units = rawUnits;
         if (store_.hasArrival(i)) {
             const LogShownText shown = LogShownText::styled(bytes, style);
             if (shown.hidesBytes())
-                code = LogLine::measure(shown.bytes(), cells_);
+                code = LogLine::measure(shown.bytes(), cells_, &units);
         }
         store_.followStyle(i, style);
         store_.setWidthCodes(i, code, rawCode);
+        store_.setTextUnits(i, units, rawUnits);
         rows_.add(i, LogRows::lineOf(store_, i));
     }
     measured_ = store_.count();

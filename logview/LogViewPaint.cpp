@@ -170,8 +170,8 @@ LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
     const LogShownText shown = shownTextOf(line);
     const QByteArrayView bytes = shown.bytes();
     highlight_.scanLine(bytes, [&](qsizetype at) {
-        marks.matches.emplace_back(marks.prefixLength + logTextLength(bytes.first(at)),
-                                   marks.prefixLength + logTextLength(bytes.first(at + length)));
+        marks.matches.emplace_back(marks.prefixLength + logTextUnits(bytes.first(at)),
+                                   marks.prefixLength + logTextUnits(bytes.first(at + length)));
     });
     return marks;
 }

@@ -3,6 +3,7 @@
 // highlight, and where stored bytes are in the text as shown.
 
 #include "LogArrival.h"
+#include "LogHexDump.h"
 #include "LogLine.h"
 #include "LogNewLinesCue.h"
 #include "LogText.h"
@@ -92,13 +93,13 @@ void LogView::setHighlight(const LogPattern& pattern) {
 int LogView::columnOfByte(int line, QByteArrayView bytes, int byte) const {
     byte = qBound(0, byte, int(bytes.size()));
     if (textMode() == LogTextMode::Hex)
-        return prefixLength(line) + LogLine::hexColumnOfByte(byte, int(bytes.size()));
+        return prefixLength(line) + logHexDump::columnOfByte(byte, int(bytes.size()));
     const LogShownText shown = shownTextOf(line);
     if (shown.hidesBytes()) {
         bytes = shown.bytes();
         byte = int(shown.shownOffset(byte));
     }
-    return prefixLength(line) + logTextLength(bytes.first(byte));
+    return prefixLength(line) + logTextUnits(bytes.first(byte));
 }
 
 LogView::TextPos LogView::positionOfByte(int line, int byte) const {

@@ -3,6 +3,7 @@
 // and the raw and dump modes of showing every byte.
 
 #include "LogFind.h"
+#include "LogHexDump.h"
 #include "LogLine.h"
 #include "LogStore.h"
 #include "LogView.h"
@@ -161,7 +162,7 @@ TEST(LogColours, TheStyleAtEachLineIsTheSameWhereverItIsAskedFrom) {
 // and the rows the log counts for it without laying it out are the rows it takes.
 TEST(LogColours, HexDumpsRowsOfSixteenInTheCommonForm) {
     const QByteArray bytes("\x1b[2K\x1b[33m[WARN][main]: low\x1b[0m");
-    EXPECT_EQ(LogLine::hexText(bytes),
+    EXPECT_EQ(logHexDump::text(bytes),
               "00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41 52 4e 5d 5b  |.[2K.[33m[WARN][|\n"
               "00000010  6d 61 69 6e 5d 3a 20 6c  6f 77 1b 5b 30 6d        |main]: low.[0m|");
     const LogFontCells cells;
@@ -228,8 +229,8 @@ TEST_F(LogViewColours, RawShowsEveryByteAndHexItsDumpTheWholeLogAtOnce) {
     EXPECT_EQ(accessibleText(), view.selectedText());
 
     view.setTextMode(LogTextMode::Hex);
-    EXPECT_EQ(view.lineText(0), LogLine::hexText(view.line(0)));
-    EXPECT_EQ(view.lineText(2), LogLine::hexText(view.line(2)));
+    EXPECT_EQ(view.lineText(0), logHexDump::text(view.line(0)));
+    EXPECT_EQ(view.lineText(2), logHexDump::text(view.line(2)));
     EXPECT_EQ(accessibleText(), view.toPlainText());
     EXPECT_TRUE(view.toPlainText().startsWith("00000000  4f 70 65 6e 20 43 6f 6d"));
 
