@@ -197,4 +197,42 @@ TEST_F(ViewMenu, TimeStampsAreOffAtEveryStartAndNotSaved) {
     EXPECT_FALSE(second->Memo1()->arrivalTimesShown());
 }
 
+// A board printing coloured trace lines: the log shows their text in colour; View > Raw shows
+// every byte, sequences in caret notation; View > Hex shows each line's dump; one of the two at a
+// time, the whole log at once, and neither is saved. A board that reset (Connected mbed) or a
+// new Start begins in the theme's style again.
+TEST_F(ViewMenu, RawAndHexShowEveryByteOfTheWholeLogAndAreNotSaved) {
+    const QByteArray warn = "\x1b[2K\x1b[33m[WARN][main]: battery low\x1b[0m";
+    startWith("\r" + warn + "\n\r\x1b[2K\x1b[31mno reset at the end\n");
+    ASSERT_EQ(logLines(*form).mid(2),
+              (QStringList{"[WARN][main]: battery low", "no reset at the end"}));
+    const QStringList styled = logLines(*form);
+    QAction* raw = form->findChild<QAction*>("Raw");
+    QAction* hex = form->findChild<QAction*>("Hex");
+
+    choose(*form, "Raw");
+    EXPECT_TRUE(raw->isChecked());
+    EXPECT_EQ(logLines(*form)[2], QString::fromLatin1(warn));
+    EXPECT_EQ(logLines(*form)[1], styled[1]) << "the program's own lines are as they were";
+    choose(*form, "Hex");
+    EXPECT_FALSE(raw->isChecked());
+    EXPECT_TRUE(hex->isChecked());
+    EXPECT_TRUE(logLines(*form)[2].startsWith("00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41"));
+    choose(*form, "Hex");
+    EXPECT_EQ(logLines(*form), styled);
+
+    clickStartStop(*form);
+    clickStartStop(*form);
+    receive("still plain?\n");
+    const LogView* view = log();
+    EXPECT_EQ(logLines(*form).last(), "still plain?");
+    EXPECT_TRUE(view->store()
+                    .shownText(view->lineCount() - 1, LogTextMode::Styled)
+                    .runs()
+                    .front()
+                    .style.isPlain())
+        << "Open Com Port starts the board's style anew";
+    EXPECT_EQ(settings.readFile(), "[Setting]\nDrive=0\nRate=0\n");
+}
+
 } // namespace
