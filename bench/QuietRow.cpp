@@ -124,7 +124,7 @@ QuietResult runQuietRow(const QuietPlan& plan) {
         runUntilDrained(*target, feeder);
         result.cpuPerSecond = (cpu - feeder.cpuSeconds()) / plan.seconds;
         result.sent = feeder.sent();
-        countShown(*target, firstLine, plan.line, &result.shown, &result.sameText);
+        countShown(*target, firstLine, plan.line, false, &result.shown, &result.sameText);
     } else {
         result.cpuPerSecond = cpu / plan.seconds;
         result.sameText = target->lineCount() == firstLine;

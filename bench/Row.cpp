@@ -14,13 +14,14 @@ QMap<QString, QString> wordsOf(const QString& text) {
 }
 
 QString RowPlan::toArgument() const {
-    return QStringLiteral("view=%1 prefill=%2 line=%3 rate=%4 seconds=%5 listen=%6")
+    return QStringLiteral("view=%1 prefill=%2 line=%3 rate=%4 seconds=%5 listen=%6 colour=%7")
         .arg(view)
         .arg(prefill)
         .arg(line)
         .arg(rate)
         .arg(seconds)
-        .arg(int(listening));
+        .arg(int(listening))
+        .arg(int(coloured));
 }
 
 RowPlan RowPlan::fromArgument(const QString& text) {
@@ -32,6 +33,7 @@ RowPlan RowPlan::fromArgument(const QString& text) {
     plan.rate = words.value(QStringLiteral("rate")).toLongLong();
     plan.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
     plan.listening = words.value(QStringLiteral("listen")) == QLatin1String("1");
+    plan.coloured = words.value(QStringLiteral("colour")) == QLatin1String("1");
     return plan;
 }
 

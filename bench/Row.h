@@ -18,6 +18,7 @@ struct RowPlan {
     double seconds = 2;                      // how long the board speaks
     bool listening = false; // an assistive technology reads the log's events, in turns (see
                             // ListeningTurns)
+    bool coloured = false;  // the board prints coloured trace lines (Feeder)
 
     QString toArgument() const;
     static RowPlan fromArgument(const QString& text);

@@ -99,8 +99,8 @@ public:
     void setArrivalTimesShown(bool shown);
     bool arrivalTimesShown() const { return arrivalShown_; }
     // Shows every line with the board's styles, raw or as a dump of its bytes, the whole log at
-    // once. The first line on screen stays; the selection is cleared, its columns meaning other
-    // characters now.
+    // once. The first line on screen stays; the selection is cleared (unless all is selected),
+    // its columns meaning other characters now.
     void setTextMode(LogTextMode mode);
     LogTextMode textMode() const { return rows_.mode(); }
 

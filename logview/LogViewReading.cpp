@@ -51,10 +51,13 @@ void LogView::setTextMode(LogTextMode mode) {
     if (mode == textMode())
         return;
     flush();
-    // Columns of the old text would stand for other characters in the new one.
-    const TextPos caret = clamp(caret_);
-    anchor_ = caret_ = allSelected_ ? kEnd : TextPos{caret.line, 0};
-    allSelected_ = false;
+    // Columns of the old text would stand for other characters in the new one: the caret goes
+    // to its line's start, or stays at the end; a selection of all stays.
+    if (!allSelected_) {
+        if (caret_.column != INT_MAX)
+            caret_.column = 0;
+        anchor_ = caret_;
+    }
     rows_.setMode(mode);
     top_.row = 0;
     shown_.valid = false;
