@@ -34,6 +34,10 @@ LogView::LogView(QWidget* parent)
 LogView::~LogView() = default;
 
 void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
+    // A caret put on the last line stays on it as the next line arrives, so the view stops
+    // following there, as it does for a caret put above the last line.
+    if (followEnd_ && caret_ != kEnd && caret_.line == store_.count() - 1)
+        stopFollowing();
     store_.append(bytes, arrivalMs);
     firstChangedLine_ = qMin(firstChangedLine_, store_.count() - 1);
     scheduleFlush();
@@ -59,7 +63,7 @@ void LogView::clearLines() {
     measured_ = 0;
     firstChangedLine_ = 0;
     top_ = RowPos();
-    anchor_ = caret_ = TextPos();
+    anchor_ = caret_ = kEnd;
     allSelected_ = false;
     setFollowEnd(true);
     scheduleFlush();
@@ -67,8 +71,6 @@ void LogView::clearLines() {
 }
 
 void LogView::moveToEnd() {
-    if (!allSelected_ && anchor_ == caret_)
-        anchor_ = caret_ = kEnd;
     scheduleFlush();
 }
 

@@ -66,14 +66,18 @@ public:
     int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
-    // Puts the caret at the end of the text, and the end in view while the view follows it. The
-    // view follows the end until the user scrolls away from it (wheel, scroll bar, keys, a drag
-    // selection), and again once the user is back at the bottom, presses Ctrl+End or clicks the
-    // new-lines cue. A selection the user holds stays, so it can be copied while text arrives.
+    // Puts the end in view while the view follows it. The caret stays where it is: at the end
+    // of the text as it grows, unless the user or an assistive technology put it elsewhere, so
+    // they can read back while lines arrive. The view follows the end until the user scrolls
+    // away from it (wheel, scroll bar, keys, a drag selection) or the caret leaves the last line
+    // (put above it, or a line arriving below it), and again once the user is back at the
+    // bottom, presses Ctrl+End or clicks the new-lines cue. A selection stays, so it can be
+    // copied while text arrives.
     void moveToEnd();
     // Whether the view follows the end.
     bool followsEnd() const { return followEnd_; }
-    // Follows the end again, the selection kept: what the new-lines cue does.
+    // Puts the caret at the end and follows the end again: what Ctrl+End and the new-lines cue
+    // do.
     void scrollToEnd();
 
     // Line `index` as received; empty for an index outside the log.
@@ -168,6 +172,8 @@ private:
     void scheduleFlush();
     void measureNewLines();
     void setFollowEnd(bool follow);
+    void followEndAgain();
+    void stopFollowing();
     void updateCue();
     void relayout();
     void syncScrollBar();
@@ -235,6 +241,7 @@ private:
     TextPos clamp(TextPos pos) const;
     void selectionRange(TextPos* from, TextPos* to) const;
     void moveCaret(TextPos caret, bool extend);
+    void caretPut();
     TextPos moved(TextPos from, int kind);
     TextPos movedByRows(TextPos from, int rows);
     void selectWordAt(TextPos pos);
@@ -253,8 +260,8 @@ private:
     bool arrivalShown_ = false;
     LogPattern highlight_;
     RowPos top_;
-    TextPos anchor_;
-    TextPos caret_;
+    TextPos anchor_ = kEnd;
+    TextPos caret_ = kEnd;
     bool allSelected_ = false;
     bool syncing_ = false;
     qint64 scrollScale_ = 1;

@@ -129,6 +129,7 @@ void LogView::setSelection(TextPos anchor, TextPos caret) {
     allSelected_ = false;
     anchor_ = clamp(anchor);
     caret_ = clamp(caret);
+    caretPut();
     ensureVisible(caret_);
     viewport()->update();
 }
@@ -139,6 +140,7 @@ void LogView::clearSelection() {
     selectionRange(&from, &to);
     allSelected_ = false;
     anchor_ = caret_ = from;
+    caretPut();
     viewport()->update();
 }
 
@@ -155,16 +157,31 @@ void LogView::copy() const {
 }
 
 void LogView::moveCaret(TextPos caret, bool extend) {
-    if (allSelected_ && extend)
-        anchor_ = TextPos();
+    // A selection keeps the end it was started from, even when that was the end of a log that
+    // grows on.
+    if (extend)
+        anchor_ = allSelected_ ? TextPos() : clamp(anchor_);
     allSelected_ = false;
     caret_ = caret;
     if (!extend)
         anchor_ = caret;
+    caretPut();
     if (caret == kEnd)
-        scrollToEnd();
+        followEndAgain();
     ensureVisible(caret);
     viewport()->update();
+}
+
+// The caret stays where it was put while lines arrive. While the view follows the end, a caret
+// put at the end with nothing selected stays at the end as the text grows, and a caret put off
+// the last line stops the following, so the caret stays in view.
+void LogView::caretPut() {
+    if (!followEnd_ || caret_ == kEnd)
+        return;
+    if (anchor_ == caret_ && caret_ == clamp(kEnd))
+        anchor_ = caret_ = kEnd;
+    else if (clamp(caret_).line < store_.count() - 1)
+        stopFollowing();
 }
 
 LogView::TextPos LogView::moved(TextPos from, int kind) {
@@ -291,10 +308,8 @@ void LogView::mouseMoveEvent(QMouseEvent* event) {
         scrollRows(1);
     caret_ = positionAt(point);
     // Text that moved on under the mouse would change what is being selected.
-    if (followEnd_ && caret_ != anchor_) {
-        top_ = endTop();
-        setFollowEnd(false);
-    }
+    if (caret_ != anchor_)
+        stopFollowing();
     viewport()->update();
 }
 

@@ -11,10 +11,23 @@
 #include <algorithm>
 
 void LogView::scrollToEnd() {
+    moveCaret(kEnd, false);
+}
+
+void LogView::followEndAgain() {
     flush();
     setFollowEnd(true);
     syncScrollBar();
     viewport()->update();
+}
+
+// The screen stays as it stands, as after a scroll away from the end.
+void LogView::stopFollowing() {
+    if (!followEnd_)
+        return;
+    flush();
+    top_ = endTop();
+    setFollowEnd(false);
 }
 
 void LogView::setFollowEnd(bool follow) {
