@@ -36,7 +36,7 @@ LogView::~LogView() = default;
 void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
     // A caret put on the last line stays on it as the next line arrives, so the view stops
     // following there, as it does for a caret put above the last line.
-    if (followEnd_ && caret_ != kEnd && caret_.line == store_.count() - 1)
+    if (followEnd_ && selection_.caretPutOn(store_.count() - 1))
         stopFollowing();
     store_.append(bytes, arrivalMs);
     firstChangedLine_ = qMin(firstChangedLine_, store_.count() - 1);
@@ -63,8 +63,7 @@ void LogView::clearLines() {
     measured_ = 0;
     firstChangedLine_ = 0;
     top_ = RowPos();
-    anchor_ = caret_ = kEnd;
-    allSelected_ = false;
+    selection_.reset();
     setFollowEnd(true);
     scheduleFlush();
     emit linesRemoved(0);
@@ -183,6 +182,14 @@ int LogView::pageRows() const {
 
 int LogView::columnsForWidth() const {
     return qMax(1, int((viewport()->width() - 2 * kMargin) / cells_.cellWidth()));
+}
+
+QPoint LogView::cellOf(int line, int column) const {
+    return layoutOf(line).cellOf(column);
+}
+
+int LogView::columnAt(int line, int row, int cell) const {
+    return layoutOf(line).positionAt(row, cell);
 }
 
 int LogView::rowsOf(int line) const {

@@ -20,7 +20,9 @@
 #include "LogFontCells.h"
 #include "LogPattern.h"
 #include "LogRows.h"
+#include "LogSelection.h"
 #include "LogStore.h"
+#include "LogTextPos.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -36,22 +38,12 @@
 class LogLine;
 class LogNewLinesCue;
 
-class LogView : public QAbstractScrollArea {
+class LogView : public QAbstractScrollArea, private LogSelection::Text {
     Q_OBJECT
 public:
-    // A place in the text: a line and a UTF-16 offset in its decoded text. INT_MAX for either
-    // stands for "the last" (line) or "the end" (offset), so {INT_MAX, INT_MAX} is the end of the
-    // log however it grows.
-    struct TextPos {
-        int line = 0;
-        int column = 0;
-        bool operator==(const TextPos& o) const { return line == o.line && column == o.column; }
-        bool operator!=(const TextPos& o) const { return !(*this == o); }
-        bool operator<(const TextPos& o) const {
-            return line != o.line ? line < o.line : column < o.column;
-        }
-    };
-    static constexpr TextPos kEnd{INT_MAX, INT_MAX};
+    // A place in the text (LogTextPos.h); kEnd is the end of the log however it grows.
+    using TextPos = LogTextPos;
+    static constexpr TextPos kEnd = kLogTextEnd;
 
     explicit LogView(QWidget* parent = nullptr);
     ~LogView() override;
@@ -63,7 +55,7 @@ public:
     // Deletes the last line; does nothing on an empty log.
     void deleteLastLine();
     // Lines in the log; an empty line counts.
-    int lineCount() const { return store_.count(); }
+    int lineCount() const override { return store_.count(); }
     // Deletes every line.
     void clearLines();
     // Puts the end in view while the view follows it. The caret stays where it is: at the end
@@ -85,7 +77,7 @@ public:
     // Line `index` as shown: its arrival-time prefix while those are shown and it was received,
     // then its text (LogText.h); empty outside the log. Painting, copies and the accessible text
     // all take a line's text from here, and TextPos columns count in it.
-    QString lineText(int index) const;
+    QString lineText(int index) const override;
     // The whole log as plain text, as lineText shows each line, lines joined by '\n'.
     QString toPlainText() const;
 
@@ -122,8 +114,8 @@ public:
     // Puts the selected text on the clipboard as plain text; nothing without a selection.
     void copy() const;
     // Where the caret and the selection's other end are, clamped to the text.
-    TextPos caret() const { return clamp(caret_); }
-    TextPos anchor() const { return clamp(anchor_); }
+    TextPos caret() const { return selection_.caret(*this); }
+    TextPos anchor() const { return selection_.anchor(*this); }
 
     // The lines on screen, first and last (first > last on an empty log).
     void visibleLines(int* first, int* last);
@@ -179,7 +171,9 @@ private:
     void syncScrollBar();
     int pageRows() const;
     int columnsForWidth() const;
-    int rowsOf(int line) const;
+    int rowsOf(int line) const override;
+    QPoint cellOf(int line, int column) const override;
+    int columnAt(int line, int row, int cell) const override;
     // The line's layout as shown, its arrival-time prefix included.
     LogLine layoutOf(int line) const;
     QString prefixOf(int line) const;
@@ -238,14 +232,10 @@ private:
                   const RowMarks& marks) const;
 
     // Selection and input (LogViewInput.cpp).
-    TextPos clamp(TextPos pos) const;
-    void selectionRange(TextPos* from, TextPos* to) const;
+    TextPos clamp(TextPos pos) const { return LogSelection::clamp(*this, pos); }
     void moveCaret(TextPos caret, bool extend);
     void caretPut();
-    TextPos moved(TextPos from, int kind);
-    TextPos movedByRows(TextPos from, int rows);
-    void selectWordAt(TextPos pos);
-    void selectLineAt(TextPos pos);
+    void showPutCaret();
 
     LogStore store_;
     LogRows rows_;
@@ -260,9 +250,7 @@ private:
     bool arrivalShown_ = false;
     LogPattern highlight_;
     RowPos top_;
-    TextPos anchor_ = kEnd;
-    TextPos caret_ = kEnd;
-    bool allSelected_ = false;
+    LogSelection selection_;
     bool syncing_ = false;
     qint64 scrollScale_ = 1;
     bool dragging_ = false;

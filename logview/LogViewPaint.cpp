@@ -114,7 +114,7 @@ void LogView::paintEvent(QPaintEvent* event) {
         return;
     TextPos from;
     TextPos to;
-    selectionRange(&from, &to);
+    selection_.range(*this, &from, &to);
     const int rowHeight = cells_.rowHeight();
     const int bandEnd = qMin(viewport()->height(), area.bottom() + 1 + rowHeight);
     const RowPos first = top();

@@ -63,11 +63,9 @@ void LogView::setArrivalTimesShown(bool shown) {
     flush();
     // The same characters stay selected: columns of received lines move by the prefix.
     const int shift = shown ? kArrivalPrefixLength : -kArrivalPrefixLength;
-    for (TextPos* pos : {&anchor_, &caret_}) {
-        if (pos->column != INT_MAX && pos->line < store_.count() &&
-            store_.arrival(pos->line) != LogStore::kNoArrival)
-            pos->column = qMax(0, pos->column + shift);
-    }
+    selection_.shiftColumns(shift, [this](int line) {
+        return line < store_.count() && store_.arrival(line) != LogStore::kNoArrival;
+    });
     arrivalShown_ = shown;
     rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
     relayout();

@@ -28,7 +28,7 @@ LogView::Screen LogView::screenNow() const {
         return screen;
     TextPos from;
     TextPos to;
-    selectionRange(&from, &to);
+    selection_.range(*this, &from, &to);
     const bool selecting = from != to;
     const TextPos caretAt = hasFocus() ? caret() : TextPos{-1, 0};
     RowPos at = top();
