@@ -124,7 +124,7 @@ void LogView::flush() {
             top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
     }
     syncScrollBar();
-    const Screen now = screenNow();
+    const LogScreen now = screenNow();
     repaintChanges(shown_, now);
     shown_ = now;
     firstChangedLine_ = INT_MAX;
@@ -160,7 +160,7 @@ void LogView::changeEvent(QEvent* event) {
         return;
     }
     // Rows may keep their places and still show other glyphs.
-    shown_.valid = false;
+    shown_ = LogScreen();
     cells_ = LogFontCells(font());
     // Only lines with characters beyond ASCII have widths that depend on the font.
     flush();

@@ -20,6 +20,7 @@
 #include "LogFontCells.h"
 #include "LogPattern.h"
 #include "LogRows.h"
+#include "LogScreen.h"
 #include "LogSelection.h"
 #include "LogStore.h"
 #include "LogTextPos.h"
@@ -189,36 +190,9 @@ private:
     qint64 rowsBetween(RowPos from, RowPos to, qint64 limit) const;
     void scrollRows(qint64 rows);
 
-    // What the screen shows, and bringing it up to date (LogViewScreen.cpp). A screen row shows
-    // a row of a line, or nothing below the last line.
-    struct ScreenRow {
-        int line = -1; // -1: below the text
-        int row = 0;
-        int selFrom = 0; // the selected part of the line, as paintRow takes it
-        int selTo = 0;
-        int caretColumn = -1; // the caret's cell on this row, -1 for none
-        int cells = 0;        // how far from the left its glyphs and caret reach, in cells
-        bool loose = false;   // glyphs beyond ASCII, which may reach out of their row
-        bool samePlace(const ScreenRow& o) const { return line == o.line && row == o.row; }
-        bool operator==(const ScreenRow& o) const {
-            return samePlace(o) && selFrom == o.selFrom && selTo == o.selTo &&
-                   caretColumn == o.caretColumn;
-        }
-    };
-    struct Screen {
-        bool valid = false; // false: unknown, the next catch-up repaints everything
-        bool following = false;
-        int columns = 0;
-        int rowHeight = 0;
-        QSize size;
-        std::vector<ScreenRow> rows; // top down; the last may be partly in view
-    };
-    Screen screenNow() const;
-    void repaintChanges(const Screen& was, const Screen& now);
+    LogScreen screenNow() const;
+    void repaintChanges(const LogScreen& was, const LogScreen& now);
     void repaintAll();
-    int scrolledRows(const Screen& was, const Screen& now) const;
-    bool isSame(const Screen& was, const Screen& now, int slot, int shift) const;
-    QRect changedRect(const Screen& was, const Screen& now, int slot, int shift) const;
 
     // Painting (LogViewPaint.cpp).
     struct RowMarks {
@@ -241,7 +215,7 @@ private:
     LogRows rows_;
     LogFontCells cells_;
     int measured_ = 0;               // lines whose width codes are set and counted in rows_
-    Screen shown_;                   // what the screen shows once the repaints asked for are done
+    LogScreen shown_;                // what the screen shows once the repaints asked for are done
     int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows
     bool flushPending_ = false;
     bool followEnd_ = true;
