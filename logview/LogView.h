@@ -38,6 +38,7 @@
 
 class LogLine;
 class LogNewLinesCue;
+struct LogRowMarks;
 
 class LogView : public QAbstractScrollArea, private LogSelection::Text {
     Q_OBJECT
@@ -194,16 +195,7 @@ private:
     void repaintChanges(const LogScreen& was, const LogScreen& now);
     void repaintAll();
 
-    // Painting (LogViewPaint.cpp).
-    struct RowMarks {
-        int selFrom = 0;
-        int selTo = 0;
-        int prefixLength = 0;
-        std::vector<std::pair<int, int>> matches; // [from, to) columns of find matches
-    };
-    RowMarks marksOf(int line, TextPos from, TextPos to) const;
-    void paintRow(QPainter& painter, const LogLine& line, int row, int y,
-                  const RowMarks& marks) const;
+    LogRowMarks marksOf(int line, TextPos from, TextPos to) const;
 
     // Selection and input (LogViewInput.cpp).
     TextPos clamp(TextPos pos) const { return LogSelection::clamp(*this, pos); }

@@ -1,92 +1,15 @@
 // Painting the log: only the rows on screen are decoded and laid out, and searched for the find
-// pattern's matches.
+// pattern's matches; LogRowPainter paints each.
 
 #include "LogLine.h"
+#include "LogRowPainter.h"
 #include "LogView.h"
 
-#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVarLengthArray>
 
-namespace {
-// ASCII glyphs of one cell share the font's pitch, so a run of them is drawn as one string.
-bool drawsInRun(const LogGlyph& glyph, const QString& shown) {
-    return glyph.cells == 1 && glyph.shownLen == 1 && shown.at(glyph.shownPos).unicode() < 0x80;
-}
-
-// Fills in bands: the raster engine hands one large fill to its thread pool, and waking the pool
-// costs more than the fill itself.
-void fillBanded(QPainter& painter, const QRect& rect, const QBrush& brush) {
-    const int band = qMax(1, (1 << 14) / qMax(1, rect.width()));
-    for (int y = rect.top(); y <= rect.bottom(); y += band)
-        painter.fillRect(QRect(rect.left(), y, rect.width(), qMin(band, rect.bottom() + 1 - y)),
-                         brush);
-}
-
-// Draws ASCII glyphs first .. last-1 from the font's glyph table at positions of the grid,
-// without shaping; false when the font lacks one of them.
-bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<LogGlyph>& glyphs,
-               int first, int last, const QString& shown, QPointF origin) {
-    QVarLengthArray<quint32, 256> indexes;
-    QVarLengthArray<QPointF, 256> positions;
-    for (int i = first; i < last; ++i) {
-        const quint32 index = cells.asciiGlyph(shown.at(glyphs[size_t(i)].shownPos).unicode());
-        if (index == 0)
-            return false;
-        indexes.append(index);
-        positions.append(QPointF((i - first) * cells.cellWidth(), 0));
-    }
-    QGlyphRun run;
-    run.setRawFont(cells.rawFont());
-    run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
-    painter.drawGlyphRun(origin, run);
-    return true;
-}
-
-// Matches of the find pattern are framed in the selection's colour, so the current match (the
-// selection, filled) stands out among them.
-QColor matchFrame(const QPalette& colours) {
-    QColor colour = colours.color(QPalette::Highlight);
-    colour.setAlpha(255);
-    return colour;
-}
-
-// The arrival-time prefix: the text's colour, dimmed, so the eye finds the text first.
-QColor prefixColour(const QPalette& colours) {
-    QColor colour = colours.color(QPalette::Text);
-    colour.setAlpha(colour.alpha() * 5 / 8);
-    return colour;
-}
-
-// Where the matches among glyphs first .. last-1 of a row are: a rectangle each, `cell` being
-// the row's first cell.
-std::vector<QRectF> cellsOfMatches(const std::vector<LogGlyph>& glyphs, int first, int last,
-                                   const std::vector<std::pair<int, int>>& matches, QRectF cell) {
-    std::vector<QRectF> cells;
-    for (const auto& [from, to] : matches) {
-        int left = INT_MAX;
-        int right = -1;
-        for (int i = first; i < last; ++i) {
-            const LogGlyph& g = glyphs[size_t(i)];
-            if (g.textPos >= from && g.textPos < to) {
-                left = qMin(left, g.column);
-                right = qMax(right, g.column + g.cells);
-            }
-        }
-        if (right > left)
-            cells.push_back(cell.translated(left * cell.width(), 0)
-                                .adjusted(0, 0, (right - left - 1) * cell.width(), 0));
-    }
-    return cells;
-}
-
-// How a glyph is drawn; a run of glyphs is drawn at once only while this stays the same.
-enum class Mark { Plain, Prefix, Selected };
-} // namespace
-
-LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
-    RowMarks marks;
+LogRowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
+    LogRowMarks marks;
     if (from != to && from.line <= line && line <= to.line) {
         marks.selFrom = line == from.line ? from.column : 0;
         marks.selTo = line == to.line ? to.column : INT_MAX;
@@ -106,10 +29,9 @@ LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
 void LogView::paintEvent(QPaintEvent* event) {
     flush();
     QPainter painter(viewport());
+    LogRowPainter rows(painter, cells_, palette(), kMargin);
     const QRect area = event->rect();
-    for (const QRect& rect : event->region())
-        fillBanded(painter, rect, palette().brush(QPalette::Base));
-    painter.setFont(cells_.font());
+    rows.fillBackground(event->region());
     if (store_.count() == 0)
         return;
     TextPos from;
@@ -129,63 +51,15 @@ void LogView::paintEvent(QPaintEvent* event) {
             continue;
         }
         const LogLine layout = layoutOf(line);
-        const RowMarks marks = marksOf(line, from, to);
+        const LogRowMarks marks = marksOf(line, from, to);
         for (; row < layout.rows() && y < bandEnd; ++row, y += rowHeight)
             if (y + rowHeight > area.top() - reach && y <= area.bottom() + reach)
-                paintRow(painter, layout, row, y, marks);
+                rows.paintRow(layout, row, y, marks);
         if (hasFocus() && line == caret().line) {
             const QPoint cell = layout.cellOf(caret().column);
-            const qreal x = kMargin + cell.x() * cells_.cellWidth();
             const int caretTop = lineTop + cell.y() * rowHeight;
             if (caretTop >= lineTop + (first.line == line ? first.row * rowHeight : 0))
-                painter.fillRect(QRectF(x, caretTop, 1, rowHeight),
-                                 palette().brush(QPalette::Text));
+                rows.paintCaret(cell.x(), caretTop);
         }
     }
-}
-
-void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
-                       const RowMarks& marks) const {
-    const std::vector<LogGlyph>& glyphs = layout.glyphs();
-    const QString& shown = layout.shown();
-    const qreal cellWidth = cells_.cellWidth();
-    const QPalette& colours = palette();
-    auto markOf = [&marks](const LogGlyph& g) {
-        if (g.textPos >= marks.selFrom && g.textPos < marks.selTo)
-            return Mark::Selected;
-        return g.textPos < marks.prefixLength ? Mark::Prefix : Mark::Plain;
-    };
-    int first = 0;
-    int last = 0;
-    layout.rowGlyphs(row, &first, &last);
-    const std::vector<QRectF> matchCells = cellsOfMatches(
-        glyphs, first, last, marks.matches, QRectF(kMargin, y, cellWidth, cells_.rowHeight()));
-    for (int i = first; i < last;) {
-        const LogGlyph& start = glyphs[size_t(i)];
-        const Mark mark = markOf(start);
-        const bool isRun = drawsInRun(start, shown);
-        int next = i + 1;
-        if (isRun)
-            while (next < last && drawsInRun(glyphs[size_t(next)], shown) &&
-                   markOf(glyphs[size_t(next)]) == mark)
-                ++next;
-        const LogGlyph& stop = glyphs[size_t(next) - 1];
-        const qreal x = kMargin + start.column * cellWidth;
-        const QRectF cell(x, y, (stop.column + stop.cells - start.column) * cellWidth,
-                          cells_.rowHeight());
-        if (mark == Mark::Selected)
-            painter.fillRect(cell, colours.brush(QPalette::Highlight));
-        painter.setPen(mark == Mark::Selected ? colours.color(QPalette::HighlightedText)
-                       : mark == Mark::Prefix ? prefixColour(colours)
-                                              : colours.color(QPalette::Text));
-        const QPointF origin(x, y + cells_.ascent());
-        if (!isRun || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
-            painter.drawText(
-                origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
-        i = next;
-    }
-    painter.setPen(matchFrame(colours));
-    painter.setBrush(Qt::NoBrush);
-    for (const QRectF& cell : matchCells)
-        painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
 }
