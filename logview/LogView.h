@@ -18,6 +18,7 @@
 // and received lines can be shown after their arrival times.
 
 #include "LogFontCells.h"
+#include "LogLayout.h"
 #include "LogPattern.h"
 #include "LogRows.h"
 #include "LogScreen.h"
@@ -29,18 +30,14 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QPoint>
-#include <QSize>
 #include <QString>
 
 #include <climits>
-#include <utility>
-#include <vector>
 
-class LogLine;
 class LogNewLinesCue;
 struct LogRowMarks;
 
-class LogView : public QAbstractScrollArea, private LogSelection::Text {
+class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     // A place in the text (LogTextPos.h); kEnd is the end of the log however it grows.
@@ -57,7 +54,7 @@ public:
     // Deletes the last line; does nothing on an empty log.
     void deleteLastLine();
     // Lines in the log; an empty line counts.
-    int lineCount() const override { return store_.count(); }
+    int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
     // Puts the end in view while the view follows it. The caret stays where it is: at the end
@@ -79,7 +76,7 @@ public:
     // Line `index` as shown: its arrival-time prefix while those are shown and it was received,
     // then its text (LogText.h); empty outside the log. Painting, copies and the accessible text
     // all take a line's text from here, and TextPos columns count in it.
-    QString lineText(int index) const override;
+    QString lineText(int index) const;
     // The whole log as plain text, as lineText shows each line, lines joined by '\n'.
     QString toPlainText() const;
 
@@ -87,7 +84,7 @@ public:
     // two spaces (LogArrival.h), the whole log at once. The first line on screen and the
     // selected characters stay.
     void setArrivalTimesShown(bool shown);
-    bool arrivalTimesShown() const { return arrivalShown_; }
+    bool arrivalTimesShown() const { return layout_.arrivalShown(); }
 
     // The lines as stored, for searching them (LogFind); valid while the view lives.
     const LogStore& store() const { return store_; }
@@ -116,8 +113,8 @@ public:
     // Puts the selected text on the clipboard as plain text; nothing without a selection.
     void copy() const;
     // Where the caret and the selection's other end are, clamped to the text.
-    TextPos caret() const { return selection_.caret(*this); }
-    TextPos anchor() const { return selection_.anchor(*this); }
+    TextPos caret() const { return selection_.caret(layout_); }
+    TextPos anchor() const { return selection_.anchor(layout_); }
 
     // The lines on screen, first and last (first > last on an empty log).
     void visibleLines(int* first, int* last);
@@ -153,59 +150,45 @@ protected:
 
 private:
     static constexpr int kMargin = 3; // pixels left and right of the text
+    using RowPos = LogLayout::RowPos;
 
-    // The first row on screen: a line and a row within it.
-    struct RowPos {
-        int line = 0;
-        int row = 0;
-        bool operator<(const RowPos& o) const {
-            return line != o.line ? line < o.line : row < o.row;
-        }
-    };
-
+    // Catching up.
     void scheduleFlush();
     void measureNewLines();
+    void relayout();
+
+    // Following the end, or staying where the user put the view.
     void setFollowEnd(bool follow);
     void followEndAgain();
     void stopFollowing();
     void updateCue();
-    void relayout();
-    void syncScrollBar();
+
+    // Scrolling: the first row on screen and the scroll bar.
     int pageRows() const;
     int columnsForWidth() const;
-    int rowsOf(int line) const override;
-    QPoint cellOf(int line, int column) const override;
-    int columnAt(int line, int row, int cell) const override;
-    // The line's layout as shown, its arrival-time prefix included.
-    LogLine layoutOf(int line) const;
-    QString prefixOf(int line) const;
-    int prefixLength(int line) const;
-    int columnOfByte(int line, QByteArrayView bytes, int byte) const;
     RowPos endTop() const;
     RowPos top() const;
     void setTop(RowPos top);
+    void syncScrollBar();
     void onScrollBarMoved(int value);
-
-    // Geometry (LogViewGeometry.cpp).
-    RowPos stepRows(RowPos at, qint64 rows) const;
-    qint64 rowsBetween(RowPos from, RowPos to, qint64 limit) const;
     void scrollRows(qint64 rows);
 
-    LogScreen screenNow() const;
-    void repaintChanges(const LogScreen& was, const LogScreen& now);
-    void repaintAll();
-
-    LogRowMarks marksOf(int line, TextPos from, TextPos to) const;
-
-    // Selection and input (LogViewInput.cpp).
-    TextPos clamp(TextPos pos) const { return LogSelection::clamp(*this, pos); }
+    // The caret as put by the user, a screen reader or find.
+    TextPos clamp(TextPos pos) const { return LogSelection::clamp(layout_, pos); }
     void moveCaret(TextPos caret, bool extend);
     void caretPut();
     void showPutCaret();
 
+    // The screen.
+    LogScreen screenNow() const;
+    void repaintChanges(const LogScreen& was, const LogScreen& now);
+    void repaintAll();
+    LogRowMarks marksOf(int line, TextPos from, TextPos to) const;
+
     LogStore store_;
     LogRows rows_;
     LogFontCells cells_;
+    LogLayout layout_{store_, rows_, cells_};
     int measured_ = 0;               // lines whose width codes are set and counted in rows_
     LogScreen shown_;                // what the screen shows once the repaints asked for are done
     int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows
@@ -213,7 +196,6 @@ private:
     bool followEnd_ = true;
     int linesWhenLeft_ = 0; // lines in the log when the view stopped following the end
     LogNewLinesCue* cue_;
-    bool arrivalShown_ = false;
     LogPattern highlight_;
     RowPos top_;
     LogSelection selection_;

@@ -1,7 +1,8 @@
-// What users do with the log: select with mouse and keyboard, copy, scroll by keys, the context
-// menu.
+// How the log view answers Qt's events: paints, resizes, font and palette changes, the scroll
+// bar, the wheel, keys, the mouse and the context menu.
 
 #include "LogLine.h"
+#include "LogRowPainter.h"
 #include "LogView.h"
 
 #include <QApplication>
@@ -10,7 +11,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyleHints>
+#include <QWheelEvent>
 
 namespace {
 
@@ -38,73 +43,87 @@ constexpr KeyMove kKeyMoves[] = {
 
 } // namespace
 
-bool LogView::hasSelection() const {
-    return !selection_.isEmpty(*this);
-}
-
-QString LogView::selectedText() const {
-    if (selection_.allSelected())
-        return toPlainText();
+// Paints the rows that meet the region asked for, and the rows beside them whose glyphs beyond
+// ASCII may reach into it; Qt clips the painting to the region. Only these lines are decoded,
+// laid out and searched for the find pattern's matches.
+void LogView::paintEvent(QPaintEvent* event) {
+    flush();
+    QPainter painter(viewport());
+    LogRowPainter rows(painter, cells_, palette(), kMargin);
+    const QRect area = event->rect();
+    rows.fillBackground(event->region());
+    if (store_.count() == 0)
+        return;
     TextPos from;
     TextPos to;
-    selection_.range(*this, &from, &to);
-    if (from == to)
-        return QString();
-    QString text;
-    for (int line = from.line; line <= to.line; ++line) {
-        const QString whole = lineText(line);
-        const int start = line == from.line ? from.column : 0;
-        const int end = line == to.line ? to.column : int(whole.size());
-        if (line > from.line)
-            text += u'\n';
-        text += QStringView(whole).mid(start, end - start);
+    selection_.range(layout_, &from, &to);
+    const int rowHeight = cells_.rowHeight();
+    const int bandEnd = qMin(viewport()->height(), area.bottom() + 1 + rowHeight);
+    const RowPos first = top();
+    int y = 0;
+    for (int line = first.line, row = first.row; line < store_.count() && y < bandEnd;
+         ++line, row = 0) {
+        const int lineTop = y - row * rowHeight;
+        const int lineEnd = lineTop + layout_.rowsOf(line) * rowHeight;
+        const int reach = store_.widthCode(line) & LogLine::kFontBit ? rowHeight : 0;
+        if (lineEnd <= area.top() - reach || lineTop > area.bottom() + reach) {
+            y = lineEnd;
+            continue;
+        }
+        const LogLine layout = layout_.layoutOf(line);
+        const LogRowMarks marks = marksOf(line, from, to);
+        for (; row < layout.rows() && y < bandEnd; ++row, y += rowHeight)
+            if (y + rowHeight > area.top() - reach && y <= area.bottom() + reach)
+                rows.paintRow(layout, row, y, marks);
+        if (hasFocus() && line == caret().line) {
+            const QPoint cell = layout.cellOf(caret().column);
+            const int caretTop = lineTop + cell.y() * rowHeight;
+            if (caretTop >= lineTop + (first.line == line ? first.row * rowHeight : 0))
+                rows.paintCaret(cell.x(), caretTop);
+        }
     }
-    return text;
 }
 
-void LogView::setSelection(TextPos anchor, TextPos caret) {
-    selection_.select(*this, anchor, caret);
-    showPutCaret();
+void LogView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
 }
 
-void LogView::clearSelection() {
-    selection_.clear(*this);
-    caretPut();
-    viewport()->update();
-}
-
-void LogView::selectAll() {
-    selection_.selectAll();
-    viewport()->update();
-}
-
-void LogView::copy() const {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
-}
-
-// The caret stays where it was put while lines arrive. While the view follows the end, a caret
-// put at the end with nothing selected stays at the end as the text grows, and a caret put off
-// the last line stops the following, so the caret stays in view.
-void LogView::caretPut() {
-    if (!followEnd_ || selection_.caretAtEnd())
+void LogView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() != QEvent::FontChange) {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+            repaintAll();
         return;
-    selection_.stickToEnd(*this);
-    if (!selection_.caretAtEnd() && caret().line < store_.count() - 1)
-        stopFollowing();
+    }
+    // Rows may keep their places and still show other glyphs.
+    shown_ = LogScreen();
+    cells_ = LogFontCells(font());
+    // Only lines with characters beyond ASCII have widths that depend on the font.
+    flush();
+    rows_.clear();
+    for (int i = 0; i < measured_; ++i) {
+        quint16 code = store_.widthCode(i);
+        if (code & LogLine::kFontBit) {
+            code = LogLine::measure(store_.bytes(i), cells_);
+            store_.setWidthCode(i, code);
+        }
+        rows_.add(i, code, store_.hasArrival(i));
+    }
+    relayout();
 }
 
-void LogView::showPutCaret() {
-    caretPut();
-    if (selection_.caretAtEnd())
-        followEndAgain();
-    ensureVisible(caret());
-    viewport()->update();
+void LogView::scrollContentsBy(int, int) {
+    if (!syncing_)
+        onScrollBarMoved(verticalScrollBar()->value());
 }
 
-void LogView::moveCaret(TextPos caret, bool extend) {
-    selection_.moveTo(*this, caret, extend);
-    showPutCaret();
+void LogView::wheelEvent(QWheelEvent* event) {
+    wheelRest_ += event->angleDelta().y();
+    const int notches = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    scrollRows(-qint64(notches) * QApplication::wheelScrollLines());
+    event->accept();
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -121,7 +140,7 @@ void LogView::keyPressEvent(QKeyEvent* event) {
         for (const KeyMove& key : kKeyMoves) {
             const bool select = event->matches(key.select);
             if (select || event->matches(key.move)) {
-                selection_.move(*this, key.kind, select, pageRows());
+                selection_.move(layout_, key.kind, select, pageRows());
                 showPutCaret();
                 return;
             }
@@ -142,7 +161,7 @@ void LogView::mousePressEvent(QMouseEvent* event) {
             QApplication::startDragDistance();
     lastDoubleClick_.invalidate();
     if (tripleClick) {
-        selection_.selectLineAt(*this, pos);
+        selection_.selectLineAt(layout_, pos);
         showPutCaret();
         return;
     }
@@ -179,7 +198,7 @@ void LogView::mouseDoubleClickEvent(QMouseEvent* event) {
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     flush();
     doubleClickPoint_ = event->position().toPoint();
-    selection_.selectWordAt(*this, positionAt(doubleClickPoint_));
+    selection_.selectWordAt(layout_, positionAt(doubleClickPoint_));
     showPutCaret();
     lastDoubleClick_.start();
     dragging_ = false;
