@@ -1,0 +1,191 @@
+#include "LogLayout.h"
+
+#include "LogArrival.h"
+#include "LogHexDump.h"
+#include "LogText.h"
+
+#include <algorithm>
+
+LogLayout::LogLayout(const LogStore& store, const LogRows& rows, const LogFontCells& cells)
+    : store_(store), rows_(rows), cells_(cells) {}
+
+QString LogLayout::lineText(int line) const {
+    if (line < 0 || line >= store_.count())
+        return QString();
+    if (textMode() == LogTextMode::Hex)
+        return prefixOf(line) + logHexDump::text(store_.bytes(line));
+    return prefixOf(line) + logText(shownTextOf(line).bytes());
+}
+
+LogShownText LogLayout::shownTextOf(int line) const {
+    const LogTextMode mode = textMode();
+    return store_.shownText(line, mode == LogTextMode::Hex ? LogTextMode::Raw : mode);
+}
+
+QString LogLayout::wholeText() const {
+    if (textMode() == LogTextMode::Hex) {
+        QString text;
+        for (int i = 0; i < store_.count(); ++i)
+            text += (i > 0 ? QStringLiteral("\n") : QString()) + lineText(i);
+        return text;
+    }
+    // One decoder writing into one buffer: copying ten million lines costs one allocation, not
+    // one per line, and each line decodes as lineText would; the board's style is followed from
+    // line to line, not looked up for each.
+    QStringDecoder decoder = logTextDecoder();
+    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
+    QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
+    QChar* out = text.data();
+    QChar* const start = out;
+    const bool styled = textMode() == LogTextMode::Styled;
+    LogEscapeState style;
+    for (int i = 0; i < store_.count(); ++i) {
+        if (i > 0)
+            *out++ = u'\n';
+        const bool arrived = store_.arrival(i) != LogStore::kNoArrival;
+        if (arrivalShown_ && arrived)
+            out = writeArrivalPrefix(out, store_.arrival(i));
+        const QByteArrayView bytes = store_.bytes(i);
+        if (styled && arrived)
+            out = decoder.appendToBuffer(out, LogShownText::styled(bytes, style).bytes());
+        else
+            out = decoder.appendToBuffer(out, bytes);
+        store_.followStyle(i, style);
+    }
+    text.truncate(out - start);
+    return text;
+}
+
+int LogLayout::rowsOf(int line) const {
+    const LogRows::Line counted = LogRows::lineOf(store_, line);
+    if (rows_.rowsAreNominal(counted))
+        return rows_.nominalRows(counted);
+    return layoutOf(line).rows();
+}
+
+bool LogLayout::isLoose(int line) const {
+    return shownWidthCode(line) & LogLine::kFontBit;
+}
+
+quint16 LogLayout::shownWidthCode(int line) const {
+    switch (textMode()) {
+    case LogTextMode::Styled:
+        return store_.widthCode(line);
+    case LogTextMode::Raw:
+        return store_.rawWidthCode(line);
+    case LogTextMode::Hex:
+        break;
+    }
+    return LogLine::kWidthLimit;
+}
+
+QPoint LogLayout::cellOf(int line, int column) const {
+    return layoutOf(line).cellOf(column);
+}
+
+int LogLayout::columnAt(int line, int row, int cell) const {
+    return layoutOf(line).positionAt(row, cell);
+}
+
+LogLine LogLayout::layoutOf(int line) const {
+    if (textMode() == LogTextMode::Hex)
+        return LogLine::hexDump(store_.bytes(line), cells_, rows_.columns(), prefixOf(line));
+    return LogLine(shownTextOf(line), cells_, rows_.columns(), prefixOf(line));
+}
+
+QString LogLayout::prefixOf(int line) const {
+    if (!arrivalShown_)
+        return QString();
+    const qint64 arrival = store_.arrival(line);
+    return arrival == LogStore::kNoArrival ? QString() : arrivalPrefix(arrival);
+}
+
+int LogLayout::prefixLength(int line) const {
+    return arrivalShown_ && store_.arrival(line) != LogStore::kNoArrival ? kArrivalPrefixLength : 0;
+}
+
+int LogLayout::columnOfByte(int line, QByteArrayView bytes, int byte) const {
+    byte = qBound(0, byte, int(bytes.size()));
+    if (textMode() == LogTextMode::Hex)
+        return prefixLength(line) + logHexDump::columnOfByte(byte, bytes.size());
+    const LogShownText shown = shownTextOf(line);
+    if (shown.hidesBytes()) {
+        bytes = shown.bytes();
+        byte = int(shown.shownOffset(byte));
+    }
+    return prefixLength(line) + logTextUnits(bytes.first(byte));
+}
+
+LogTextPos LogLayout::positionOfByte(int line, int byte) const {
+    if (line < 0 || line >= store_.count())
+        return LogSelection::clamp(*this, {line, 0});
+    return {line, columnOfByte(line, store_.bytes(line), byte)};
+}
+
+int LogLayout::byteOfPosition(LogTextPos pos) const {
+    pos = LogSelection::clamp(*this, pos);
+    if (store_.count() == 0)
+        return 0;
+    const QByteArrayView bytes = store_.bytes(pos.line);
+    // The first byte whose text before it reaches the column.
+    int low = 0;
+    int high = int(bytes.size());
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (columnOfByte(pos.line, bytes, mid) < pos.column)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+LogLayout::RowPos LogLayout::stepRows(RowPos at, qint64 rows) const {
+    const int lastLine = store_.count() - 1;
+    while (rows > 0) {
+        const int lineRows = rowsOf(at.line);
+        if (at.row + rows < lineRows) {
+            at.row += int(rows);
+            break;
+        }
+        if (at.line == lastLine) {
+            at.row = lineRows - 1;
+            break;
+        }
+        rows -= lineRows - at.row;
+        at = RowPos{at.line + 1, 0};
+    }
+    while (rows < 0) {
+        if (at.row + rows >= 0) {
+            at.row += int(rows);
+            break;
+        }
+        if (at.line == 0) {
+            at.row = 0;
+            break;
+        }
+        rows += at.row + 1;
+        at = RowPos{at.line - 1, rowsOf(at.line - 1) - 1};
+    }
+    return at;
+}
+
+qint64 LogLayout::rowsBetween(RowPos from, RowPos to, qint64 limit) const {
+    if (from.line == to.line)
+        return to.row - from.row;
+    qint64 rows = rowsOf(from.line) - from.row;
+    for (int line = from.line + 1; line < to.line && rows < limit; ++line)
+        rows += rowsOf(line);
+    return rows + to.row;
+}
+
+LogLayout::RowPos LogLayout::endTop(int pageRows) const {
+    int need = pageRows;
+    for (int line = store_.count() - 1; line >= 0; --line) {
+        const int rows = rowsOf(line);
+        if (rows >= need)
+            return RowPos{line, rows - need};
+        need -= rows;
+    }
+    return RowPos();
+}
