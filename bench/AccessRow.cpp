@@ -2,12 +2,10 @@
 
 #include "Feeder.h"
 #include "LogView.h"
-#include "Row.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMap>
 
 #include <cstdio>
 #include <functional>
@@ -60,29 +58,6 @@ AccessResult runAccessRow(qint64 lines) {
         });
     }
     return result;
-}
-
-QString AccessResult::toLine() const {
-    return QStringLiteral("ACCESS first=%1 count=%2 start=%3 middle=%4 end=%5 same=%6")
-        .arg(firstMs)
-        .arg(countMs)
-        .arg(startMs)
-        .arg(middleMs)
-        .arg(endMs)
-        .arg(int(sameText));
-}
-
-bool AccessResult::fromLine(const QString& line, AccessResult* result) {
-    if (!line.startsWith(QLatin1String("ACCESS ")))
-        return false;
-    const QMap<QString, QString> w = wordsOf(line);
-    result->firstMs = w.value(QStringLiteral("first")).toDouble();
-    result->countMs = w.value(QStringLiteral("count")).toDouble();
-    result->startMs = w.value(QStringLiteral("start")).toDouble();
-    result->middleMs = w.value(QStringLiteral("middle")).toDouble();
-    result->endMs = w.value(QStringLiteral("end")).toDouble();
-    result->sameText = w.value(QStringLiteral("same")) == QLatin1String("1");
-    return true;
 }
 
 void printAccess(qint64 lines, const AccessResult* result) {

@@ -7,6 +7,15 @@
 #include <QString>
 #include <QtGlobal>
 
+struct AccessPlan {
+    qint64 lines = 0; // lines of 80 bytes in the log
+
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("access", self.lines);
+    }
+};
+
 struct AccessResult {
     double firstMs = 0; // the first count, which builds the index
     double countMs = 0; // the worst count after it
@@ -15,8 +24,15 @@ struct AccessResult {
     double endMs = 0;
     bool sameText = false; // the ranges are the log's text
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, AccessResult* result);
+    static constexpr char kName[] = "ACCESS";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("first", self.firstMs);
+        visit("count", self.countMs);
+        visit("start", self.startMs);
+        visit("middle", self.middleMs);
+        visit("end", self.endMs);
+        visit("same", self.sameText);
+    }
 };
 
 // Fills a log view with `lines` lines of 80 bytes and asks its text interface.

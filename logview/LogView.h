@@ -39,6 +39,10 @@ class LogNewLinesCue;
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Pixels left and right of the text; what else shows the log's rows (the bench's floor)
+    // wraps them at the same width.
+    static constexpr int kMargin = 3;
+
     // A place in the text: a line and a UTF-16 offset in its decoded text. INT_MAX for either
     // stands for "the last" (line) or "the end" (offset), so {INT_MAX, INT_MAX} is the end of the
     // log however it grows.
@@ -154,8 +158,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    static constexpr int kMargin = 3; // pixels left and right of the text
-
     // The first row on screen: a line and a row within it.
     struct RowPos {
         int line = 0;
