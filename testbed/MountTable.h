@@ -18,6 +18,7 @@
 
 class MountTable {
 public:
+    // The mounts the table starts with: the desktop's system mounts, or "/" alone.
     enum class System { Desktop, RootOnly };
     struct Mount {
         QString mountPoint;
