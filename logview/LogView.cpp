@@ -1,11 +1,11 @@
 #include "LogView.h"
 
-#include "LogAccessible.h"
 #include "LogArrival.h"
 #include "LogLine.h"
 #include "LogNewLinesCue.h"
 #include "LogScrollBar.h"
 #include "LogText.h"
+#include "accessible/LogAccessible.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -133,8 +133,10 @@ void LogView::flush() {
 
 void LogView::measureNewLines() {
     for (int i = measured_; i < store_.count(); ++i) {
-        const quint16 code = LogLine::measure(store_.bytes(i), cells_);
+        int units = 0;
+        const quint16 code = LogLine::measure(store_.bytes(i), cells_, &units);
         store_.setWidthCode(i, code);
+        store_.setTextUnits(i, units);
         rows_.add(i, code, store_.hasArrival(i));
     }
     measured_ = store_.count();

@@ -2,12 +2,12 @@
 // the new lines; arrival times before received lines, in the view, in copies and in what screen
 // readers get; find matches highlighted on screen.
 
-#include "LogAccessible.h"
 #include "LogArrival.h"
 #include "LogNewLinesCue.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
 #include "QtPrinters.h"
+#include "accessible/LogAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
