@@ -1,5 +1,8 @@
 #include "LogEscapes.h"
 
+#include <QVarLengthArray>
+
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -27,12 +30,41 @@ bool opensCommandString(uchar b) {
     return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
 }
 
-// One parameter of a select-graphic-rendition sequence: its value and any sub-values after colons.
-// A missing value (as in "1;;4" or "38:2::1:2:3") is -1.
-using Parameter = std::vector<int>;
+// A short list kept in place, so reading a rendition allocates nothing: every line of a coloured
+// board holds a few.
+template <typename T, int N> class FixedList {
+public:
+    size_t size() const { return size_t(size_); }
+    const T& operator[](size_t i) const { return items_[i]; }
+    T& back() { return items_[size_t(size_) - 1]; }
+    // False when the list is full.
+    bool push_back(const T& item) {
+        if (size_ == N)
+            return false;
+        items_[size_t(size_++)] = item;
+        return true;
+    }
 
-std::optional<std::vector<Parameter>> parametersOf(const QByteArray& sequence) {
-    std::vector<Parameter> parameters(1, Parameter(1, -1));
+private:
+    std::array<T, N> items_{};
+    int size_ = 0;
+};
+
+// One parameter of a select-graphic-rendition sequence: its value and any sub-values after colons
+// (38:2:space:r:g:b has the most a known one has). A missing value (as in "1;;4" or
+// "38:2::1:2:3") is -1.
+using Parameter = FixedList<int, 8>;
+using Parameters = FixedList<Parameter, LogEscapes::kMaxParameters>;
+
+Parameter missing() {
+    Parameter p;
+    p.push_back(-1);
+    return p;
+}
+
+std::optional<Parameters> parametersOf(QByteArrayView sequence) {
+    Parameters parameters;
+    parameters.push_back(missing());
     for (const char c : sequence) {
         int& value = parameters.back().back();
         if (c >= '0' && c <= '9') {
@@ -40,11 +72,11 @@ std::optional<std::vector<Parameter>> parametersOf(const QByteArray& sequence) {
             if (value > kMaxValue)
                 return std::nullopt;
         } else if (c == ':') {
-            parameters.back().push_back(-1);
-        } else if (c == ';') {
-            if (int(parameters.size()) == LogEscapes::kMaxParameters)
+            if (!parameters.back().push_back(-1))
                 return std::nullopt;
-            parameters.emplace_back(1, -1);
+        } else if (c == ';') {
+            if (!parameters.push_back(missing()))
+                return std::nullopt;
         } else {
             return std::nullopt; // a private marker or an intermediate: not a rendition
         }
@@ -71,7 +103,7 @@ std::optional<LogColour> colourOfSubValues(const Parameter& p) {
 
 // The colour of an extended colour parameter given as the parameters after it (38;5;n or
 // 38;2;r;g;b); advances `at` past what it takes.
-std::optional<LogColour> colourOfParameters(const std::vector<Parameter>& ps, size_t& at) {
+std::optional<LogColour> colourOfParameters(const Parameters& ps, size_t& at) {
     auto plain = [&](size_t i) { return i < ps.size() && ps[i].size() == 1 ? ps[i][0] : -1; };
     const int kind = plain(at + 1);
     if (kind == 5 && isColourComponent(plain(at + 2))) {
@@ -86,7 +118,7 @@ std::optional<LogColour> colourOfParameters(const std::vector<Parameter>& ps, si
     return std::nullopt;
 }
 
-std::optional<LogColour> extendedColour(const std::vector<Parameter>& ps, size_t& at) {
+std::optional<LogColour> extendedColour(const Parameters& ps, size_t& at) {
     return ps[at].size() > 1 ? colourOfSubValues(ps[at]) : colourOfParameters(ps, at);
 }
 
@@ -165,11 +197,11 @@ bool applyCode(int code, LogStyle& style) {
 
 // The style after the rendition `sequence` (its parameters, without ESC [ and m), or nothing when
 // the sequence is not one this log can read whole.
-std::optional<LogStyle> renditionOf(const QByteArray& sequence, LogStyle style) {
+std::optional<LogStyle> renditionOf(QByteArrayView sequence, LogStyle style) {
     const auto parameters = parametersOf(sequence);
     if (!parameters)
         return std::nullopt;
-    const std::vector<Parameter>& ps = *parameters;
+    const Parameters& ps = *parameters;
     for (size_t at = 0; at < ps.size(); ++at) {
         const int code = ps[at][0];
         if (code == 38 || code == 48) {
@@ -194,9 +226,17 @@ public:
     Reader(QByteArrayView bytes, LogEscapeState& state, QByteArray* shown)
         : bytes_(bytes), state_(state), runs_(nullptr), shown_(shown) {}
 
+    // The sequence being read is kept here while the line lasts, and in the state only across a
+    // line's end, so reading a line allocates nothing for it.
     void readAll() {
+        if (state_.within == Within::ControlSequence)
+            sequence_.append(state_.sequence.constData(), state_.sequence.size());
         while (at_ < bytes_.size())
             step(uchar(bytes_[at_]));
+        if (state_.within == Within::ControlSequence)
+            state_.sequence = QByteArray(sequence_.constData(), sequence_.size());
+        else if (!state_.sequence.isEmpty())
+            state_.sequence.clear();
     }
 
 private:
@@ -236,7 +276,7 @@ private:
     void afterEscape(uchar b) {
         if (b == '[') {
             state_.within = Within::ControlSequence;
-            state_.sequence.clear();
+            sequence_.clear();
         } else if (opensCommandString(b)) {
             state_.within = Within::CommandString;
         } else if (isIntermediateByte(b)) {
@@ -265,7 +305,7 @@ private:
     }
 
     void inControlSequence(uchar b) {
-        QByteArray& sequence = state_.sequence;
+        auto& sequence = sequence_;
         if (shown_) {
             // Where a sequence ends does not depend on its parameters.
             if (isParameterByte(b) || isIntermediateByte(b) || isFinalByte(b))
@@ -284,7 +324,8 @@ private:
         }
         if (isFinalByte(b)) {
             if (b == 'm') {
-                if (const auto style = renditionOf(sequence, state_.style))
+                if (const auto style = renditionOf(
+                        QByteArrayView(sequence.constData(), sequence.size()), state_.style))
                     state_.style = *style;
             }
             ++at_;
@@ -330,6 +371,7 @@ private:
     LogEscapeState& state_;
     std::vector<LogStyledRun>* runs_;
     QByteArray* shown_ = nullptr;
+    QVarLengthArray<char, kMaxSequenceBytes> sequence_;
     qsizetype at_ = 0;
     qsizetype escapeAt_ = -1; // the ESC being read, when it is on this line
 };

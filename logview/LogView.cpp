@@ -127,16 +127,19 @@ void LogView::flush() {
 void LogView::measureNewLines() {
     LogEscapeState style =
         measured_ < store_.count() ? store_.styleAt(measured_) : LogEscapeState();
+    QByteArray shown; // what a line shows, its room kept from line to line
     for (int i = measured_; i < store_.count(); ++i) {
         const QByteArrayView bytes = store_.bytes(i);
         int rawUnits = 0;
         const quint16 rawCode = LogLine::measure(bytes, cells_, &rawUnits);
         quint16 code = rawCode;
         int units = rawUnits;
-        if (store_.hasArrival(i)) {
-            const LogShownText shown = LogShownText::styled(bytes, style);
-            if (shown.hidesBytes())
-                code = LogLine::measure(shown.bytes(), cells_, &units);
+        if (store_.hasArrival(i) && (!LogEscapes::isPlainText(bytes) ||
+                                     style.within != LogEscapeState::Within::Text)) {
+            LogEscapeState reading = style;
+            shown.resize(0);
+            LogEscapes::appendShown(bytes, reading, shown);
+            code = LogLine::measure(shown, cells_, &units);
         }
         store_.followStyle(i, style);
         store_.setWidthCodes(i, code, rawCode);
