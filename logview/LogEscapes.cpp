@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    std::array<T, N> items_{};
+    std::array<T, N> items_; // only the first size_ are set
     int size_ = 0;
 };
 
@@ -62,26 +62,27 @@ Parameter missing() {
     return p;
 }
 
-std::optional<Parameters> parametersOf(QByteArrayView sequence) {
-    Parameters parameters;
+// Reads the parameters of `sequence` into `parameters` (empty); false when they are not a
+// rendition's.
+bool readParameters(QByteArrayView sequence, Parameters& parameters) {
     parameters.push_back(missing());
     for (const char c : sequence) {
         int& value = parameters.back().back();
         if (c >= '0' && c <= '9') {
             value = (value < 0 ? 0 : value) * 10 + (c - '0');
             if (value > kMaxValue)
-                return std::nullopt;
+                return false;
         } else if (c == ':') {
             if (!parameters.back().push_back(-1))
-                return std::nullopt;
+                return false;
         } else if (c == ';') {
             if (!parameters.push_back(missing()))
-                return std::nullopt;
+                return false;
         } else {
-            return std::nullopt; // a private marker or an intermediate: not a rendition
+            return false; // a private marker or an intermediate: not a rendition
         }
     }
-    return parameters;
+    return true;
 }
 
 bool isColourComponent(int value) {
@@ -198,10 +199,9 @@ bool applyCode(int code, LogStyle& style) {
 // The style after the rendition `sequence` (its parameters, without ESC [ and m), or nothing when
 // the sequence is not one this log can read whole.
 std::optional<LogStyle> renditionOf(QByteArrayView sequence, LogStyle style) {
-    const auto parameters = parametersOf(sequence);
-    if (!parameters)
+    Parameters ps;
+    if (!readParameters(sequence, ps))
         return std::nullopt;
-    const Parameters& ps = *parameters;
     for (size_t at = 0; at < ps.size(); ++at) {
         const int code = ps[at][0];
         if (code == 38 || code == 48) {
@@ -304,35 +304,34 @@ private:
         state_.within = Within::Text; // anything else ends it unread
     }
 
-    void inControlSequence(uchar b) {
-        auto& sequence = sequence_;
-        if (shown_) {
-            // Where a sequence ends does not depend on its parameters.
-            if (isParameterByte(b) || isIntermediateByte(b) || isFinalByte(b))
-                ++at_;
+    // Reads on to the sequence's end, or the line's, in one loop: a board's lines hold several.
+    void inControlSequence(uchar) {
+        for (; at_ < bytes_.size(); ++at_) {
+            const uchar b = uchar(bytes_[at_]);
             if (!isParameterByte(b) && !isIntermediateByte(b))
-                state_.within = Within::Text;
-            return;
-        }
-        if (isParameterByte(b) || isIntermediateByte(b)) {
-            if (sequence.size() < kMaxSequenceBytes)
-                sequence.append(char(b));
+                return endControlSequence(b);
+            // Where a sequence ends does not depend on its parameters: only the style needs them.
+            if (shown_)
+                continue;
+            if (sequence_.size() < kMaxSequenceBytes)
+                sequence_.append(char(b));
             else
-                sequence[0] = '!'; // marks it overlong: no rendition starts with an intermediate
-            ++at_;
-            return;
+                sequence_[0] = '!'; // marks it overlong: no rendition starts with an intermediate
         }
+    }
+
+    void endControlSequence(uchar b) {
         if (isFinalByte(b)) {
-            if (b == 'm') {
+            if (b == 'm' && !shown_) {
                 if (const auto style = renditionOf(
-                        QByteArrayView(sequence.constData(), sequence.size()), state_.style))
+                        QByteArrayView(sequence_.constData(), sequence_.size()), state_.style))
                     state_.style = *style;
             }
             ++at_;
         }
         // A byte that cannot stand in a control sequence ends it without effect and is read
         // afresh.
-        sequence.clear();
+        sequence_.clear();
         state_.within = Within::Text;
     }
 

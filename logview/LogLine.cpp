@@ -37,16 +37,28 @@ QString picture(char32_t ch, int width) {
 } // namespace
 
 quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
-    int width = 0;
+    // Most lines are printable ASCII, one cell a byte, and other controls than a tab two: one
+    // pass that the compiler can widen tells them, without a branch a byte.
+    int controls = 0;
+    uchar seen = 0;
+    bool tab = false;
     for (const char c : bytes) {
         const uchar b = uchar(c);
-        if (b >= 0x80) {
-            const LogLine line(bytes, cells, 1 << 30);
-            if (textUnits)
-                *textUnits = int(line.text().size());
-            return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
-        }
-        width += pictureCells(b, width);
+        seen |= b;
+        controls += b < 0x20 || b == 0x7f;
+        tab |= b == '\t';
+    }
+    if (seen >= 0x80) {
+        const LogLine line(bytes, cells, 1 << 30);
+        if (textUnits)
+            *textUnits = int(line.text().size());
+        return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
+    }
+    int width = int(bytes.size()) + controls;
+    if (tab) {
+        width = 0;
+        for (const char c : bytes)
+            width += pictureCells(uchar(c), width);
     }
     if (textUnits)
         *textUnits = int(bytes.size());

@@ -94,8 +94,21 @@ LogShownText LogStore::shownText(int index, LogTextMode mode) const {
     return LogShownText::styled(bytes(index), styleAt(index));
 }
 
-// Follows only where lines stand among sequences, as follow() does with the style too: what shows
-// does not depend on the style.
+// Follows only where lines stand among sequences, as follow() does with the style too.
+void LogStore::followShown(int index, LogEscapeState& state, QByteArray& shown) const {
+    const QByteArrayView line = bytes(index);
+    const quint8 lineMarks = marks(index);
+    if (!hasArrival(index)) {
+        shown.append(line.data(), line.size());
+    } else {
+        LogEscapes::appendShown(line, state, shown);
+        if (!(lineMarks & CutByCap))
+            state.endLine();
+    }
+    if (lineMarks & StyleAnew)
+        state = LogEscapeState();
+}
+
 void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const {
     const Segment& segment = segments_[size_t(index)];
     text.resize(0);

@@ -66,6 +66,10 @@ public:
     // What line `index` shows under `mode`: a received line with its sequences hidden (Styled),
     // else its bytes; the program's own lines show their bytes under any mode.
     LogShownText shownText(int index, LogTextMode mode) const;
+    // Appends to `shown` what line `index` shows with its sequences hidden, taking `state` from
+    // where the line starts to where the next one does as far as where they stand among
+    // sequences: their style is left behind, since what shows does not depend on it.
+    void followShown(int index, LogEscapeState& state, QByteArray& shown) const;
     // The text segment `index` shows with its sequences hidden, for searching it: its lines'
     // shown bytes into `text`, where each ends into `ends`.
     void shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const;

@@ -125,7 +125,8 @@ void LogView::flush() {
 // A line is measured as it shows and as it shows raw, so switching how lines show counts rows
 // without measuring a line again.
 void LogView::measureNewLines() {
-    LogEscapeState style =
+    // Where the lines stand among sequences; their style does not change what shows.
+    LogEscapeState among =
         measured_ < store_.count() ? store_.styleAt(measured_) : LogEscapeState();
     QByteArray shown; // what a line shows, its room kept from line to line
     for (int i = measured_; i < store_.count(); ++i) {
@@ -134,14 +135,13 @@ void LogView::measureNewLines() {
         const quint16 rawCode = LogLine::measure(bytes, cells_, &rawUnits);
         quint16 code = rawCode;
         int units = rawUnits;
-        if (store_.hasArrival(i) && (!LogEscapes::isPlainText(bytes) ||
-                                     style.within != LogEscapeState::Within::Text)) {
-            LogEscapeState reading = style;
+        // A line without ESC, outside any sequence, shows whole and leaves that so.
+        if (among.within != LogEscapeState::Within::Text || !LogEscapes::isPlainText(bytes)) {
             shown.resize(0);
-            LogEscapes::appendShown(bytes, reading, shown);
-            code = LogLine::measure(shown, cells_, &units);
+            store_.followShown(i, among, shown);
+            if (shown.size() != bytes.size())
+                code = LogLine::measure(shown, cells_, &units);
         }
-        store_.followStyle(i, style);
         store_.setWidthCodes(i, code, rawCode);
         store_.setTextUnits(i, units, rawUnits);
         rows_.add(i, LogRows::lineOf(store_, i));
