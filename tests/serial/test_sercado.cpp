@@ -350,7 +350,8 @@ TEST_F(OpenPort, InQueueCountsWhatWaits) {
 // The window waits for a refill only after this count: one a full queue never shows would end a
 // busy board's tick whenever the kernel had not yet moved the next bytes in.
 TEST_F(OpenPort, InQueueOfABoardHeldBackIsTheFullCount) {
-    ASSERT_TRUE(board.send(QByteArray(2 * 4096, 'x'), 5000));
+    const QByteArray moreThanTheQueueHolds(5000, 'x');
+    ASSERT_TRUE(board.send(moreThanTheQueueHolds, 5000));
     EXPECT_EQ(sercado.InQueue(), TSercado::kFullInQueue);
 }
 
