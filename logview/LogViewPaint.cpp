@@ -93,10 +93,9 @@ LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
     }
     marks.prefixLength = prefixLength(line);
     const QByteArrayView bytes = store_.bytes(line);
-    const qsizetype length = highlight_.length();
-    highlight_.scanLine(bytes, [&](qsizetype at) {
-        marks.matches.emplace_back(columnOfByte(line, bytes, int(at)),
-                                   columnOfByte(line, bytes, int(at + length)));
+    highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
+        marks.matches.emplace_back(columnOfByte(line, bytes, int(start)),
+                                   columnOfByte(line, bytes, int(end)));
     });
     return marks;
 }
