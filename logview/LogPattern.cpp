@@ -115,7 +115,7 @@ void LogPattern::planBytewise() {
 // length.
 void LogPattern::planProbes() {
     const Unit& first = units_.front();
-    for (int size = 1; size <= 4; ++size) {
+    for (int size = 1; size <= kMaxProbes; ++size) {
         const std::vector<uchar> heads = bytesAt(first, size, 0);
         if (heads.empty())
             continue;
@@ -136,5 +136,6 @@ void LogPattern::planProbes() {
         coverBytes(heads, &probe.headFold, &probe.headWant);
         coverBytes(bytesAt(*tailUnit, tailSize, tailSize - 1), &probe.tailFold, &probe.tailWant);
         probes_.push_back(probe);
+        longestTail_ = qMax(longestTail_, tail);
     }
 }

@@ -77,6 +77,9 @@ private:
     // *line to the index of its line in the chunk (at least *line on entry); -1 if there is none.
     qsizetype nextMatch(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, int* line,
                         qsizetype* end) const;
+    template <int kProbes>
+    qsizetype nextMatchOf(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, int* line,
+                          qsizetype* end) const;
     // The end of a match at `at` in the line [lineStart, lineEnd) of `text`, or -1.
     qsizetype matchEnd(const char* text, qsizetype lineStart, qsizetype at,
                        qsizetype lineEnd) const;
@@ -87,7 +90,9 @@ private:
     bool matchCase_ = true;
     std::vector<Form> forms_;
     std::vector<Unit> units_;
+    static constexpr int kMaxProbes = 4;
     std::vector<Probe> probes_; // one per length of the first character's forms
+    int longestTail_ = 0;
     // Where each character of the pattern has forms of one length, told apart byte by byte by
     // the bits they differ in (ASCII in either case, any text with case on, most letters beyond),
     // the pattern is matched as bytes: each ORed with its fold_ byte must equal want_.

@@ -44,6 +44,14 @@ qsizetype LogPattern::matchEnd(const char* text, qsizetype lineStart, qsizetype 
 
 qsizetype LogPattern::nextMatch(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
                                 int* line, qsizetype* end) const {
+    // One probe, as for every text of ASCII, needs no loop over probes in the scan's inner step.
+    return probes_.size() == 1 ? nextMatchOf<1>(chunk, from, limit, line, end)
+                               : nextMatchOf<kMaxProbes>(chunk, from, limit, line, end);
+}
+
+template <int kProbes>
+qsizetype LogPattern::nextMatchOf(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
+                                  int* line, qsizetype* end) const {
     const char* const text = chunk.text;
     const qsizetype size = chunk.size();
     // A start that passes a probe: its line is found (a match ends with its line), then it is
@@ -57,9 +65,7 @@ qsizetype LogPattern::nextMatch(const LogStore::Chunk& chunk, qsizetype from, qs
         *end = matchEnd(text, lineStart, at, qsizetype(chunk.ends[*line]));
         return *end >= 0;
     };
-    int longestTail = 0;
-    for (const Probe& probe : probes_)
-        longestTail = qMax(longestTail, probe.tail);
+    const int probes = kProbes == 1 ? 1 : int(probes_.size());
     qsizetype at = from;
 #if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     typedef uchar Bytes __attribute__((vector_size(16)));
@@ -67,14 +73,13 @@ qsizetype LogPattern::nextMatch(const LogStore::Chunk& chunk, qsizetype from, qs
         Bytes headFold, headWant, tailFold, tailWant;
         int tail;
     };
-    Lanes lanes[4];
-    const int probes = int(probes_.size());
+    Lanes lanes[kProbes];
     for (int k = 0; k < probes; ++k) {
         const Probe& p = probes_[size_t(k)];
         lanes[k] = Lanes{Bytes{} + p.headFold, Bytes{} + p.headWant, Bytes{} + p.tailFold,
                          Bytes{} + p.tailWant, p.tail};
     }
-    for (; at + 16 <= limit && at + 16 + longestTail <= size; at += 16) {
+    for (; at + 16 <= limit && at + 16 + longestTail_ <= size; at += 16) {
         Bytes head;
         std::memcpy(&head, text + at, sizeof head);
         Bytes hits{};
@@ -98,7 +103,8 @@ qsizetype LogPattern::nextMatch(const LogStore::Chunk& chunk, qsizetype from, qs
     }
 #endif
     for (; at < limit; ++at) {
-        for (const Probe& p : probes_) {
+        for (int k = 0; k < probes; ++k) {
+            const Probe& p = probes_[size_t(k)];
             if (at + p.tail < size && uchar(text[at] | p.headFold) == p.headWant &&
                 uchar(text[at + p.tail] | p.tailFold) == p.tailWant) {
                 if (matches(at))
