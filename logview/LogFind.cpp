@@ -7,8 +7,10 @@
 #include <algorithm>
 
 namespace {
-// Bytes of the log scanned between two looks at the clock: about a tenth of a millisecond.
-constexpr qsizetype kPieceBytes = 256 * 1024;
+// Bytes of the log scanned between two looks at the clock: a few hundredths of a millisecond for
+// most patterns, under one for the slowest (one that begins with U+FFFD, where every byte beyond
+// ASCII is a candidate), so no slice runs much past its time.
+constexpr qsizetype kPieceBytes = 64 * 1024;
 // How often lines that arrived are looked for while a pattern is set.
 constexpr int kGrowthMs = 200;
 } // namespace

@@ -17,7 +17,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <algorithm>
 #include <vector>
 
 class LogPattern {
@@ -73,14 +72,15 @@ private:
     void planProbes();
     std::vector<uchar> bytesAt(const Unit& unit, int size, int offset) const;
 
-    // The first match that starts in [from, limit): returns its start, sets *end to its end and
-    // *line to the index of its line in the chunk (at least *line on entry); -1 if there is none.
-    qsizetype nextMatch(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, int* line,
-                        qsizetype* end) const;
+    // What scan calls for each match: found(context, line, start, end), as the Found of scan.
+    using Sink = bool (*)(void* context, int line, qsizetype start, qsizetype end);
+    qsizetype scanFor(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+                      void* context) const;
     template <int kProbes>
-    qsizetype nextMatchOf(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, int* line,
-                          qsizetype* end) const;
-    // The end of a match at `at` in the line [lineStart, lineEnd) of `text`, or -1.
+    qsizetype scanWith(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+                       void* context) const;
+    // The end of a match, character by character, at `at` in the line [lineStart, lineEnd) of
+    // `text`, or -1.
     qsizetype matchEnd(const char* text, qsizetype lineStart, qsizetype at,
                        qsizetype lineEnd) const;
     qsizetype unitEnd(const Unit& unit, const char* text, qsizetype at, qsizetype lineEnd) const;
@@ -104,21 +104,11 @@ private:
 template <typename Found>
 qsizetype LogPattern::scan(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
                            Found found) const {
-    limit = qMin(limit, chunk.size());
-    if (isEmpty() || from >= limit)
-        return qMax(from, limit);
-    const quint32* const ends = chunk.ends;
-    int line = int(std::upper_bound(ends, ends + chunk.lines, quint32(from)) - ends);
-    while (from < limit) {
-        qsizetype end = 0;
-        const qsizetype at = nextMatch(chunk, from, limit, &line, &end);
-        if (at < 0)
-            break;
-        from = end;
-        if (!found(chunk.firstLine + line, at, end))
-            return from;
-    }
-    return qMax(from, limit);
+    // The scan itself is compiled once, apart; it reaches `found` through one call per match.
+    const Sink sink = [](void* context, int line, qsizetype start, qsizetype end) {
+        return bool((*static_cast<Found*>(context))(line, start, end));
+    };
+    return scanFor(chunk, from, limit, sink, &found);
 }
 
 template <typename Found> void LogPattern::scanLine(QByteArrayView line, Found found) const {

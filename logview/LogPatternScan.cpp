@@ -3,12 +3,15 @@
 #include "LogPattern.h"
 #include "LogPatternUtf8.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool LogPattern::matchesBytewise(const char* at) const {
     const qsizetype n = want_.size();
+    const char* const want = want_.constData();
+    const char* const fold = fold_.constData();
     for (qsizetype i = 0; i < n; ++i)
-        if (char(at[i] | fold_[i]) != want_[i])
+        if (char(at[i] | fold[i]) != want[i])
             return false;
     return true;
 }
@@ -27,8 +30,6 @@ qsizetype LogPattern::unitEnd(const Unit& unit, const char* text, qsizetype at,
 
 qsizetype LogPattern::matchEnd(const char* text, qsizetype lineStart, qsizetype at,
                                qsizetype lineEnd) const {
-    if (bytewise_)
-        return at + want_.size() <= lineEnd ? at + want_.size() : -1;
     // Every form begins a character, wherever it stands; a byte shown as U+FFFD may also be the
     // middle of one.
     if (units_.front().invalidByte && insideCharacter(text, lineStart, at, lineEnd))
@@ -42,76 +43,128 @@ qsizetype LogPattern::matchEnd(const char* text, qsizetype lineStart, qsizetype 
     return end;
 }
 
-qsizetype LogPattern::nextMatch(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
-                                int* line, qsizetype* end) const {
+qsizetype LogPattern::scanFor(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
+                              Sink sink, void* context) const {
     // One probe, as for every text of ASCII, needs no loop over probes in the scan's inner step.
-    return probes_.size() == 1 ? nextMatchOf<1>(chunk, from, limit, line, end)
-                               : nextMatchOf<kMaxProbes>(chunk, from, limit, line, end);
+    return probes_.size() == 1 ? scanWith<1>(chunk, from, limit, sink, context)
+                               : scanWith<kMaxProbes>(chunk, from, limit, sink, context);
 }
 
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+namespace {
+
+typedef uchar Bytes __attribute__((vector_size(16)));
+
+// A probe's bytes, one in each of 16 lanes.
+struct Lanes {
+    Bytes headFold, headWant, tailFold, tailWant;
+    int tail;
+};
+
+// The first step of 16 starts, from `at` on and no further than `last`, where a start passes one
+// of the probes: returns it and sets bits (0x80 in the byte of each start that passes, in two
+// halves), or returns a place past `last`. Kept apart from the matching, so the step that finds
+// nothing, the usual one, keeps everything in registers.
 template <int kProbes>
-qsizetype LogPattern::nextMatchOf(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
-                                  int* line, qsizetype* end) const {
+__attribute__((noinline)) qsizetype nextHits(const Lanes* lanes, int probes, const char* text,
+                                             qsizetype at, qsizetype last, quint64* bits) {
+    for (; at <= last; at += 16) {
+        Bytes head;
+        std::memcpy(&head, text + at, sizeof head);
+        Bytes hits{};
+        for (int k = 0; k < (kProbes == 1 ? 1 : probes); ++k) {
+            Bytes tail;
+            std::memcpy(&tail, text + at + lanes[k].tail, sizeof tail);
+            hits |= Bytes(((head | lanes[k].headFold) == lanes[k].headWant) &
+                          ((tail | lanes[k].tailFold) == lanes[k].tailWant));
+        }
+        std::memcpy(bits, &hits, 2 * sizeof(quint64));
+        bits[0] &= 0x8080808080808080ull;
+        bits[1] &= 0x8080808080808080ull;
+        if ((bits[0] | bits[1]) != 0)
+            return at;
+    }
+    return at;
+}
+
+} // namespace
+#endif
+
+template <int kProbes>
+qsizetype LogPattern::scanWith(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
+                               Sink sink, void* context) const {
+    limit = qMin(limit, chunk.size());
+    if (isEmpty() || from >= limit)
+        return qMax(from, limit);
     const char* const text = chunk.text;
     const qsizetype size = chunk.size();
+    int line =
+        int(std::upper_bound(chunk.ends, chunk.ends + chunk.lines, quint32(from)) - chunk.ends);
+    qsizetype end = 0;
     // A start that passes a probe: its line is found (a match ends with its line), then it is
     // matched whole.
     const auto matches = [&](qsizetype at) {
         if (bytewise_ && !matchesBytewise(text + at))
             return false;
-        while (chunk.ends[*line] <= quint64(at))
-            ++*line;
-        const qsizetype lineStart = *line == 0 ? 0 : qsizetype(chunk.ends[*line - 1]);
-        *end = matchEnd(text, lineStart, at, qsizetype(chunk.ends[*line]));
-        return *end >= 0;
+        while (chunk.ends[line] <= quint64(at))
+            ++line;
+        const qsizetype lineEnd = qsizetype(chunk.ends[line]);
+        if (bytewise_) {
+            end = at + want_.size();
+            return end <= lineEnd;
+        }
+        const qsizetype lineStart = line == 0 ? 0 : qsizetype(chunk.ends[line - 1]);
+        end = matchEnd(text, lineStart, at, lineEnd);
+        return end >= 0;
     };
-    const int probes = kProbes == 1 ? 1 : int(probes_.size());
-    qsizetype at = from;
+    const int probes = int(probes_.size());
 #if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    typedef uchar Bytes __attribute__((vector_size(16)));
-    struct Lanes {
-        Bytes headFold, headWant, tailFold, tailWant;
-        int tail;
-    };
     Lanes lanes[kProbes];
     for (int k = 0; k < probes; ++k) {
         const Probe& p = probes_[size_t(k)];
         lanes[k] = Lanes{Bytes{} + p.headFold, Bytes{} + p.headWant, Bytes{} + p.tailFold,
                          Bytes{} + p.tailWant, p.tail};
     }
-    for (; at + 16 <= limit && at + 16 + longestTail_ <= size; at += 16) {
-        Bytes head;
-        std::memcpy(&head, text + at, sizeof head);
-        Bytes hits{};
-        for (int k = 0; k < probes; ++k) {
-            const Lanes& lane = lanes[k];
-            Bytes tail;
-            std::memcpy(&tail, text + at + lane.tail, sizeof tail);
-            hits |= Bytes(((head | lane.headFold) == lane.headWant) &
-                          ((tail | lane.tailFold) == lane.tailWant));
-        }
-        quint64 halves[2];
-        std::memcpy(halves, &hits, sizeof halves);
-        for (int half = 0; half < 2; ++half) {
-            quint64 bits = halves[half] & 0x8080808080808080ull;
-            for (; bits != 0; bits &= bits - 1) {
-                const qsizetype start = at + half * 8 + __builtin_ctzll(bits) / 8;
-                if (matches(start))
-                    return start;
-            }
-        }
-    }
+    // The last step whose 16 starts lie before `limit` and whose bytes lie in the chunk.
+    const qsizetype last = qMin(limit, size - longestTail_) - 16;
 #endif
-    for (; at < limit; ++at) {
-        for (int k = 0; k < probes; ++k) {
-            const Probe& p = probes_[size_t(k)];
-            if (at + p.tail < size && uchar(text[at] | p.headFold) == p.headWant &&
-                uchar(text[at + p.tail] | p.tailFold) == p.tailWant) {
-                if (matches(at))
-                    return at;
+    // The first match that starts in [at, limit), or -1.
+    const auto nextMatch = [&](qsizetype at) -> qsizetype {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        for (; at <= last; at += 16) {
+            quint64 bits[2];
+            at = nextHits<kProbes>(lanes, probes, text, at, last, bits);
+            if (at > last)
                 break;
+            for (int half = 0; half < 2; ++half) {
+                for (; bits[half] != 0; bits[half] &= bits[half] - 1) {
+                    const qsizetype start = at + half * 8 + __builtin_ctzll(bits[half]) / 8;
+                    if (matches(start))
+                        return start;
+                }
             }
         }
+#endif
+        for (; at < limit; ++at) {
+            for (int k = 0; k < probes; ++k) {
+                const Probe& p = probes_[size_t(k)];
+                if (at + p.tail < size && uchar(text[at] | p.headFold) == p.headWant &&
+                    uchar(text[at + p.tail] | p.tailFold) == p.tailWant) {
+                    if (matches(at))
+                        return at;
+                    break;
+                }
+            }
+        }
+        return -1;
+    };
+    while (from < limit) {
+        const qsizetype start = nextMatch(from);
+        if (start < 0)
+            break;
+        from = end;
+        if (!sink(context, chunk.firstLine + line, start, end))
+            return from;
     }
-    return -1;
+    return qMax(from, limit);
 }
