@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-bool LogPattern::matchesBytewise(const char* at) const {
+inline bool LogPattern::matchesBytewise(const char* at) const {
     const qsizetype n = want_.size();
     const char* const want = want_.constData();
     const char* const fold = fold_.constData();
