@@ -94,7 +94,7 @@ private:
     std::vector<Probe> probes_; // one per length of the first character's forms
     int longestTail_ = 0;
     // Where each character of the pattern has forms of one length, told apart byte by byte by
-    // the bits they differ in (ASCII in either case, any text with case on, most letters beyond),
+    // the bits they differ in (ASCII in either case, any text with case on, some letters beyond),
     // the pattern is matched as bytes: each ORed with its fold_ byte must equal want_.
     bool bytewise_ = false;
     QByteArray want_;
