@@ -110,14 +110,14 @@ void LogPattern::planBytewise() {
     bytewise_ = true;
 }
 
-// For each length of the first character's forms, the bytes at a match's start and at the last
-// offset known from that length: the end of the characters after it whose forms are all of one
-// length.
+// For each length of the first character's forms, two bytes: the last of the first character,
+// and the last at an offset known from that length, the end of the characters after it whose
+// forms are all of one length. The last byte of a character, not its first, tells letters of
+// one script apart.
 void LogPattern::planProbes() {
     const Unit& first = units_.front();
     for (int size = 1; size <= kMaxProbes; ++size) {
-        const std::vector<uchar> heads = bytesAt(first, size, 0);
-        if (heads.empty())
+        if (bytesAt(first, size, 0).empty())
             continue;
         int tail = size - 1;
         const Unit* tailUnit = &first;
@@ -132,8 +132,9 @@ void LogPattern::planProbes() {
             tailSize = unitSize;
         }
         Probe probe;
+        probe.head = size - 1;
         probe.tail = tail;
-        coverBytes(heads, &probe.headFold, &probe.headWant);
+        coverBytes(bytesAt(first, size, size - 1), &probe.headFold, &probe.headWant);
         coverBytes(bytesAt(*tailUnit, tailSize, tailSize - 1), &probe.tailFold, &probe.tailWant);
         probes_.push_back(probe);
         longestTail_ = qMax(longestTail_, tail);

@@ -58,8 +58,9 @@ private:
         int count = 0;
         bool invalidByte = false;
     };
-    // The bytes a candidate start must have at offsets 0 and `tail`: byte | fold == want.
+    // The bytes a candidate start must have at offsets `head` and `tail`: byte | fold == want.
     struct Probe {
+        int head = 0;
         uchar headFold = 0;
         uchar headWant = 0;
         int tail = 0;

@@ -20,7 +20,12 @@ qsizetype LogPattern::unitEnd(const Unit& unit, const char* text, qsizetype at,
                               qsizetype lineEnd) const {
     for (int k = unit.first; k < unit.first + unit.count; ++k) {
         const Form& form = forms_[size_t(k)];
-        if (lineEnd - at >= form.size && std::memcmp(text + at, form.bytes, size_t(form.size)) == 0)
+        if (lineEnd - at < form.size)
+            continue;
+        int same = 0;
+        while (same < form.size && text[at + same] == form.bytes[same])
+            ++same;
+        if (same == form.size)
             return at + form.size;
     }
     if (unit.invalidByte && at < lineEnd && characterLength(text + at, lineEnd - at) == 0)
@@ -58,7 +63,7 @@ typedef uchar Bytes __attribute__((vector_size(16)));
 // A probe's bytes, one in each of 16 lanes.
 struct Lanes {
     Bytes headFold, headWant, tailFold, tailWant;
-    int tail;
+    int head, tail;
 };
 
 // The first step of 16 starts, from `at` on and no further than `last`, where a start passes one
@@ -69,11 +74,11 @@ template <int kProbes>
 __attribute__((noinline)) qsizetype nextHits(const Lanes* lanes, int probes, const char* text,
                                              qsizetype at, qsizetype last, quint64* bits) {
     for (; at <= last; at += 16) {
-        Bytes head;
-        std::memcpy(&head, text + at, sizeof head);
         Bytes hits{};
         for (int k = 0; k < (kProbes == 1 ? 1 : probes); ++k) {
+            Bytes head;
             Bytes tail;
+            std::memcpy(&head, text + at + lanes[k].head, sizeof head);
             std::memcpy(&tail, text + at + lanes[k].tail, sizeof tail);
             hits |= Bytes(((head | lanes[k].headFold) == lanes[k].headWant) &
                           ((tail | lanes[k].tailFold) == lanes[k].tailWant));
@@ -122,8 +127,12 @@ qsizetype LogPattern::scanWith(const LogStore::Chunk& chunk, qsizetype from, qsi
     Lanes lanes[kProbes];
     for (int k = 0; k < probes; ++k) {
         const Probe& p = probes_[size_t(k)];
-        lanes[k] = Lanes{Bytes{} + p.headFold, Bytes{} + p.headWant, Bytes{} + p.tailFold,
-                         Bytes{} + p.tailWant, p.tail};
+        lanes[k] = Lanes{Bytes{} + p.headFold,
+                         Bytes{} + p.headWant,
+                         Bytes{} + p.tailFold,
+                         Bytes{} + p.tailWant,
+                         p.head,
+                         p.tail};
     }
     // The last step whose 16 starts lie before `limit` and whose bytes lie in the chunk.
     const qsizetype last = qMin(limit, size - longestTail_) - 16;
@@ -148,7 +157,7 @@ qsizetype LogPattern::scanWith(const LogStore::Chunk& chunk, qsizetype from, qsi
         for (; at < limit; ++at) {
             for (int k = 0; k < probes; ++k) {
                 const Probe& p = probes_[size_t(k)];
-                if (at + p.tail < size && uchar(text[at] | p.headFold) == p.headWant &&
+                if (at + p.tail < size && uchar(text[at + p.head] | p.headFold) == p.headWant &&
                     uchar(text[at + p.tail] | p.tailFold) == p.tailWant) {
                     if (matches(at))
                         return at;
