@@ -24,8 +24,10 @@
 //
 // After the log table, the reading section (--reading, log sizes in lines, 0 for none): find and
 // arrival times over a log of 10^7 lines. Then the accessibility figures (alone with
-// --accessibility): the log's accessible text at 10^7 lines (the character count and 4 KiB
-// ranges at the start, the middle and the end), and the log view fed at 1 MB/s quiet, then with
+// --accessibility): the log's accessible text at 10^7 lines of ASCII and of Cyrillic text, read
+// by a listener that appears once they are in (its first questions, the character count, 4 KiB
+// ranges at the start, the middle and the end, Time Stamps switched while it listens), and the
+// log view fed at 1 MB/s quiet, then with
 // an assistive technology listening in half-second turns (ListeningTurns), whose CPU with and
 // without is compared.
 
@@ -64,7 +66,7 @@ int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
         if (quiet)
             result = runQuietRow(quietPlan).toLine();
         else if (row.startsWith(QLatin1String("access=")))
-            result = runAccessRow(row.mid(7).toLongLong()).toLine();
+            result = runAccessRow(AccessPlan::fromArgument(row)).toLine();
         else
             result = runRow(RowPlan::fromArgument(row)).toLine();
         std::printf("%s\n", qPrintable(result));
@@ -140,10 +142,13 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
 void runAccessibility(const QString& program, double seconds) {
     constexpr qint64 kLines = 10000000;
     std::printf("\n");
-    AccessResult access;
-    const QString line = runInChild(program, QStringLiteral("access=%1").arg(kLines), 1800000,
-                                    QStringLiteral("ACCESS "));
-    printAccess(kLines, AccessResult::fromLine(line, &access) ? &access : nullptr);
+    for (const bool ascii : {true, false}) {
+        const AccessPlan plan{kLines, ascii};
+        AccessResult access;
+        const QString line =
+            runInChild(program, plan.toArgument(), 1800000, QStringLiteral("ACCESS "));
+        printAccess(plan, AccessResult::fromLine(line, &access) ? &access : nullptr);
+    }
     std::printf("\n");
     printHeader();
     QList<TableRow> rows;

@@ -1,10 +1,10 @@
-#include "LogTextItems.h"
+#include "LogAccessItems.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 
-std::vector<int> logTextSplits(const QString& text, QAccessible::TextBoundaryType boundary) {
+std::vector<int> logAccessSplits(const QString& text, QAccessible::TextBoundaryType boundary) {
     const QTextBoundaryFinder::BoundaryType type =
         boundary == QAccessible::WordBoundary       ? QTextBoundaryFinder::Word
         : boundary == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
@@ -21,12 +21,12 @@ std::vector<int> logTextSplits(const QString& text, QAccessible::TextBoundaryTyp
     return splits;
 }
 
-LogTextItem logTextItem(const std::vector<int>& splits, int offset, LogTextSide side) {
+LogAccessItem logAccessItem(const std::vector<int>& splits, int offset, LogAccessSide side) {
     // Item k runs from splits[k] to splits[k + 1]; the end of the text is item n, which is none.
     const int n = int(splits.size()) - 1;
     const int at = int(std::upper_bound(splits.begin(), splits.end(), offset) - splits.begin()) - 1;
-    const int k = at + (side == LogTextSide::Before ? -1 : side == LogTextSide::After ? 1 : 0);
+    const int k = at + (side == LogAccessSide::Before ? -1 : side == LogAccessSide::After ? 1 : 0);
     if (at < 0 || k < 0 || k >= n)
-        return LogTextItem();
+        return LogAccessItem();
     return {splits[size_t(k)], splits[size_t(k) + 1]};
 }

@@ -1,26 +1,34 @@
 #pragma once
 
-// The log's text as assistive technologies read it: every line, joined by '\n', each as the
-// given function decodes it (the view's LogView::lineText), counted in UTF-16 units. Served on
-// demand: a range decodes only its own lines, a count decodes nothing.
+// The log's text as assistive technologies read it: every line of the store, joined by '\n', each
+// as the given function gives it (the view's LogView::lineText: its arrival-time prefix while
+// those are shown, then its decoded text), counted in UTF-16 units. Served on demand: a range
+// decodes only its own lines, a count decodes nothing.
 //
 // Offsets are int in Qt and in AT-SPI. Up to `limit` (INT_MAX) characters the text starts with
 // the first line, and an offset never moves once its text exists. Past that the text is the
 // newest lines that fit in `limit`, from the start of a line, so its offsets slide as lines
 // arrive.
 
-#include "LogTextOffsets.h"
+#include "LogAccessOffsets.h"
 #include "LogView.h"
 
+#include <QString>
+
 #include <climits>
+#include <functional>
 
 class LogAccessText {
 public:
-    explicit LogAccessText(LogTextOffsets::LineText lineText, qint64 limit = INT_MAX);
+    // The text of line `line` of the store, as shown.
+    using LineText = std::function<QString(int line)>;
+
+    // The text of `store`'s lines (which outlives it), read through `lineText`.
+    LogAccessText(const LogStore& store, LineText lineText, qint64 limit = INT_MAX);
 
     // The index under the text; lines are counted in and out through it.
-    LogTextOffsets& offsets() { return offsets_; }
-    const LogTextOffsets& offsets() const { return offsets_; }
+    LogAccessOffsets& offsets() { return offsets_; }
+    const LogAccessOffsets& offsets() const { return offsets_; }
     // The decoded text of line `line` (0 <= line < lines counted).
     QString lineText(int line) const { return lineText_(line); }
 
@@ -44,7 +52,7 @@ public:
 private:
     int exposed(qint64 offset) const;
 
-    LogTextOffsets::LineText lineText_;
-    LogTextOffsets offsets_;
+    LineText lineText_;
+    LogAccessOffsets offsets_;
     qint64 limit_;
 };

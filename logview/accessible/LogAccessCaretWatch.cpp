@@ -1,15 +1,15 @@
-#include "LogCaretWatch.h"
+#include "LogAccessCaretWatch.h"
 
 #include <QAccessible>
 #include <QEvent>
 
-LogCaretWatch::LogCaretWatch(LogView* view, OffsetOf offsetOf)
+LogAccessCaretWatch::LogAccessCaretWatch(LogView* view, OffsetOf offsetOf)
     : view_(view), offsetOf_(std::move(offsetOf)) {
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
 }
 
-bool LogCaretWatch::eventFilter(QObject*, QEvent* event) {
+bool LogAccessCaretWatch::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -27,11 +27,11 @@ bool LogCaretWatch::eventFilter(QObject*, QEvent* event) {
     anchor_ = view_->anchor();
     selected_ = view_->hasSelection();
     // Queued, so it runs once the view has handled this event and any that came with it.
-    QMetaObject::invokeMethod(this, &LogCaretWatch::check, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &LogAccessCaretWatch::check, Qt::QueuedConnection);
     return false;
 }
 
-void LogCaretWatch::check() {
+void LogAccessCaretWatch::check() {
     pending_ = false;
     const LogView::TextPos caret = view_->caret();
     const LogView::TextPos anchor = view_->anchor();

@@ -2,9 +2,9 @@
 // one text (count, ranges, lines, words, caret and selection), offsets that stay while lines
 // arrive, one announcement per tick, and LogClear told without a copy of the log.
 
-#include "LogTextItems.h"
 #include "LogView.h"
 #include "QtPrinters.h"
+#include "accessible/LogAccessItems.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -233,6 +233,57 @@ TEST_P(LogAccessibleReading, CaretAndSelectionRoundTrip) {
     EXPECT_EQ(to, whole.size());
 }
 
+// Time stamps shown and hidden over a log of several thousand-line stretches, of received lines
+// and the program's own, of ASCII, of letters beyond it and of a byte that is no UTF-8: what is
+// read afterwards is the log as shown, and so it stays as the last line grows and lines go.
+TEST_P(LogAccessibleReading, TimeStampsSwitchedOverALongLog) {
+    const qint64 arrival =
+        QDateTime(QDate(2026, 12, 20), QTime(11, 22, 33, 444)).toMSecsSinceEpoch();
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray bytes = i % 5 == 0   ? "caf\xc3\xa9 \xd0\xbc\xd0\xb8\xd1\x80 " + n
+                                 : i % 7 == 0 ? "bad\xff" + n
+                                              : "line " + n;
+        view.addLine(bytes, i % 3 == 0 ? LogStore::kNoArrival : arrival + i);
+    }
+    view.moveToEnd();
+    settle();
+    QAccessibleTextInterface* log = text();
+    ASSERT_NE(log, nullptr);
+    const auto expectReadsAsShown = [&] {
+        const QString whole = view.toPlainText();
+        const int size = int(whole.size());
+        ASSERT_EQ(log->characterCount(), size);
+        EXPECT_EQ(log->cursorPosition(), size) << "the caret follows the end";
+        for (const int start : {0, size / 3, size / 2 + 1, size - 4096})
+            EXPECT_EQ(log->text(start, start + 4096), whole.mid(start, 4096)) << start;
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(log->textAtOffset(size, QAccessible::LineBoundary, &start, &end),
+                  view.lineText(view.lineCount() - 1));
+        const int middle = int(whole.lastIndexOf(u'\n', size / 2)) + 1;
+        EXPECT_EQ(log->textAtOffset(middle, QAccessible::LineBoundary, &start, &end),
+                  whole.mid(middle, whole.indexOf(u'\n', middle) - middle + 1));
+        EXPECT_EQ(start, middle);
+    };
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        view.setArrivalTimesShown(shown);
+        settle();
+        expectReadsAsShown();
+    }
+    QByteArray line = "gr\xc3\xbc";
+    for (int i = 0; i < 5; ++i)
+        grow(line += "\xc3\x9f");
+    settle();
+    expectReadsAsShown();
+    for (int i = 0; i < 9000; ++i)
+        view.deleteLastLine();
+    view.moveToEnd();
+    settle();
+    expectReadsAsShown();
+}
+
 INSTANTIATE_TEST_SUITE_P(ListeningOrNot, LogAccessibleReading, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Listening" : "Quiet";
@@ -241,18 +292,18 @@ INSTANTIATE_TEST_SUITE_P(ListeningOrNot, LogAccessibleReading, testing::Bool(),
 using LogAccessibleBoundaries = LogAccessibleTest;
 
 // An item of the whole text, found on all of it: what the log must answer from its lines.
-LogTextItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBoundaryType boundary,
-                        LogTextSide side) {
+LogAccessItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBoundaryType boundary,
+                          LogAccessSide side) {
     if (boundary != QAccessible::LineBoundary)
-        return logTextItem(logTextSplits(whole, boundary), offset, side);
+        return logAccessItem(logAccessSplits(whole, boundary), offset, side);
     std::vector<int> starts{0};
     for (int i = 0; i < whole.size(); ++i)
         if (whole.at(i) == u'\n')
             starts.push_back(i + 1);
     int line = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
-    line += side == LogTextSide::Before ? -1 : side == LogTextSide::After ? 1 : 0;
+    line += side == LogAccessSide::Before ? -1 : side == LogAccessSide::After ? 1 : 0;
     if (line < 0 || line >= int(starts.size()))
-        return LogTextItem();
+        return LogAccessItem();
     const int end = line + 1 < int(starts.size()) ? starts[size_t(line) + 1] : int(whole.size());
     return {starts[size_t(line)], end};
 }
@@ -290,18 +341,18 @@ TEST_F(LogAccessibleBoundaries, AsOnTheWholeText) {
     ASSERT_EQ(log->characterCount(), whole.size());
     using B = QAccessible::TextBoundaryType;
     const B boundaries[] = {B::CharBoundary, B::WordBoundary, B::SentenceBoundary, B::LineBoundary};
-    const LogTextSide sides[] = {LogTextSide::Before, LogTextSide::At, LogTextSide::After};
+    const LogAccessSide sides[] = {LogAccessSide::Before, LogAccessSide::At, LogAccessSide::After};
     for (const B boundary : boundaries) {
-        for (const LogTextSide side : sides) {
+        for (const LogAccessSide side : sides) {
             for (int offset = 0; offset <= whole.size(); ++offset) {
                 SCOPED_TRACE(testing::Message() << "boundary " << boundary << " side " << int(side)
                                                 << " offset " << offset);
-                const LogTextItem want = itemOfWhole(whole, offset, boundary, side);
+                const LogAccessItem want = itemOfWhole(whole, offset, boundary, side);
                 int start = 0;
                 int end = 0;
-                const QString got = side == LogTextSide::Before
+                const QString got = side == LogAccessSide::Before
                                         ? log->textBeforeOffset(offset, boundary, &start, &end)
-                                    : side == LogTextSide::At
+                                    : side == LogAccessSide::At
                                         ? log->textAtOffset(offset, boundary, &start, &end)
                                         : log->textAfterOffset(offset, boundary, &start, &end);
                 ASSERT_EQ(std::make_pair(start, end), std::make_pair(want.start, want.end));
@@ -322,32 +373,32 @@ TEST_F(LogAccessibleBoundaries, LinesWordsAndCharacters) {
     ASSERT_EQ(log->characterCount(), 28);
     using B = QAccessible::TextBoundaryType;
     const struct {
-        LogTextSide side;
+        LogAccessSide side;
         B boundary;
         int offset;
         int start;
         int end;
     } cases[] = {
-        {LogTextSide::At, B::LineBoundary, 3, 0, 11},  // a line includes its '\n'
-        {LogTextSide::At, B::LineBoundary, 10, 0, 11}, // the '\n' belongs to the line it ends
-        {LogTextSide::After, B::LineBoundary, 3, 11, 24},
-        {LogTextSide::Before, B::LineBoundary, 11, 0, 11},
-        {LogTextSide::Before, B::LineBoundary, 5, -1, -1},
-        {LogTextSide::At, B::LineBoundary, 28, 24, 28}, // the end is on the last line
-        {LogTextSide::At, B::LineBoundary, -1, 24, 28}, // -1 is the end
-        {LogTextSide::After, B::LineBoundary, 26, -1, -1},
-        {LogTextSide::At, B::WordBoundary, 13, 11, 17},
-        {LogTextSide::At, B::WordBoundary, 17, 17, 19}, // the spaces up to the next word
-        {LogTextSide::Before, B::WordBoundary, 20, 17, 19},
-        {LogTextSide::After, B::WordBoundary, 13, 17, 19},
-        {LogTextSide::At, B::CharBoundary, 25, 25, 27}, // a character beyond the BMP is whole
-        {LogTextSide::After, B::CharBoundary, 24, 25, 27},
-        {LogTextSide::Before, B::CharBoundary, 27, 25, 27},
-        {LogTextSide::At, B::CharBoundary, 28, -1, -1},
-        {LogTextSide::Before, B::CharBoundary, 0, -1, -1},
-        {LogTextSide::At, B::SentenceBoundary, 2, 0, 11},
-        {LogTextSide::At, B::NoBoundary, 5, 0, 28},
-        {LogTextSide::At, B::CharBoundary, 29, -1, -1}, // outside the text
+        {LogAccessSide::At, B::LineBoundary, 3, 0, 11},  // a line includes its '\n'
+        {LogAccessSide::At, B::LineBoundary, 10, 0, 11}, // the '\n' belongs to the line it ends
+        {LogAccessSide::After, B::LineBoundary, 3, 11, 24},
+        {LogAccessSide::Before, B::LineBoundary, 11, 0, 11},
+        {LogAccessSide::Before, B::LineBoundary, 5, -1, -1},
+        {LogAccessSide::At, B::LineBoundary, 28, 24, 28}, // the end is on the last line
+        {LogAccessSide::At, B::LineBoundary, -1, 24, 28}, // -1 is the end
+        {LogAccessSide::After, B::LineBoundary, 26, -1, -1},
+        {LogAccessSide::At, B::WordBoundary, 13, 11, 17},
+        {LogAccessSide::At, B::WordBoundary, 17, 17, 19}, // the spaces up to the next word
+        {LogAccessSide::Before, B::WordBoundary, 20, 17, 19},
+        {LogAccessSide::After, B::WordBoundary, 13, 17, 19},
+        {LogAccessSide::At, B::CharBoundary, 25, 25, 27}, // a character beyond the BMP is whole
+        {LogAccessSide::After, B::CharBoundary, 24, 25, 27},
+        {LogAccessSide::Before, B::CharBoundary, 27, 25, 27},
+        {LogAccessSide::At, B::CharBoundary, 28, -1, -1},
+        {LogAccessSide::Before, B::CharBoundary, 0, -1, -1},
+        {LogAccessSide::At, B::SentenceBoundary, 2, 0, 11},
+        {LogAccessSide::At, B::NoBoundary, 5, 0, 28},
+        {LogAccessSide::At, B::CharBoundary, 29, -1, -1}, // outside the text
     };
     const QString whole = view.toPlainText();
     for (const auto& c : cases) {
@@ -355,9 +406,9 @@ TEST_F(LogAccessibleBoundaries, LinesWordsAndCharacters) {
                                         << " offset " << c.offset);
         int start = 0;
         int end = 0;
-        const QString got = c.side == LogTextSide::Before
+        const QString got = c.side == LogAccessSide::Before
                                 ? log->textBeforeOffset(c.offset, c.boundary, &start, &end)
-                            : c.side == LogTextSide::At
+                            : c.side == LogAccessSide::At
                                 ? log->textAtOffset(c.offset, c.boundary, &start, &end)
                                 : log->textAfterOffset(c.offset, c.boundary, &start, &end);
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end));

@@ -1,12 +1,6 @@
-// Painting the log: only the rows on screen are decoded and laid out, and searched for the find
-// pattern's matches.
-
-#include "LogLine.h"
-#include "LogView.h"
+#include "LogRowPainter.h"
 
 #include <QGlyphRun>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QVarLengthArray>
 
 namespace {
@@ -85,70 +79,28 @@ std::vector<QRectF> cellsOfMatches(const std::vector<LogGlyph>& glyphs, int firs
 enum class Mark { Plain, Prefix, Selected };
 } // namespace
 
-LogView::RowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
-    RowMarks marks;
-    if (from != to && from.line <= line && line <= to.line) {
-        marks.selFrom = line == from.line ? from.column : 0;
-        marks.selTo = line == to.line ? to.column : INT_MAX;
-    }
-    marks.prefixLength = prefixLength(line);
-    const QByteArrayView bytes = store_.bytes(line);
-    highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
-        marks.matches.emplace_back(columnOfByte(line, bytes, int(start)),
-                                   columnOfByte(line, bytes, int(end)));
-    });
-    return marks;
+LogRowPainter::LogRowPainter(QPainter& painter, const LogFontCells& cells, const QPalette& colours,
+                             int margin)
+    : painter_(painter), cells_(cells), colours_(colours), margin_(margin) {
+    painter_.setFont(cells_.font());
 }
 
-// Paints the rows that meet the region asked for, and the rows beside them whose glyphs beyond
-// ASCII may reach into it; Qt clips the painting to the region.
-void LogView::paintEvent(QPaintEvent* event) {
-    flush();
-    QPainter painter(viewport());
-    const QRect area = event->rect();
-    for (const QRect& rect : event->region())
-        fillBanded(painter, rect, palette().brush(QPalette::Base));
-    painter.setFont(cells_.font());
-    if (store_.count() == 0)
-        return;
-    TextPos from;
-    TextPos to;
-    selectionRange(&from, &to);
-    const int rowHeight = cells_.rowHeight();
-    const int bandEnd = qMin(viewport()->height(), area.bottom() + 1 + rowHeight);
-    const RowPos first = top();
-    int y = 0;
-    for (int line = first.line, row = first.row; line < store_.count() && y < bandEnd;
-         ++line, row = 0) {
-        const int lineTop = y - row * rowHeight;
-        const int lineEnd = lineTop + rowsOf(line) * rowHeight;
-        const int reach = store_.widthCode(line) & LogLine::kFontBit ? rowHeight : 0;
-        if (lineEnd <= area.top() - reach || lineTop > area.bottom() + reach) {
-            y = lineEnd;
-            continue;
-        }
-        const LogLine layout = layoutOf(line);
-        const RowMarks marks = marksOf(line, from, to);
-        for (; row < layout.rows() && y < bandEnd; ++row, y += rowHeight)
-            if (y + rowHeight > area.top() - reach && y <= area.bottom() + reach)
-                paintRow(painter, layout, row, y, marks);
-        if (hasFocus() && line == caret().line) {
-            const QPoint cell = layout.cellOf(caret().column);
-            const qreal x = kMargin + cell.x() * cells_.cellWidth();
-            const int caretTop = lineTop + cell.y() * rowHeight;
-            if (caretTop >= lineTop + (first.line == line ? first.row * rowHeight : 0))
-                painter.fillRect(QRectF(x, caretTop, 1, rowHeight),
-                                 palette().brush(QPalette::Text));
-        }
-    }
+void LogRowPainter::fillBackground(const QRegion& region) {
+    for (const QRect& rect : region)
+        fillBanded(painter_, rect, colours_.brush(QPalette::Base));
 }
 
-void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
-                       const RowMarks& marks) const {
+void LogRowPainter::paintCaret(int column, int y) {
+    const qreal x = margin_ + column * cells_.cellWidth();
+    painter_.fillRect(QRectF(x, y, 1, cells_.rowHeight()), colours_.brush(QPalette::Text));
+}
+
+void LogRowPainter::paintRow(const LogLine& layout, int row, int y, const LogRowMarks& marks) {
     const std::vector<LogGlyph>& glyphs = layout.glyphs();
     const QString& shown = layout.shown();
     const qreal cellWidth = cells_.cellWidth();
-    const QPalette& colours = palette();
+    const QPalette& colours = colours_;
+    QPainter& painter = painter_;
     auto markOf = [&marks](const LogGlyph& g) {
         if (g.textPos >= marks.selFrom && g.textPos < marks.selTo)
             return Mark::Selected;
@@ -158,7 +110,7 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
     int last = 0;
     layout.rowGlyphs(row, &first, &last);
     const std::vector<QRectF> matchCells = cellsOfMatches(
-        glyphs, first, last, marks.matches, QRectF(kMargin, y, cellWidth, cells_.rowHeight()));
+        glyphs, first, last, marks.matches, QRectF(margin_, y, cellWidth, cells_.rowHeight()));
     for (int i = first; i < last;) {
         const LogGlyph& start = glyphs[size_t(i)];
         const Mark mark = markOf(start);
@@ -169,7 +121,7 @@ void LogView::paintRow(QPainter& painter, const LogLine& layout, int row, int y,
                    markOf(glyphs[size_t(next)]) == mark)
                 ++next;
         const LogGlyph& stop = glyphs[size_t(next) - 1];
-        const qreal x = kMargin + start.column * cellWidth;
+        const qreal x = margin_ + start.column * cellWidth;
         const QRectF cell(x, y, (stop.column + stop.cells - start.column) * cellWidth,
                           cells_.rowHeight());
         if (mark == Mark::Selected)

@@ -1,5 +1,6 @@
-#include "LogTextChanges.h"
+#include "LogAccessChanges.h"
 
+#include "LogArrival.h"
 #include "LogView.h"
 
 #include <QAccessible>
@@ -19,26 +20,33 @@ qsizetype commonPrefix(const QString& a, const QString& b) {
 
 } // namespace
 
-LogTextChanges::LogTextChanges(LogView* view, LogAccessText* text) : view_(view), text_(text) {
-    connect(view, &LogView::linesCaughtUp, this, &LogTextChanges::linesCaughtUp);
+LogAccessChanges::LogAccessChanges(LogView* view, LogAccessText* text) : view_(view), text_(text) {
+    connect(view, &LogView::linesCaughtUp, this, &LogAccessChanges::linesCaughtUp);
 }
 
-void LogTextChanges::catchUp() {
+int LogAccessChanges::arrivalPrefix() const {
+    return view_->arrivalTimesShown() ? kArrivalPrefixLength : 0;
+}
+
+void LogAccessChanges::catchUp() {
+    text_->offsets().setArrivalPrefix(arrivalPrefix());
     text_->offsets().extendTo(view_->lineCount());
     if (tracking_ || !QAccessible::isActive())
         return;
     tracking_ = true;
     const int lines = text_->offsets().lines();
     lastLine_ = lines > 0 ? text_->lineText(lines - 1) : QString();
+    toldBase_ = text_->base();
 }
 
-void LogTextChanges::linesCaughtUp(int unchanged) {
-    LogTextOffsets& offsets = text_->offsets();
+void LogAccessChanges::linesCaughtUp(int unchanged) {
+    LogAccessOffsets& offsets = text_->offsets();
     const int oldLines = offsets.lines();
     unchanged = qBound(0, unchanged, oldLines);
     if (!tracking_ || !QAccessible::isActive()) {
         // Nobody was told of the text as it was: no announcement, only the index kept right.
         offsets.truncate(unchanged);
+        offsets.setArrivalPrefix(arrivalPrefix());
         tracking_ = false;
         if (QAccessible::isActive())
             catchUp();
@@ -46,7 +54,7 @@ void LogTextChanges::linesCaughtUp(int unchanged) {
     }
     if (unchanged == oldLines && unchanged == view_->lineCount())
         return;
-    const qint64 oldBase = text_->base();
+    const qint64 oldBase = toldBase_;
     // One change kept from tick to tick: its buffers keep their room, so a tick's text does not
     // take fresh pages from the system each time.
     Change& change = change_;
@@ -57,34 +65,40 @@ void LogTextChanges::linesCaughtUp(int unchanged) {
     const int removedLines = oldLines - unchanged;
     change.textKnown = removedLines <= 1; // only the last line's text is kept
     offsets.truncate(unchanged);
+    offsets.setArrivalPrefix(arrivalPrefix());
     insertLines(unchanged, removedLines == 1, &change);
     announce(change, oldBase);
 }
 
-void LogTextChanges::insertLines(int unchanged, bool lastReplaced, Change* change) {
+void LogAccessChanges::insertLines(int unchanged, bool lastReplaced, Change* change) {
     const int lines = view_->lineCount();
     const QString oldLast = lastReplaced ? lastLine_ : QString();
+    text_->offsets().extendTo(lines);
     QString& inserted = change->inserted;
-    for (int line = unchanged; line < lines; ++line) {
+    // Lines are decoded only while their text is carried: a whole log told without its text
+    // (every time stamp shown, a long log at once) decodes no line but the last.
+    bool lastKept = false;
+    for (int line = unchanged; line < lines && change->textKnown; ++line) {
         QString text = text_->lineText(line);
-        text_->offsets().append(int(text.size()));
-        if (change->textKnown) {
-            if (line == unchanged && lastReplaced) {
-                replaceLast(oldLast, text, line > 0, change);
-            } else {
-                if (line > 0)
-                    inserted += u'\n';
-                inserted += text;
-            }
-            if (inserted.size() > kEventTextLimit) {
-                change->textKnown = false;
-                inserted.resize(0);
-                inserted.squeeze();
-            }
+        if (line == unchanged && lastReplaced) {
+            replaceLast(oldLast, text, line > 0, change);
+        } else {
+            if (line > 0)
+                inserted += u'\n';
+            inserted += text;
         }
-        if (line == lines - 1)
+        if (inserted.size() > kEventTextLimit) {
+            change->textKnown = false;
+            inserted.resize(0);
+            inserted.squeeze();
+        }
+        if (line == lines - 1) {
             lastLine_ = std::move(text);
+            lastKept = true;
+        }
     }
+    if (lines > unchanged && !lastKept)
+        lastLine_ = text_->lineText(lines - 1);
     if (lines == unchanged) {
         // The last line went with the '\n' before it, and no line came.
         if (lastReplaced)
@@ -93,8 +107,8 @@ void LogTextChanges::insertLines(int unchanged, bool lastReplaced, Change* chang
     }
 }
 
-void LogTextChanges::replaceLast(const QString& old, const QString& text, bool afterNewline,
-                                 Change* change) {
+void LogAccessChanges::replaceLast(const QString& old, const QString& text, bool afterNewline,
+                                   Change* change) {
     // What the new text starts with alike was told already: the growing line changes only its
     // tail, and the '\n' before it stays.
     const qsizetype keep = commonPrefix(old, text);
@@ -103,8 +117,9 @@ void LogTextChanges::replaceLast(const QString& old, const QString& text, bool a
     change->inserted += QStringView(text).mid(keep);
 }
 
-void LogTextChanges::announce(const Change& change, qint64 oldBase) {
+void LogAccessChanges::announce(const Change& change, qint64 oldBase) {
     const qint64 base = text_->base();
+    toldBase_ = base;
     if (base != oldBase || change.at < base)
         return announceWithoutText(0);
     if (!change.textKnown || change.removed.size() > kEventTextLimit)
@@ -121,7 +136,7 @@ void LogTextChanges::announce(const Change& change, qint64 oldBase) {
     }
 }
 
-void LogTextChanges::announceWithoutText(int at) {
+void LogAccessChanges::announceWithoutText(int at) {
     QAccessibleTextUpdateEvent update(view_, at, QString(), QString());
     QAccessible::updateAccessibility(&update);
     // The bridge sends nothing for an update without text, but tells the caret's move, which

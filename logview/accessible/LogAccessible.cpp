@@ -20,7 +20,8 @@ void installLogAccessibleFactory() {
 
 LogAccessible::LogAccessible(LogView* view)
     : QAccessibleWidget(view, QAccessible::EditableText),
-      text_([view](int line) { return view->lineText(line); }), changes_(view, &text_),
+      text_(view->store(), [view](int line) { return view->lineText(line); }),
+      changes_(view, &text_),
       caretWatch_(view, [this](LogView::TextPos pos) { return synced().offsetOf(pos); }) {}
 
 LogView* LogAccessible::view() const {

@@ -4,7 +4,7 @@
 // keys or the mouse, so a screen reader reads the line or word the caret reaches. It looks at the
 // caret before each key and mouse event the view gets and again once the event is handled, so the
 // view's input code needs no part in it; while the caret only follows arriving lines nothing is
-// said (LogTextChanges tells the new text).
+// said (LogAccessChanges tells the new text).
 
 #include "LogView.h"
 
@@ -12,14 +12,14 @@
 
 #include <functional>
 
-class LogCaretWatch : public QObject {
+class LogAccessCaretWatch : public QObject {
     Q_OBJECT
 public:
     // The offset of a text position in the log's accessible text.
     using OffsetOf = std::function<int(LogView::TextPos pos)>;
 
     // Watches `view` (and its viewport), which outlives this object.
-    LogCaretWatch(LogView* view, OffsetOf offsetOf);
+    LogAccessCaretWatch(LogView* view, OffsetOf offsetOf);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,18 +13,18 @@
 
 #include <vector>
 
-struct LogTextItem {
+struct LogAccessItem {
     int start = -1; // -1 for none
     int end = -1;
     bool found() const { return start >= 0; }
 };
 
-enum class LogTextSide { Before, At, After };
+enum class LogAccessSide { Before, At, After };
 
 // The splits of `text` for `boundary` (CharBoundary, WordBoundary or SentenceBoundary), in
 // order, from 0 to text.size(), each once.
-std::vector<int> logTextSplits(const QString& text, QAccessible::TextBoundaryType boundary);
+std::vector<int> logAccessSplits(const QString& text, QAccessible::TextBoundaryType boundary);
 
 // The item at `offset` (0 <= offset <= the last split), or the one before or after it; none
 // when there is no such item (nothing is at the end of the text).
-LogTextItem logTextItem(const std::vector<int>& splits, int offset, LogTextSide side);
+LogAccessItem logAccessItem(const std::vector<int>& splits, int offset, LogAccessSide side);

@@ -7,11 +7,14 @@
 // remove event with its old tail.
 //
 // Nothing is decoded while no assistive technology listens (QAccessible::isActive): the index only
-// forgets the lines that changed, and a later question catches it up without events. Changes whose
-// old text is no longer at hand (lines deleted above the last, LogClear) or that are too long to
-// carry (a whole log added at once) are told without their text: a QAccessibleTextUpdateEvent with
-// empty texts at the first changed offset, then the caret's new place. Qt's AT-SPI bridge sends a
-// removal's text in full and would otherwise carry a copy of the whole log over the bus.
+// forgets the lines that changed, and a later question catches it up without events. Catching up
+// decodes nothing either (LogAccessOffsets sums what the store measured), so a listener's first
+// question, or every line's time stamp shown, costs no more on ten million lines than on a few.
+// Changes whose old text is no longer at hand (lines deleted above the last, LogClear) or that are
+// too long to carry (a whole log added at once) are told without their text: a
+// QAccessibleTextUpdateEvent with empty texts at the first changed offset, then the caret's new
+// place. Qt's AT-SPI bridge sends a removal's text in full and would otherwise carry a copy of the
+// whole log over the bus.
 
 #include "LogAccessText.h"
 
@@ -20,14 +23,14 @@
 
 class LogView;
 
-class LogTextChanges : public QObject {
+class LogAccessChanges : public QObject {
     Q_OBJECT
 public:
     // Announced changes carry at most this many characters of text.
     static constexpr int kEventTextLimit = 1 << 20;
 
     // Watches `view`, keeping `text` in step; both outlive this object.
-    LogTextChanges(LogView* view, LogAccessText* text);
+    LogAccessChanges(LogView* view, LogAccessText* text);
 
     // Catches the text up to the view's lines without telling anyone (nothing when it is already
     // there); while someone listens, changes from here on are announced.
@@ -43,6 +46,8 @@ private:
         bool textKnown = true;
     };
 
+    // Units of the prefix the view shows before each received line.
+    int arrivalPrefix() const;
     void linesCaughtUp(int unchanged);
     void insertLines(int unchanged, bool lastReplaced, Change* change);
     static void replaceLast(const QString& old, const QString& text, bool afterNewline,
@@ -55,5 +60,6 @@ private:
     // The text and lastLine_ are as assistive technologies were last told.
     bool tracking_ = false;
     QString lastLine_;
+    qint64 toldBase_ = 0; // where the text started (LogAccessText::base)
     Change change_;
 };
