@@ -3,13 +3,11 @@
 #include "Feeder.h"
 #include "Listening.h"
 #include "LogView.h"
-#include "Row.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QMap>
 
 #include <cstdio>
 #include <functional>
@@ -161,56 +159,8 @@ private:
 
 } // namespace
 
-QString AccessPlan::toArgument() const {
-    return QStringLiteral("access=%1 text=%2")
-        .arg(lines)
-        .arg(ascii ? QStringLiteral("ascii") : QStringLiteral("accented"));
-}
-
-AccessPlan AccessPlan::fromArgument(const QString& text) {
-    const QMap<QString, QString> words = wordsOf(text);
-    AccessPlan plan;
-    plan.lines = words.value(QStringLiteral("access")).toLongLong();
-    plan.ascii = words.value(QStringLiteral("text")) != QLatin1String("accented");
-    return plan;
-}
-
 AccessResult runAccessRow(const AccessPlan& plan) {
     return AccessRun(plan).run();
-}
-
-QString AccessResult::toLine() const {
-    return QStringLiteral("ACCESS listening=%1 firstcount=%2 firstcaret=%3 firstline=%4 count=%5 "
-                          "start=%6 middle=%7 end=%8 stampson=%9 stampsoff=%10 same=%11")
-        .arg(int(listening))
-        .arg(firstCountMs)
-        .arg(firstCaretMs)
-        .arg(firstLineMs)
-        .arg(countMs)
-        .arg(startMs)
-        .arg(middleMs)
-        .arg(endMs)
-        .arg(stampsOnMs)
-        .arg(stampsOffMs)
-        .arg(int(sameText));
-}
-
-bool AccessResult::fromLine(const QString& line, AccessResult* result) {
-    if (!line.startsWith(QLatin1String("ACCESS ")))
-        return false;
-    const QMap<QString, QString> w = wordsOf(line);
-    result->listening = w.value(QStringLiteral("listening")) == QLatin1String("1");
-    result->firstCountMs = w.value(QStringLiteral("firstcount")).toDouble();
-    result->firstCaretMs = w.value(QStringLiteral("firstcaret")).toDouble();
-    result->firstLineMs = w.value(QStringLiteral("firstline")).toDouble();
-    result->countMs = w.value(QStringLiteral("count")).toDouble();
-    result->startMs = w.value(QStringLiteral("start")).toDouble();
-    result->middleMs = w.value(QStringLiteral("middle")).toDouble();
-    result->endMs = w.value(QStringLiteral("end")).toDouble();
-    result->stampsOnMs = w.value(QStringLiteral("stampson")).toDouble();
-    result->stampsOffMs = w.value(QStringLiteral("stampsoff")).toDouble();
-    result->sameText = w.value(QStringLiteral("same")) == QLatin1String("1");
-    return true;
 }
 
 void printAccess(const AccessPlan& plan, const AccessResult* result) {

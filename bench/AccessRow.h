@@ -14,10 +14,13 @@
 
 struct AccessPlan {
     qint64 lines = 0;
-    bool ascii = true;
+    bool ascii = true; // ASCII lines, or lines of two-byte letters
 
-    QString toArgument() const;
-    static AccessPlan fromArgument(const QString& text);
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("access", self.lines);
+        visit("ascii", self.ascii);
+    }
 };
 
 struct AccessResult {
@@ -33,8 +36,20 @@ struct AccessResult {
     double stampsOffMs = 0;
     bool sameText = false; // every answer was the log's text
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, AccessResult* result);
+    static constexpr char kName[] = "ACCESS";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("listening", self.listening);
+        visit("firstcount", self.firstCountMs);
+        visit("firstcaret", self.firstCaretMs);
+        visit("firstline", self.firstLineMs);
+        visit("count", self.countMs);
+        visit("start", self.startMs);
+        visit("middle", self.middleMs);
+        visit("end", self.endMs);
+        visit("stampson", self.stampsOnMs);
+        visit("stampsoff", self.stampsOffMs);
+        visit("same", self.sameText);
+    }
 };
 
 // Fills a log view as `plan` says, starts the listener and asks the view's text interface.

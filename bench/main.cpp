@@ -36,6 +36,7 @@
 #include "ChildRun.h"
 #include "QuietTable.h"
 #include "Reading.h"
+#include "Record.h"
 #include "Row.h"
 #include "Table.h"
 
@@ -57,18 +58,18 @@ QList<qint64> numbersOf(const QString& text) {
 
 // Runs one row of any table in this process and prints its result line.
 int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
-    const QuietPlan quietPlan = QuietPlan::fromArgument(row);
+    const QuietPlan quietPlan = planOf<QuietPlan>(row);
     qputenv("QT_QPA_PLATFORM",
             quiet && quietPlan.display == QLatin1String("x") ? "xcb" : "offscreen");
     BusyClock app(argc, argv);
     try {
         QString result;
         if (quiet)
-            result = runQuietRow(quietPlan).toLine();
+            result = recordLine(runQuietRow(quietPlan));
         else if (row.startsWith(QLatin1String("access=")))
-            result = runAccessRow(AccessPlan::fromArgument(row)).toLine();
+            result = recordLine(runAccessRow(planOf<AccessPlan>(row)));
         else
-            result = runRow(RowPlan::fromArgument(row)).toLine();
+            result = recordLine(runRow(planOf<RowPlan>(row)));
         std::printf("%s\n", qPrintable(result));
     } catch (const std::exception& error) {
         // No result line: the parent shows the row as failed.
@@ -94,25 +95,24 @@ void runReadingInChild(const QString& program, qint64 lines) {
         std::printf("\nreading a log of %lld lines: (run failed)\n", lines);
 }
 
-// Runs `program --row argument` offscreen and gives the result line it printed (the one that
-// starts with `resultWord`), or an empty one.
-QString runInChild(const QString& program, const QString& argument, int limitMs,
-                   const QString& resultWord) {
+// Runs `program --row plan` offscreen and reads the result it printed into *result; false when
+// it printed none.
+template <typename Plan, typename Result>
+bool runInChild(const QString& program, const Plan& plan, int limitMs, Result* result) {
     bool ended = false;
     const QByteArray output =
-        runChild(program, {QStringLiteral("--row"), argument}, false, limitMs, &ended);
+        runChild(program, {QStringLiteral("--row"), recordLine(plan)}, false, limitMs, &ended);
     for (const QByteArray& line : output.split('\n'))
-        if (line.startsWith(resultWord.toLatin1()))
-            return QString::fromLatin1(line);
-    return QString();
+        if (readRecord(QString::fromLatin1(line), result))
+            return true;
+    return false;
 }
 
 TableRow runAndPrint(const QString& program, const RowPlan& plan) {
     TableRow row;
     row.plan = plan;
     const int limitMs = int(plan.seconds * 1000) + 600000;
-    row.ran = RowResult::fromLine(
-        runInChild(program, plan.toArgument(), limitMs, QStringLiteral("RESULT ")), &row.result);
+    row.ran = runInChild(program, plan, limitMs, &row.result);
     printRow(row);
     return row;
 }
@@ -145,9 +145,8 @@ void runAccessibility(const QString& program, double seconds) {
     for (const bool ascii : {true, false}) {
         const AccessPlan plan{kLines, ascii};
         AccessResult access;
-        const QString line =
-            runInChild(program, plan.toArgument(), 1800000, QStringLiteral("ACCESS "));
-        printAccess(plan, AccessResult::fromLine(line, &access) ? &access : nullptr);
+        const bool ran = runInChild(program, plan, 1800000, &access);
+        printAccess(plan, ran ? &access : nullptr);
     }
     std::printf("\n");
     printHeader();
@@ -192,12 +191,12 @@ void runQuietTable(const QString& program, const QCommandLineParser& options) {
             for (int run = 0; run < runs; ++run) {
                 bool ended = false;
                 const QByteArray output =
-                    runChild(program, {QStringLiteral("--quiet-row"), plan.toArgument()}, onX,
+                    runChild(program, {QStringLiteral("--quiet-row"), recordLine(plan)}, onX,
                              int(seconds * 1000) + 120000, &ended);
                 QuietResult result;
                 bool found = false;
                 for (const QByteArray& line : output.split('\n'))
-                    found = found || QuietResult::fromLine(QString::fromLatin1(line), &result);
+                    found = found || readRecord(QString::fromLatin1(line), &result);
                 if (found)
                     row.runs.append(result);
                 else

@@ -40,6 +40,10 @@ struct LogRowMarks;
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Pixels left and right of the text; what else shows the log's rows (the bench's floor)
+    // wraps them at the same width.
+    static constexpr int kMargin = 3;
+
     // A place in the text (LogTextPos.h); kEnd is the end of the log however it grows.
     using TextPos = LogTextPos;
     static constexpr TextPos kEnd = kLogTextEnd;
@@ -149,7 +153,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    static constexpr int kMargin = 3; // pixels left and right of the text
     using RowPos = LogLayout::RowPos;
 
     // Catching up.

@@ -2,6 +2,7 @@
 // one text (count, ranges, lines, words, caret and selection), offsets that stay while lines
 // arrive, one announcement per tick, and LogClear told without a copy of the log.
 
+#include "AccessibilitySwitch.h"
 #include "LogView.h"
 #include "QtPrinters.h"
 #include "accessible/LogAccessItems.h"
@@ -10,9 +11,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QTest>
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
 
@@ -78,17 +76,6 @@ void collect(QAccessibleEvent* event) {
     }
 }
 
-// Switches the platform's accessibility on or off, as a screen reader's bridge does when one
-// starts: QAccessible::isActive follows it, and update handlers get events only while it is on.
-// Offscreen only Qt's private API can, as Qt's own accessibility tests do.
-void setAccessibilityOn(bool on) {
-    QPlatformAccessibility* platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    ASSERT_NE(platform, nullptr);
-    platform->setActive(on);
-    ASSERT_EQ(QAccessible::isActive(), on);
-}
-
 // The log in a view of the window's size, read through its accessible text interface. With
 // `listening`, an assistive technology is on and text events are collected; without, the text
 // is built only when asked.
@@ -101,12 +88,12 @@ protected:
         announced().clear();
         if (listening_) {
             QAccessible::installUpdateHandler(collect);
-            setAccessibilityOn(true);
+            EXPECT_TRUE(switchAccessibility(true));
         }
     }
     ~LogAccessibleTest() override {
         if (listening_) {
-            setAccessibilityOn(false);
+            EXPECT_TRUE(switchAccessibility(false));
             QAccessible::installUpdateHandler(nullptr);
         }
         watched = nullptr;

@@ -1,13 +1,12 @@
 #include "SysfsTree.h"
 
+#include "FixtureFailure.h"
 #include "environment.h"
 #include "serial_ports.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,7 +15,7 @@ const QString uartHost = QStringLiteral("devices/platform/serial8250/serial8250:
 
 void makeFolder(const QString& path) {
     if (!QDir().mkpath(path))
-        ADD_FAILURE() << "cannot create folder " << path.toStdString();
+        fixtureFailed("cannot create folder " + path.toStdString());
 }
 
 void writeValue(const QString& path, const QString& value) {
@@ -25,14 +24,14 @@ void writeValue(const QString& path, const QString& value) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write((value + QLatin1Char('\n')).toUtf8()) < 0)
-        ADD_FAILURE() << "cannot write " << path.toStdString();
+        fixtureFailed("cannot write " + path.toStdString());
 }
 
 // A relative link, as sysfs has them, so the tree can be read from anywhere.
 void makeLink(const QString& target, const QString& linkPath) {
     QFile::remove(linkPath);
     if (!QFile::link(target, linkPath))
-        ADD_FAILURE() << "cannot link " << linkPath.toStdString() << " -> " << target.toStdString();
+        fixtureFailed("cannot link " + linkPath.toStdString() + " -> " + target.toStdString());
 }
 
 QString relativeLink(const QString& fromFolder, const QString& target) {
@@ -43,7 +42,7 @@ QString relativeLink(const QString& fromFolder, const QString& target) {
 
 SysfsTree::SysfsTree() : ownDir_(std::make_unique<QTemporaryDir>()) {
     if (!ownDir_->isValid())
-        ADD_FAILURE() << "cannot create a temporary folder";
+        fixtureFailed("cannot create a temporary folder");
     root_ = ownDir_->filePath(QStringLiteral("sys"));
     devRoot_ = ownDir_->filePath(QStringLiteral("dev"));
     makeFolder(root_ + QStringLiteral("/class/tty"));
@@ -128,7 +127,7 @@ void SysfsTree::remove(const QString& kernelName) {
     const QString classEntry = root_ + QStringLiteral("/class/tty/") + kernelName;
     const QString ttyFolder = QFileInfo(classEntry).canonicalFilePath();
     if (!QFile::remove(classEntry))
-        ADD_FAILURE() << "no tty " << kernelName.toStdString() << " to remove";
+        fixtureFailed("no tty " + kernelName.toStdString() + " to remove");
     if (!ttyFolder.isEmpty())
         QDir(ttyFolder).removeRecursively();
 }

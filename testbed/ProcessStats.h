@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmark measures of its own process: CPU time of the calling thread and resident
-// memory.
+// What a process measures of itself: CPU time of the calling thread and of the whole process, and
+// resident memory.
 
 #include <QtGlobal>
 

@@ -1,12 +1,11 @@
 #include "MountTable.h"
 
+#include "FixtureFailure.h"
 #include "drives.h"
 #include "environment.h"
 
 #include <QFile>
 #include <QSaveFile>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,19 +30,19 @@ QString options(const QString& fsType) {
 
 } // namespace
 
-MountTable::MountTable()
-    : mounts_{{"/", "ext4", "/dev/nvme0n1p2"},
-              {"/sys", "sysfs", "sysfs"},
-              {"/proc", "proc", "proc"},
-              {"/dev", "devtmpfs", "udev"},
-              {"/dev/pts", "devpts", "devpts"},
-              {"/run", "tmpfs", "tmpfs"},
-              {"/boot/efi", "vfat", "/dev/nvme0n1p1"},
-              {"/home", "ext4", "/dev/nvme0n1p3"},
-              {"/run/user/1000", "tmpfs", "tmpfs"},
-              {"/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse"}} {
+MountTable::MountTable(System system) : mounts_{{"/", "ext4", "/dev/nvme0n1p2"}} {
+    if (system == System::Desktop)
+        mounts_ += QList<Mount>{{"/sys", "sysfs", "sysfs"},
+                                {"/proc", "proc", "proc"},
+                                {"/dev", "devtmpfs", "udev"},
+                                {"/dev/pts", "devpts", "devpts"},
+                                {"/run", "tmpfs", "tmpfs"},
+                                {"/boot/efi", "vfat", "/dev/nvme0n1p1"},
+                                {"/home", "ext4", "/dev/nvme0n1p3"},
+                                {"/run/user/1000", "tmpfs", "tmpfs"},
+                                {"/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse"}};
     if (!dir_.isValid())
-        ADD_FAILURE() << "cannot create a temporary folder";
+        fixtureFailed("cannot create a temporary folder");
     rewrite();
 }
 
@@ -63,6 +62,11 @@ void MountTable::mount(const QString& mountPoint, const QString& fsType, const Q
     rewrite();
 }
 
+void MountTable::mountAll(const QList<Mount>& mounts) {
+    mounts_ += mounts;
+    rewrite();
+}
+
 void MountTable::unmount(const QString& mountPoint) {
     for (qsizetype i = mounts_.size() - 1; i >= 0; --i) {
         if (mounts_[i].mountPoint == mountPoint) {
@@ -71,18 +75,18 @@ void MountTable::unmount(const QString& mountPoint) {
             return;
         }
     }
-    ADD_FAILURE() << "nothing mounted at " << mountPoint.toStdString();
+    fixtureFailed("nothing mounted at " + mountPoint.toStdString());
 }
 
 void MountTable::writeRaw(const QByteArray& text) {
     QSaveFile file(path());
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        ADD_FAILURE() << "cannot write " << path().toStdString();
+        fixtureFailed("cannot write " + path().toStdString());
 }
 
 void MountTable::removeFile() {
     if (!QFile::remove(path()))
-        ADD_FAILURE() << "cannot remove " << path().toStdString();
+        fixtureFailed("cannot remove " + path().toStdString());
 }
 
 void MountTable::useAsEnvironment() {

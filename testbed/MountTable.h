@@ -1,9 +1,9 @@
 #pragma once
 
 // A mountinfo file in a temporary folder, written the way the kernel writes /proc/self/mountinfo:
-// a desktop's system mounts ("/", /proc, /sys, /dev, /run, /boot/efi, /home, a user's gvfs) plus
-// the mounts a test adds. Every change rewrites the file at once, so a test can mount and unmount
-// between two ticks of the presence watch.
+// a desktop's system mounts ("/", /proc, /sys, /dev, /run, /boot/efi, /home, a user's gvfs), or
+// "/" alone, plus the mounts a test adds. Every change rewrites the file at once, so a test can
+// mount and unmount between two ticks of the presence watch.
 //
 //     MountTable mounts;
 //     mounts.useAsEnvironment(); // environment().mountinfoPath points here, no letters handed out
@@ -18,7 +18,15 @@
 
 class MountTable {
 public:
-    MountTable();
+    // The mounts the table starts with: the desktop's system mounts, or "/" alone.
+    enum class System { Desktop, RootOnly };
+    struct Mount {
+        QString mountPoint;
+        QString fsType = QStringLiteral("vfat");
+        QString source = QStringLiteral("/dev/sdb");
+    };
+
+    explicit MountTable(System system = System::Desktop);
     // Puts back the mountinfo path that useAsEnvironment() replaced.
     ~MountTable();
 
@@ -31,6 +39,8 @@ public:
     // does).
     void mount(const QString& mountPoint, const QString& fsType = QStringLiteral("vfat"),
                const QString& source = QStringLiteral("/dev/sdb"));
+    // Adds all of `mounts` and writes the table once (a busy machine's hundreds of them).
+    void mountAll(const QList<Mount>& mounts);
     // Takes the last mount at `mountPoint` away.
     void unmount(const QString& mountPoint);
     // Replaces the file's whole text; later mount() or unmount() calls write the table again.
@@ -42,12 +52,6 @@ public:
     void useAsEnvironment();
 
 private:
-    struct Mount {
-        QString mountPoint;
-        QString fsType;
-        QString source;
-    };
-
     void rewrite();
     QByteArray line(int index, const Mount& mount) const;
 

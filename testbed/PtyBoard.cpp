@@ -1,10 +1,9 @@
 #include "PtyBoard.h"
 
+#include "FixtureFailure.h"
 #include "eintr.h"
 
 #include <QFile>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <climits>
@@ -64,20 +63,24 @@ void PtyBoard::openPair() {
     char name[128] = {};
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
         ::ptsname_r(master_, name, sizeof name) != 0) {
-        ADD_FAILURE() << "cannot open a pseudo-terminal";
-        return;
+        closeIfOpen(master_);
+        return fixtureFailed("cannot open a pseudo-terminal");
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     slavePath_ = QString::fromLocal8Bit(name);
     heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios raw{};
     if (heldSlave_ < 0 || ::tcgetattr(heldSlave_, &raw) != 0) {
-        ADD_FAILURE() << "cannot open the pseudo-terminal's slave " << name;
-        return;
+        closeIfOpen(heldSlave_);
+        closeIfOpen(master_);
+        return fixtureFailed(std::string("cannot open the pseudo-terminal's slave ") + name);
     }
     ::cfmakeraw(&raw);
-    if (::tcsetattr(heldSlave_, TCSANOW, &raw) != 0)
-        ADD_FAILURE() << "cannot put " << name << " into raw mode";
+    if (::tcsetattr(heldSlave_, TCSANOW, &raw) != 0) {
+        closeIfOpen(heldSlave_);
+        closeIfOpen(master_);
+        fixtureFailed(std::string("cannot put ") + name + " into raw mode");
+    }
 }
 
 void PtyBoard::installAs(const QString& kernelName, const QString& interfaceString) {
@@ -179,10 +182,8 @@ void PtyBoard::unplug() {
 }
 
 void PtyBoard::plugInAs(const QString& kernelName) {
-    if (!tree_) {
-        ADD_FAILURE() << "plugInAs() needs a board installed before";
-        return;
-    }
+    if (!tree_)
+        return fixtureFailed("plugInAs() needs a board installed before");
     if (master_ >= 0)
         unplug();
     openPair();

@@ -12,7 +12,8 @@
 //     board.unplug();                                 // hung up and gone from sysfs
 //     board.plugInAs("ttyACM1");                      // back under a new name, same identity
 //
-// Every wait has a time limit. Failures of the fixture itself are reported as test failures.
+// Every wait has a time limit. Failures of the fixture itself go to fixtureFailed(): a test
+// failure in a test, an exception in the bench.
 
 #include "SysfsTree.h"
 

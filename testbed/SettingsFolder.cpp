@@ -1,5 +1,6 @@
 #include "SettingsFolder.h"
 
+#include "FixtureFailure.h"
 #include "environment.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 
 SettingsFolder::SettingsFolder() : previousConfigHome_(platform::environment().configHome) {
+    if (!dir_.isValid())
+        fixtureFailed("cannot create a temporary folder");
     platform::environment().configHome = dir_.path();
 }
 
