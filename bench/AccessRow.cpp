@@ -175,8 +175,8 @@ private:
                                                           : lineOf(0, plan_.ascii).size();
         // Past INT_MAX characters the text is the newest lines that fit (LogAccessText.h).
         const qint64 whole = plan_.lines * (lineUnits + 1) - 1;
-        const bool counted = whole <= INT_MAX ? count == whole
-                                              : count <= INT_MAX && count > INT_MAX - lineUnits - 1;
+        const bool counted =
+            whole <= INT_MAX ? count == whole : count <= INT_MAX && count > INT_MAX - lineUnits - 1;
         *right &= counted && caret == count && line == view_.lineText(view_.lineCount() - 1);
         return longest;
     }

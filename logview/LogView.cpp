@@ -487,23 +487,22 @@ LogRowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
         marks.selTo = line == to.line ? to.column : INT_MAX;
     }
     marks.prefixLength = layout_.prefixLength(line);
-    const qsizetype length = highlight_.length();
     if (highlight_.isEmpty())
         return marks;
     if (textMode() == LogTextMode::Hex) {
         const QByteArrayView bytes = store_.bytes(line);
-        highlight_.scanLine(bytes, [&](qsizetype at) {
-            marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(at)),
-                                       layout_.columnOfByte(line, bytes, int(at + length)));
+        highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
+            marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(start)),
+                                       layout_.columnOfByte(line, bytes, int(end)));
         });
         return marks;
     }
     // Matched as find matches: in what the line shows.
     const LogShownText shown = layout_.shownTextOf(line);
     const QByteArrayView bytes = shown.bytes();
-    highlight_.scanLine(bytes, [&](qsizetype at) {
-        marks.matches.emplace_back(marks.prefixLength + logTextUnits(bytes.first(at)),
-                                   marks.prefixLength + logTextUnits(bytes.first(at + length)));
+    highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
+        marks.matches.emplace_back(marks.prefixLength + logTextUnits(bytes.first(start)),
+                                   marks.prefixLength + logTextUnits(bytes.first(end)));
     });
     return marks;
 }
