@@ -402,6 +402,42 @@ void LogEscapes::appendShown(QByteArrayView bytes, LogEscapeState& state, QByteA
     Reader(bytes, state, &out).readAll();
 }
 
+char* LogEscapes::writeShown(QByteArrayView bytes, LogEscapeState& state, char* out) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    if (state.within != Within::Text) {
+        QByteArray rest;
+        appendShown(bytes, state, rest);
+        std::memcpy(out, rest.constData(), size_t(rest.size()));
+        return out + rest.size();
+    }
+    while (at < end) {
+        const char* escape = static_cast<const char*>(std::memchr(at, kEscape, size_t(end - at)));
+        const char* const textEnd = escape ? escape : end;
+        std::memcpy(out, at, size_t(textEnd - at));
+        out += textEnd - at;
+        if (!escape)
+            return out;
+        if (escape + 1 == end || escape[1] != '[') {
+            // Anything but a control sequence: read the rest as appendShown does.
+            QByteArray rest;
+            appendShown(QByteArrayView(escape, end - escape), state, rest);
+            std::memcpy(out, rest.constData(), size_t(rest.size()));
+            return out + rest.size();
+        }
+        at = escape + 2;
+        while (at < end && (isParameterByte(uchar(*at)) || isIntermediateByte(uchar(*at))))
+            ++at;
+        if (at == end) {
+            state.within = Within::ControlSequence;
+            return out;
+        }
+        if (isFinalByte(uchar(*at)))
+            ++at; // else the byte ends the sequence and is read afresh
+    }
+    return out;
+}
+
 bool LogEscapes::isPlainText(QByteArrayView bytes) {
     return bytes.isEmpty() || !std::memchr(bytes.data(), kEscape, size_t(bytes.size()));
 }

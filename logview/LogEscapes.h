@@ -109,6 +109,10 @@ public:
     // Appends to `out` the bytes of `bytes` that show, following only where `state` is among
     // sequences: its style is left as it was. For searching what shows, which no style changes.
     static void appendShown(QByteArrayView bytes, LogEscapeState& state, QByteArray& out);
+    // The same into `out`, which has room for all of `bytes`; returns the end of what it wrote.
+    // Control sequences, nearly all a board sends, are passed over in place; the rest is read
+    // as appendShown reads it.
+    static char* writeShown(QByteArrayView bytes, LogEscapeState& state, char* out);
     // Whether `bytes` hold no ESC, so that a line read from a plain state shows whole in it.
     static bool isPlainText(QByteArrayView bytes);
 };

@@ -4,6 +4,7 @@
 #include "LogText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 LogStore::LogStore() {
@@ -111,8 +112,9 @@ void LogStore::followShown(int index, LogEscapeState& state, QByteArray& shown) 
 
 void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const {
     const Segment& segment = segments_[size_t(index)];
-    text.resize(0);
-    text.reserve(segment.text.size());
+    text.resize(segment.text.size()); // what shows is never more than what is stored
+    char* const written = text.data();
+    char* out = written;
     ends.clear();
     ends.reserve(size_t(segment.size()));
     LogEscapeState state = segment.size() > 0 ? styleAt(segment.firstLine) : LogEscapeState();
@@ -125,16 +127,18 @@ void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& end
         if (mark != segment.marks.end() && mark->first == k)
             marks = (mark++)->second;
         if (segment.arrivals[k] == kUnstamped) {
-            text.append(line.data(), line.size());
+            std::memcpy(out, line.data(), size_t(line.size()));
+            out += line.size();
         } else {
-            LogEscapes::appendShown(line, state, text);
+            out = LogEscapes::writeShown(line, state, out);
             if (!(marks & CutByCap))
                 state.endLine();
         }
         if (marks & StyleAnew)
             state = LogEscapeState();
-        ends.push_back(quint32(text.size()));
+        ends.push_back(quint32(out - written));
     }
+    text.resize(out - written);
 }
 
 void LogStore::followLast() {

@@ -204,6 +204,12 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
         LogEscapes::appendShown(bytes, sorting, sorted);
         EXPECT_EQ(sorted, shows) << bytes.toStdString();
         EXPECT_EQ(sorting.within, state.within);
+        // And the one that writes in place.
+        LogEscapeState writing = start;
+        QByteArray written(bytes.size(), '\0');
+        written.truncate(LogEscapes::writeShown(bytes, writing, written.data()) - written.data());
+        EXPECT_EQ(written, shows) << bytes.toStdString();
+        EXPECT_EQ(writing.within, state.within);
     }
 }
 
