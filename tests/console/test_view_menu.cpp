@@ -235,4 +235,16 @@ TEST_F(ViewMenu, RawAndHexShowEveryByteOfTheWholeLogAndAreNotSaved) {
     EXPECT_EQ(settings.readFile(), "[Setting]\nDrive=0\nRate=0\n");
 }
 
+// A window title cut by the 1023-byte cap goes on being hidden on the line that carries on; the
+// same bytes ended by the board one byte short of the cap show the rest of the title.
+TEST_F(ViewMenu, ASequenceTheCapCutStaysHiddenOnTheNextLine) {
+    startWith(QByteArray(1020, 'x') + "\x1b]0;a title\x07"
+                                      "after the title\n");
+    ASSERT_EQ(logLines(*form).mid(2), (QStringList{QString(1020, u'x'), "after the title"}));
+    receive(QByteArray(1019, 'y') + "\x1b]0\n;a title\x07"
+                                    "after\n");
+    EXPECT_EQ(logLines(*form).mid(4), (QStringList{QString(1019, u'y'), ";a title\x07"
+                                                                        "after"}));
+}
+
 } // namespace
