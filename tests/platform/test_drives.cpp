@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -354,4 +355,62 @@ TEST_F(Drives, UnchangedKernelTableIsNotReadAgain) {
     // Other processes may mount and unmount meanwhile, each change one reading; a table read on
     // every call would show 1000.
     EXPECT_LT(platform::mountTableScans() - scansBefore, 100);
+}
+
+// --- waiting for a change ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the descriptor of `signal` is ready now, without waiting.
+bool ready(const platform::ChangeSignal& signal) {
+    const short events = signal.ready == platform::ChangeSignal::Ready::Priority ? POLLPRI : POLLIN;
+    struct pollfd watched = {signal.fd, events, 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & events) != 0;
+}
+
+} // namespace
+
+// A fixture table tells of its changes through its folder: ready after each change, quiet again
+// once the news is taken, and the next call reads the table.
+TEST_F(Drives, AFixtureTableIsReadyToBeReadAgainAfterEachChange) {
+    mounts.mount(QStringLiteral("/media/ann/MBED"));
+    ASSERT_EQ(GetLogicalDrives(), bit('C') | bit('D'));
+    const platform::ChangeSignal signal = platform::logicalDrivesSignal();
+    ASSERT_EQ(signal.ready, platform::ChangeSignal::Ready::Readable);
+    EXPECT_FALSE(ready(signal));
+
+    const struct {
+        const char* name;
+        void (*change)(MountTable&);
+        std::uint32_t mask;
+    } steps[] = {
+        {"unmounted", [](MountTable& m) { m.unmount(QStringLiteral("/media/ann/MBED")); },
+         bit('C')},
+        {"mounted again", [](MountTable& m) { m.mount(QStringLiteral("/media/ann/MBED")); },
+         bit('C') | bit('D')},
+        {"removed", [](MountTable& m) { m.removeFile(); }, 0},
+        {"written anew", [](MountTable& m) { m.mount(QStringLiteral("/media/ann/MBED")); },
+         bit('C') | bit('D')},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(mounts);
+        EXPECT_TRUE(ready(platform::logicalDrivesSignal()));
+        platform::logicalDrivesSignalled();
+        EXPECT_FALSE(ready(platform::logicalDrivesSignal())) << "the news is taken";
+        EXPECT_EQ(GetLogicalDrives(), step.mask);
+    }
+}
+
+// The kernel's table tells through POLLPRI, and a wait on it takes the kernel's flag: after one,
+// the table is read again whatever the flag says.
+TEST_F(Drives, TheKernelTableIsReadAgainAfterAWaitOnIt) {
+    platform::environment().mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+    ASSERT_NE(GetLogicalDrives() & bit('C'), 0u);
+    const platform::ChangeSignal signal = platform::logicalDrivesSignal();
+    EXPECT_EQ(signal.ready, platform::ChangeSignal::Ready::Priority);
+    const int scansBefore = platform::mountTableScans();
+    platform::logicalDrivesSignalled();
+    GetLogicalDrives();
+    EXPECT_EQ(platform::mountTableScans() - scansBefore, 1);
 }
