@@ -118,8 +118,10 @@ void TForm9::ConnectHandlers() {
     for (QAction* item : {ui->BsBlack, ui->BSWhite, ui->BsBlue})
         connect(item, &QAction::triggered, this,
                 [this, item] { guarded([this, item] { BsBlackClick(item); }); });
+    // Another watch drive takes effect at the next tick, which a sleeping window runs 50 ms later.
     const auto followDrive = [this](int index) {
         watchedDriveBit_ = index < 0 ? 0 : ui->ComboBox1->itemData(index).toUInt();
+        WakeUp();
     };
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, followDrive);
     followDrive(ui->ComboBox1->currentIndex());

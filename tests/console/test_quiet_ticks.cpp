@@ -12,6 +12,7 @@
 #include "Sercado.h"
 
 #include <QAbstractEventDispatcher>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +180,23 @@ TEST_F(Asleep, StartWithTheWatchDriveAlreadyAbsentClosesThePortAndSleeps) {
     expectQuiet(*form);
     mounts.mount(kBoardDrive);
     ASSERT_TRUE(waitUntil([&] { return form->Sercado()->Connect(); }));
+    expectQuiet(*form);
+}
+
+TEST_F(Asleep, AnotherWatchDriveChosenWhileAsleepTakesEffect) {
+    mounts.mount("/media/ann/OTHER");
+    PtyBoard board;
+    auto form = startOn(board);
+    expectQuiet(*form);
+    const TickCount woken(*form);
+    mounts.unmount("/media/ann/OTHER");
+    ASSERT_TRUE(waitUntil([&] { return woken.ticks() > 0; })) << "any mount change wakes it";
+    expectQuiet(*form);
+    EXPECT_TRUE(form->Sercado()->Connect());
+    form->ComboBox1()->setCurrentIndex(form->ComboBox1()->findText("E Drive (/media/ann/OTHER)"));
+    ASSERT_GE(form->ComboBox1()->currentIndex(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !form->Sercado()->Connect(); }));
+    EXPECT_EQ(logLines(*form).mid(2), QStringList{kDisconnected});
     expectQuiet(*form);
 }
 
