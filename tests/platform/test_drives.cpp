@@ -16,8 +16,12 @@
 
 #include <cstdint>
 #include <poll.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::driveMountPoint;
 using platform::GetLogicalDrives;
@@ -413,4 +417,41 @@ TEST_F(Drives, TheKernelTableIsReadAgainAfterAWaitOnIt) {
     platform::logicalDrivesSignalled();
     GetLogicalDrives();
     EXPECT_EQ(platform::mountTableScans() - scansBefore, 1);
+}
+
+// A real mount, in a mount namespace of a child process's own (so nothing outside sees it): the
+// kernel's table flags it through POLLPRI on the descriptor logicalDrivesSignal() gives, and the
+// next call after the news is taken sees the new drive. Needs the right to make mount namespaces
+// (root, as in the project's CI containers); skipped otherwise.
+TEST_F(Drives, AMountMakesTheKernelTableReadyAndIsSeenAfterIt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 2: no namespace of its own here; 1: the check failed.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            _exit(2);
+        platform::environment().mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+        platform::resetDriveTable();
+        const std::uint32_t before = GetLogicalDrives();
+        const platform::ChangeSignal signal = platform::logicalDrivesSignal();
+        struct pollfd watched = {signal.fd, POLLPRI, 0};
+        const bool quietBefore = poll(&watched, 1, 0) == 0;
+        if (mount("vantiro-test", "/mnt", "tmpfs", 0, "size=64k") != 0)
+            _exit(2);
+        const bool ready = poll(&watched, 1, 5000) == 1 && (watched.revents & POLLPRI);
+        platform::logicalDrivesSignalled();
+        const std::uint32_t after = GetLogicalDrives();
+        bool seen = false;
+        for (char letter = 'D'; letter <= 'Z'; ++letter)
+            seen = seen || (driveMountPoint(letter) == QStringLiteral("/mnt") &&
+                            (after & bit(letter)) && !(before & bit(letter)));
+        const bool priority = signal.ready == platform::ChangeSignal::Ready::Priority;
+        _exit(priority && quietBefore && ready && seen ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "no mount namespace of its own can be made here (needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
