@@ -106,9 +106,12 @@ void TForm9::ConnectHandlers() {
             [this] { guarded([this] { Button1Click(ui->Button1); }); });
     connect(Timer1_, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(Timer1_); }); });
     // On the event loop's next pass, and only while monitoring still runs: Stop may come first.
+    const auto tickOnNews = [this] {
+        if (monitoring_)
+            Timer1Timer(Timer1_);
+    };
     connect(
-        news_, &KernelNews::arrived, this,
-        [this] { guarded([this] { monitoring_ ? Timer1Timer(Timer1_) : void(); }); },
+        news_, &KernelNews::arrived, this, [tickOnNews] { guarded(tickOnNews); },
         Qt::QueuedConnection);
     connect(ui->LogClear, &QPushButton::clicked, this,
             [this] { guarded([this] { LogClearClick(ui->LogClear); }); });
