@@ -30,7 +30,7 @@ void makeLink(const QString& target, const QString& linkPath) {
 
 } // namespace
 
-BenchMachine::BenchMachine(Mounts mounts) {
+BenchMachine::BenchMachine(Mounts mounts) : mounts_(mounts) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     makeFolder(path(QStringLiteral("config")));
@@ -63,10 +63,11 @@ QString BenchMachine::path(const QString& relative) const {
 
 // As the kernel writes /proc/self/mountinfo: "/" (drive C), the board's drive, and for a busy
 // machine the kernel's and the desktop's own mounts up to kBusyMounts lines.
-void BenchMachine::writeMountTable(Mounts mounts) {
-    QByteArray table = "22 1 0:20 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
-                       "23 22 0:21 / /media/bench/MBED rw,nosuid,nodev,relatime shared:2 - vfat "
-                       "/dev/sdb rw,uid=1000,gid=1000\n";
+void BenchMachine::writeMountTable(Mounts mounts, bool boardDrive) {
+    QByteArray table = "22 1 0:20 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n";
+    if (boardDrive)
+        table += "23 22 0:21 / /media/bench/MBED rw,nosuid,nodev,relatime shared:2 - vfat "
+                 "/dev/sdb rw,uid=1000,gid=1000\n";
     if (mounts == Mounts::Busy)
         for (int i = 2; i < kBusyMounts; ++i)
             table += QByteArray::number(24 + i) + " 22 7:" + QByteArray::number(i) +
@@ -74,6 +75,12 @@ void BenchMachine::writeMountTable(Mounts mounts) {
                      "/1234 ro,nodev,relatime shared:" + QByteArray::number(i + 1) +
                      " - squashfs /dev/loop" + QByteArray::number(i) + " ro,errors=continue\n";
     writeFile(path(QStringLiteral("mountinfo")), table);
+}
+
+void BenchMachine::unmountBoardDrive() {
+    if (mounts_ == Mounts::Kernel)
+        throw std::runtime_error("the kernel's mount table has no board's drive to unmount");
+    writeMountTable(mounts_, false);
 }
 
 // The shape the port list reads: class/tty/<name>/device leads to the USB interface, whose

@@ -33,14 +33,17 @@ public:
 
     // The board's side of its serial port.
     BoardPty& board() { return board_; }
+    // Takes the board's drive out of the machine's own mount table, as an unmount does.
+    void unmountBoardDrive();
 
 private:
     QString path(const QString& relative) const;
-    void writeMountTable(Mounts mounts);
+    void writeMountTable(Mounts mounts, bool boardDrive = true);
     void writeSysfsTree();
 
     QTemporaryDir dir_;
     BoardPty board_;
+    Mounts mounts_;
     QString savedSysfsRoot_;
     QString savedDevRoot_;
     QString savedMountinfoPath_;
