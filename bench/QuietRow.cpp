@@ -6,7 +6,6 @@
 #include "Main.h"
 #include "ProcessStats.h"
 #include "QuietFloors.h"
-#include "Row.h"
 #include "RowLoop.h"
 #include "Targets.h"
 #include "environment.h"
@@ -80,7 +79,7 @@ void openFindBar(BenchTarget& target) {
 
 // From the write of a line on a board that has been silent to the first paint of the log that
 // shows it, over the plan's tries: median and longest.
-void measureFirstBytes(BenchTarget& target, BoardPty& board, const QuietPlan& plan,
+void measureFirstBytes(BenchTarget& target, PtyBoard& board, const QuietPlan& plan,
                        QuietResult* result) {
     static const QByteArray kLine = "the first line after a silence\n";
     QElapsedTimer since;
@@ -118,70 +117,6 @@ void measureFirstBytes(BenchTarget& target, BoardPty& board, const QuietPlan& pl
 }
 
 } // namespace
-
-QString QuietPlan::toArgument() const {
-    return QStringLiteral("window=%1 display=%2 mounts=%3 line=%4 rate=%5 seconds=%6 scene=%7 "
-                          "tries=%8")
-        .arg(window, display, mounts)
-        .arg(line)
-        .arg(rate)
-        .arg(seconds)
-        .arg(scene)
-        .arg(tries);
-}
-
-QuietPlan QuietPlan::fromArgument(const QString& text) {
-    const QMap<QString, QString> words = wordsOf(text);
-    QuietPlan plan;
-    plan.window = words.value(QStringLiteral("window"), plan.window);
-    plan.display = words.value(QStringLiteral("display"), plan.display);
-    plan.mounts = words.value(QStringLiteral("mounts"), plan.mounts);
-    plan.line = words.value(QStringLiteral("line"), QStringLiteral("80")).toInt();
-    plan.rate = words.value(QStringLiteral("rate")).toLongLong();
-    plan.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
-    plan.scene = words.value(QStringLiteral("scene"), plan.scene);
-    plan.tries = words.value(QStringLiteral("tries"), QStringLiteral("20")).toInt();
-    return plan;
-}
-
-QString QuietResult::toLine() const {
-    return QStringLiteral("QUIET cpu=%1 ui=%2 longest=%3 first=%4 sent=%5 shown=%6 same=%7 "
-                          "mounts=%8 width=%9 height=%10 wakeups=%11 firstbyte=%12 "
-                          "firstbytelongest=%13")
-        .arg(cpuPerSecond)
-        .arg(uiCpuPerSecond)
-        .arg(longestMs)
-        .arg(firstLongestMs)
-        .arg(sent)
-        .arg(shown)
-        .arg(int(sameText))
-        .arg(mountLines)
-        .arg(logWidth)
-        .arg(logHeight)
-        .arg(wakeupsPerSecond)
-        .arg(firstByteMedianMs)
-        .arg(firstByteLongestMs);
-}
-
-bool QuietResult::fromLine(const QString& line, QuietResult* result) {
-    if (!line.startsWith(QLatin1String("QUIET ")))
-        return false;
-    const QMap<QString, QString> w = wordsOf(line);
-    result->cpuPerSecond = w.value(QStringLiteral("cpu")).toDouble();
-    result->uiCpuPerSecond = w.value(QStringLiteral("ui")).toDouble();
-    result->longestMs = w.value(QStringLiteral("longest")).toDouble();
-    result->firstLongestMs = w.value(QStringLiteral("first")).toDouble();
-    result->sent = w.value(QStringLiteral("sent")).toLongLong();
-    result->shown = w.value(QStringLiteral("shown")).toLongLong();
-    result->sameText = w.value(QStringLiteral("same")) == QLatin1String("1");
-    result->mountLines = w.value(QStringLiteral("mounts")).toInt();
-    result->logWidth = w.value(QStringLiteral("width")).toInt();
-    result->logHeight = w.value(QStringLiteral("height")).toInt();
-    result->wakeupsPerSecond = w.value(QStringLiteral("wakeups")).toDouble();
-    result->firstByteMedianMs = w.value(QStringLiteral("firstbyte")).toDouble();
-    result->firstByteLongestMs = w.value(QStringLiteral("firstbytelongest")).toDouble();
-    return true;
-}
 
 // Only the window's own work runs while it is measured: no timer of the bench's, the board's
 // thread (when the board speaks) sleeping between its writes and its CPU taken out.

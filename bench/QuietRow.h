@@ -4,7 +4,7 @@
 // or a slow one, as a desktop user's machine sees it: CPU of the whole process (every thread, the
 // bench's own board thread taken out) per second, and the longest time the window could not
 // answer. Each run goes in a child process of its own, on the offscreen platform or an X display,
-// and its figures are carried back as "key=value" words like the log table's.
+// and its figures are carried back as a record like the log table's (Record.h).
 
 #include <QString>
 #include <QtGlobal>
@@ -26,8 +26,17 @@ struct QuietPlan {
     QString scene = QStringLiteral("monitoring");
     int tries = 20; // lines of a "first" row
 
-    QString toArgument() const;
-    static QuietPlan fromArgument(const QString& text);
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("window", self.window);
+        visit("display", self.display);
+        visit("mounts", self.mounts);
+        visit("line", self.line);
+        visit("rate", self.rate);
+        visit("seconds", self.seconds);
+        visit("scene", self.scene);
+        visit("tries", self.tries);
+    }
 };
 
 struct QuietResult {
@@ -45,8 +54,22 @@ struct QuietResult {
     int logWidth = 0;   // the log's size on screen, in pixels
     int logHeight = 0;
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, QuietResult* result);
+    static constexpr char kName[] = "QUIET";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("cpu", self.cpuPerSecond);
+        visit("ui", self.uiCpuPerSecond);
+        visit("longest", self.longestMs);
+        visit("first", self.firstLongestMs);
+        visit("sent", self.sent);
+        visit("shown", self.shown);
+        visit("same", self.sameText);
+        visit("mounts", self.mountLines);
+        visit("width", self.logWidth);
+        visit("height", self.logHeight);
+        visit("wakeups", self.wakeupsPerSecond);
+        visit("firstbyte", self.firstByteMedianMs);
+        visit("firstbytelongest", self.firstByteLongestMs);
+    }
 };
 
 // Runs one quiet row in this process, which must have a BusyClock application on the plan's

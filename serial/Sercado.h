@@ -95,6 +95,10 @@ public:
     // -1 when no port is open, -9 when the device cannot say (it hung up). Lets a caller skip a
     // Read that would only wait out its time-out.
     qint32 InQueue(quint32 waitms = 0);
+    // The most InQueue counts in the kernel: a tty's input queue has 4096 places, and the line
+    // discipline keeps one of them free. A board that sent this much since the last Read was held
+    // back, and more of its bytes wait in the kernel behind the queue.
+    static constexpr qint32 kFullInQueue = 4095;
 
     // Always 0; the modem lines are not looked at.
     qint32 GetModemStatus();
@@ -212,15 +216,16 @@ public:
         return FHANDLE;
     }
     // The line settings last applied to, or read back from, the port.
-    const platform::Dcb& CommState() const {
+    const serial::Dcb& CommState() const {
         return FDCB;
     }
 
 private:
-    // Open's steps 7 to 12: the record read back, the properties' line settings put in and
-    // applied, then the handshake bits and XON/XOFF values added and applied again.
+    // Reads the port's settings back into the record, puts in the properties' speed, data bits,
+    // parity and stop bits and applies them; then adds the handshake bits, the XON/XOFF limits
+    // and characters, and applies the record again.
     void ApplyLineSettings();
-    // Puts FDCB on the port: the termios settings it stands for, then DTR and RTS as it says.
+    // Puts FDCB on the port: the line settings it stands for, then DTR and RTS as it says.
     void ApplyDcb();
     // Write's wait until the 64-byte window has room for `chunk` bytes, within the write time-out.
     bool WaitForWriteRoom(quint32 chunk);
@@ -251,5 +256,5 @@ private:
     TUsbNotify FUsbAttach;
     TUsbNotify FUsbDettach;
     qint32 FHANDLE = -1;
-    platform::Dcb FDCB;
+    serial::Dcb FDCB;
 };

@@ -267,7 +267,7 @@ TEST_F(OpenPort, IsOpenExactlyWhileConnected) {
 
 TEST_F(OpenPort, OpenWhileOpenAnswersMinusTwoAndKeepsThePort) {
     const qint32 handle = sercado.Handle();
-    const platform::Dcb before = sercado.CommState();
+    const serial::Dcb before = sercado.CommState();
     sercado.SetBaudRate(115200);
     EXPECT_EQ(sercado.Open(), -2);
     EXPECT_EQ(sercado.Handle(), handle);
@@ -345,6 +345,14 @@ TEST_F(OpenPort, InQueueCountsWhatWaits) {
     char buffer[2];
     ASSERT_EQ(sercado.Read(2, buffer), 2);
     EXPECT_EQ(sercado.InQueue(), 3);
+}
+
+// The window waits for a refill only after this count: one a full queue never shows would end a
+// busy board's tick whenever the kernel had not yet moved the next bytes in.
+TEST_F(OpenPort, InQueueOfABoardHeldBackIsTheFullCount) {
+    const QByteArray moreThanTheQueueHolds(5000, 'x');
+    ASSERT_TRUE(board.send(moreThanTheQueueHolds, 5000));
+    EXPECT_EQ(sercado.InQueue(), TSercado::kFullInQueue);
 }
 
 TEST_F(OpenPort, InQueueWaitsForBytesThatArriveMeanwhile) {
