@@ -6,6 +6,7 @@
 #include "FindBar.h"
 #include "LogView.h"
 #include "PortList.h"
+#include "SendRow.h"
 #include "Sercado.h"
 #include "SettingsFile.h"
 #include "Theme.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -54,6 +56,7 @@ TForm9::TForm9(QWidget* parent)
     GroupRadioItems();
     MakeMenuBarReachable();
     AddFindBar();
+    AddSendRow();
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
     FitToScreen();
@@ -136,7 +139,8 @@ void TForm9::FitToScreen() {
         where ? where->availableGeometry().size() - kFrameAllowance : window_design::kSize;
     const int leastLog =
         kLeastLogRows * ui->Memo1->fontMetrics().lineSpacing() + 2 * ui->Memo1->frameWidth();
-    const int leastHeight = menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog;
+    const int leastHeight = menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog +
+                            sendRow()->sizeHint().height() + statusBar()->sizeHint().height();
     const WindowFit fit = fitWindow(available, leastHeight);
     ui->ComboBox2->resize(fit.portListWidth, ui->ComboBox2->height());
     setMinimumSize(fit.minimum);

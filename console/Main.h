@@ -6,6 +6,8 @@
 
 #include "LineAssembler.h"
 #include "LogViewLines.h"
+#include "SendHistory.h"
+#include "StatusFigures.h"
 
 #include <QMainWindow>
 #include <QVariant>
@@ -17,6 +19,9 @@ class QPushButton;
 class QTimer;
 class FindBar;
 class LogView;
+class PortSender;
+class SendRow;
+class StatusBarView;
 class TSercado;
 
 namespace Ui {
@@ -56,6 +61,11 @@ public:
     void FindClick(QObject* Sender);
     void TimeStampsClick(QObject* Sender);
 
+    // The send row (Sending.cpp): Enter or Send sends the field's line; Reset or Ctrl+Shift+B
+    // sends a break.
+    void SendClick(QObject* Sender);
+    void ResetClick(QObject* Sender);
+
     // Shows the current received line: Flag true ends it.
     void AddMemo(bool Flag);
 
@@ -73,6 +83,9 @@ public:
     FindBar* findBar() const { return findBar_; }
     QTimer* Timer1() const { return Timer1_; }
     TSercado* Sercado() const { return Sercado_; }
+    SendRow* sendRow() const { return sendRow_; }
+    PortSender* portSender() const { return sender_; }
+    StatusBarView* statusBarView() const { return statusBar_; }
 
     bool ConnectFlag = false;
     LineAssembler Receive;
@@ -103,4 +116,25 @@ private:
     // The chosen drive entry's bit in GetLogicalDrives(), 0 while no entry is chosen. It follows
     // ComboBox1, so that a tick need not ask the list's model for it.
     quint32 watchedDriveBit_ = 0;
+
+    // Talking to the board and the status bar (Sending.cpp).
+    void AddSendRow();
+    void SendPastedLines(const QStringList& lines);
+    bool QueueLines(const QStringList& lines);
+    void AddSentLine(const QString& text);
+    // Called once the port is open, and before it is closed (Stop, the board gone).
+    void PortOpened();
+    void PortClosing();
+    void ChosenPortChanged();
+    void RefreshStatusBar();
+    StatusFigures statusFigures() const;
+
+    SendRow* sendRow_ = nullptr;
+    PortSender* sender_ = nullptr;
+    StatusBarView* statusBar_ = nullptr;
+    SendHistory history_;
+    qint64 received_ = 0;  // bytes read from the board in this run
+    QString chosenPort_;   // the port list's chosen entry's port name, "COM1"
+    QString chosenDevice_; // and the device it stands for now
+    QString portDevice_;   // the device the open port was opened on
 };

@@ -61,9 +61,11 @@ void TForm9::ReconnectBoard() {
     AddLogLine(status::kConnected + timeStampNow());
     ui->Memo1->moveToEnd();
     setWindowTitle(captions::kOpen);
+    PortOpened();
 }
 
 void TForm9::DisconnectBoard() {
+    PortClosing();
     Sercado_->Close();
     Receive.LastCode = 0;
     AddLogLine(status::kDisconnected + timeStampNow());

@@ -75,9 +75,11 @@ void TForm9::Start() {
     setWindowTitle(captions::kOpen);
     AddLogLine(status::kOpenPort + timeStampNow());
     Timer1_->start();
+    PortOpened();
 }
 
 void TForm9::Stop() {
+    PortClosing();
     ui->Button1->setText(QStringLiteral("Start"));
     Timer1_->stop();
     AddLogLine(status::kClosePort + timeStampNow());
@@ -93,6 +95,7 @@ void TForm9::Stop() {
 void TForm9::Timer1Timer(QObject*) {
     WatchBoard();
     ReadWaitingBytes();
+    RefreshStatusBar();
 }
 
 // Takes in everything that waits, in reads of at most 64 bytes, without waiting for more: a tick
@@ -116,6 +119,7 @@ void TForm9::ReadWaitingBytes() {
             Receive.Receive(buffer[i], mode);
         waiting -= got;
         taken += got;
+        received_ += got;
         if (waiting <= 0 && spent.elapsed() < kTickBudgetMs)
             waiting = Sercado_->InQueue(taken >= kBusyBoardBytes ? kRefillWaitMs : 0);
     }
