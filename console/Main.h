@@ -122,9 +122,10 @@ private:
     void SendPastedLines(const QStringList& lines);
     bool QueueLines(const QStringList& lines);
     void AddSentLine(const QString& text);
-    // Called once the port is open, and before it is closed (Stop, the board gone).
-    void PortOpened();
+    // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
+    // and close.
     void PortClosing();
+    void PortStateChanged();
     void ChosenPortChanged();
     void RefreshStatusBar();
     StatusFigures statusFigures() const;

@@ -61,7 +61,7 @@ void TForm9::ReconnectBoard() {
     AddLogLine(status::kConnected + timeStampNow());
     ui->Memo1->moveToEnd();
     setWindowTitle(captions::kOpen);
-    PortOpened();
+    PortStateChanged();
 }
 
 void TForm9::DisconnectBoard() {
@@ -72,4 +72,5 @@ void TForm9::DisconnectBoard() {
     setWindowTitle(captions::kClosed);
     ConnectFlag = false;
     ui->Memo1->moveToEnd();
+    PortStateChanged();
 }

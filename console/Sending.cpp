@@ -131,19 +131,20 @@ void TForm9::ResetClick(QObject*) {
     ui->Memo1->moveToEnd();
 }
 
-void TForm9::PortOpened() {
-    sender_->attach(Sercado_->Handle());
-    portDevice_ = platform::devicePathForPort(Sercado_->Port());
-    sendRow_->setPortOpen(true);
-    RefreshStatusBar();
-}
-
 // Before the port is closed: what still waits is dropped, and the log says how much.
 void TForm9::PortClosing() {
     const qsizetype dropped = sender_->detach();
-    sendRow_->setPortOpen(false);
     if (dropped > 0)
         AddLogLine(status::kNotSent + groupedCount(dropped) + status::kBytes + timeStampNow());
+}
+
+void TForm9::PortStateChanged() {
+    const bool open = Sercado_->Connect();
+    if (open && !sender_->attached()) {
+        sender_->attach(Sercado_->Handle());
+        portDevice_ = platform::devicePathForPort(Sercado_->Port());
+    }
+    sendRow_->setPortOpen(open);
     RefreshStatusBar();
 }
 

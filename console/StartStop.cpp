@@ -75,7 +75,7 @@ void TForm9::Start() {
     setWindowTitle(captions::kOpen);
     AddLogLine(status::kOpenPort + timeStampNow());
     Timer1_->start();
-    PortOpened();
+    PortStateChanged();
 }
 
 void TForm9::Stop() {
@@ -90,6 +90,7 @@ void TForm9::Stop() {
     Receive.LastCode = 0;
     Sercado_->Close();
     ConnectFlag = false;
+    PortStateChanged();
 }
 
 void TForm9::Timer1Timer(QObject*) {

@@ -9,6 +9,7 @@ QLabel* barLabel(QStatusBar* bar, const char* name, int stretch = 0) {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(4, 0, 4, 0);
     bar->addWidget(label, stretch);
     return label;
 }

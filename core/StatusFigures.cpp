@@ -27,11 +27,11 @@ QString whyText(PortState state) {
     case PortState::Monitoring:
         return QString();
     case PortState::BoardAway:
-        return QStringLiteral("Nothing can be sent until the board is back");
+        return QStringLiteral("Nothing is sent until the board is back");
     case PortState::Stopped:
         break;
     }
-    return QStringLiteral("Press Start to send to the board");
+    return QStringLiteral("Press Start to send");
 }
 
 } // namespace
