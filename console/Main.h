@@ -120,7 +120,8 @@ private:
     // Talking to the board and the status bar (Sending.cpp).
     void AddSendRow();
     void SendPastedLines(const QStringList& lines);
-    bool QueueLines(const QStringList& lines);
+    bool FitsInQueue(const QByteArray& bytes);
+    void QueueLines(const QStringList& lines, const QByteArray& bytes);
     void AddSentLine(const QString& text);
     // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
     // and close.

@@ -75,29 +75,34 @@ void TForm9::SendClick(QObject*) {
         return;
     SendField* field = sendRow_->field();
     const QString text = field->text();
-    if (!QueueLines({text}))
+    const QByteArray bytes = encodeLine(text, sendRow_->lineEnd());
+    if (!FitsInQueue(bytes))
         return;
+    QueueLines({text}, bytes);
     history_.add(text);
     field->clear();
 }
 
+// All the lines or none: a paste that does not fit behind what waits is refused whole, before
+// anything is asked.
 void TForm9::SendPastedLines(const QStringList& lines) {
     if (!Sercado_->Connect())
         return;
-    const QString question = QStringLiteral("Send %1 lines to the board?").arg(lines.size());
-    if (!askMessageBox(windowTitle(), question, QStringLiteral("Send"), this))
-        return;
-    // The port may have gone while the question was open.
-    if (Sercado_->Connect())
-        QueueLines(lines);
-}
-
-// All the lines or none: a paste that does not fit behind what waits is refused whole.
-bool TForm9::QueueLines(const QStringList& lines) {
     const LineEnd end = sendRow_->lineEnd();
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += encodeLine(line, end);
+    if (!FitsInQueue(bytes))
+        return;
+    const QString question = QStringLiteral("Send %1 lines to the board?").arg(lines.size());
+    if (!askMessageBox(windowTitle(), question, QStringLiteral("Send"), this))
+        return;
+    // The port may have gone, or more may wait, while the question was open.
+    if (Sercado_->Connect() && FitsInQueue(bytes))
+        QueueLines(lines, bytes);
+}
+
+bool TForm9::FitsInQueue(const QByteArray& bytes) {
     if (!sender_->fits(bytes.size())) {
         showMessageBox(QMessageBox::NoIcon, windowTitle(),
                        QStringLiteral("Not sent: too much for the send queue."),
@@ -107,6 +112,11 @@ bool TForm9::QueueLines(const QStringList& lines) {
                        this);
         return false;
     }
+    return true;
+}
+
+// `bytes` are the lines encoded, each with its line end.
+void TForm9::QueueLines(const QStringList& lines, const QByteArray& bytes) {
     sender_->send(bytes);
     if (ui->SentLines->isChecked()) {
         for (const QString& line : lines)
@@ -114,7 +124,6 @@ bool TForm9::QueueLines(const QStringList& lines) {
         ui->Memo1->moveToEnd();
     }
     RefreshStatusBar();
-    return true;
 }
 
 // A sent line is the program's own, stamped with the time it was sent like a received one.
