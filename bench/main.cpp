@@ -10,6 +10,7 @@
 //   vantiro_bench --seconds 60        the full runs (the quiet table's targets are for 30 s)
 //   vantiro_bench --views window --prefill 0,10000000 --lines 80 --rates 1000000
 //   vantiro_bench --tables quiet --seconds 30
+//   vantiro_bench --tables send       the sending rows (SendingRow.h)
 //
 // X rows run on the display DISPLAY names; without one, each run starts an Xvfb of its own
 // through xvfb-run (Debian: xvfb). Without either they are left out, and the heading says so.
@@ -35,6 +36,7 @@
 #include "QuietTable.h"
 #include "Reading.h"
 #include "Row.h"
+#include "SendingRow.h"
 #include "Table.h"
 
 #include <QCommandLineParser>
@@ -70,6 +72,18 @@ int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
         std::printf("%s\n", qPrintable(result));
     } catch (const std::exception& error) {
         // No result line: the parent shows the row as failed.
+        std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+int runSendChild(int argc, char** argv, const QString& row) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BusyClock app(argc, argv);
+    try {
+        std::printf("%s\n", qPrintable(runSendRow(SendPlan::fromArgument(row)).toLine()));
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
         return 1;
     }
@@ -212,6 +226,8 @@ int main(int argc, char** argv) {
                                qstrcmp(argv[i], "--quiet-row") == 0);
         if (qstrcmp(argv[i], "--reading-row") == 0)
             return runReadingChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+        if (qstrcmp(argv[i], "--send-row") == 0)
+            return runSendChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
     }
 
     QCoreApplication app(argc, argv);
@@ -235,8 +251,8 @@ int main(int argc, char** argv) {
          "list", "0"},
         {"tables",
          "Tables to run: log (the views above, then reading and accessibility), quiet (the window "
-         "monitoring a quiet board).",
-         "list", "log,quiet"},
+         "monitoring a quiet board), send (the window sending to the board).",
+         "list", "log,quiet,send"},
         {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
          "list", "10000000"},
         {"accessibility", "Only the accessibility figures."},
@@ -263,5 +279,7 @@ int main(int argc, char** argv) {
     }
     if (tables.contains(QLatin1String("quiet")))
         runQuietTable(program, options);
+    if (tables.contains(QLatin1String("send")))
+        runSendTable(program, seconds);
     return 0;
 }
