@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FindBar.h"
 #include "LogView.h"
+#include "MenuBarKeys.h"
 #include "PortList.h"
 #include "SendRow.h"
 #include "Sercado.h"
@@ -77,13 +78,8 @@ void TForm9::GroupRadioItems() {
         colours->addAction(item);
 }
 
-// F10 opens the menu bar, as on the usual Linux desktops, without mnemonics in the menus' texts.
 void TForm9::MakeMenuBarReachable() {
-    auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(openMenuBar, &QShortcut::activated, this, [this] {
-        ui->MenuBar1->setFocus(Qt::MenuBarFocusReason);
-        ui->MenuBar1->setActiveAction(ui->LineControlMenu->menuAction());
-    });
+    new MenuBarKeys(this, ui->MenuBar1);
 }
 
 // Under the log, hidden until Find. F3 and Shift+F3 work from anywhere in the window.

@@ -138,5 +138,6 @@ private:
     qint64 received_ = 0;  // bytes read from the board in this run
     QString chosenPort_;   // the port list's chosen entry's port name, "COM1"
     QString chosenDevice_; // and the device it stands for now
-    QString portDevice_;   // the device the open port was opened on
+    QString openPort_;     // the port monitored, "COM1"
+    QString portDevice_;   // the device it was opened on
 };

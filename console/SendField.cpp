@@ -72,7 +72,8 @@ void SendField::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void SendField::dropEvent(QDropEvent* event) {
-    if (!event->mimeData()->hasText())
+    // A drag within the field moves its own text, which is one line.
+    if (!event->mimeData()->hasText() || event->source() == this)
         return QLineEdit::dropEvent(event);
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
     pasteText(event->mimeData()->text());

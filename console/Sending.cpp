@@ -151,6 +151,7 @@ void TForm9::PortStateChanged() {
     const bool open = Sercado_->Connect();
     if (open && !sender_->attached()) {
         sender_->attach(Sercado_->Handle());
+        openPort_ = QStringLiteral("COM%1").arg(Sercado_->Port());
         portDevice_ = platform::devicePathForPort(Sercado_->Port());
     }
     sendRow_->setPortOpen(open);
@@ -176,8 +177,9 @@ StatusFigures TForm9::statusFigures() const {
     figures.state = !monitoring           ? PortState::Stopped
                     : Sercado_->Connect() ? PortState::Monitoring
                                           : PortState::BoardAway;
-    figures.port = chosenPort_;
-    figures.device = Sercado_->Connect() ? portDevice_ : chosenDevice_;
+    // While monitoring, the port being watched, whatever the list shows meanwhile.
+    figures.port = monitoring ? openPort_ : chosenPort_;
+    figures.device = Sercado_->Connect() ? portDevice_ : monitoring ? QString() : chosenDevice_;
     figures.speed = monitoring ? Sercado_->BaudRate() : ui->ComboBox3->currentText().toUInt();
     figures.received = received_;
     figures.sent = sender_->sent();

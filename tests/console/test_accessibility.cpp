@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -132,11 +133,30 @@ TEST_F(Accessibility, TheWindowsKeysWorkFromTheSendField) {
     }
     EXPECT_EQ(field->text(), "abc");
 
+    // Keys as the user presses them: an open menu has the keyboard.
+    const auto press = [](Qt::Key key) {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to : QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
     field->setFocus();
-    QTest::keyClick(field, Qt::Key_F10);
+    press(Qt::Key_F10);
     auto* menuBar = form->findChild<QMenuBar*>("MenuBar1");
     ASSERT_NE(menuBar->activeAction(), nullptr);
     EXPECT_EQ(menuBar->activeAction()->text(), "LineControl");
+    // The first Escape closes the open menu, the second leaves the menu bar.
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
+        << "Escape gives the keyboard back to the field";
+
+    // View > Sent Lines: the keyboard comes back once the item is chosen.
+    for (const Qt::Key key :
+         {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        press(key);
+    EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
+        << "a chosen item gives the keyboard back to the field";
 }
 
 TEST_F(Accessibility, F10OpensTheMenuBar) {
