@@ -119,6 +119,7 @@ private:
 
     // Talking to the board and the status bar (Sending.cpp).
     void AddSendRow();
+    void ConnectSendRow();
     void SendPastedLines(const QStringList& lines);
     bool FitsInQueue(const QByteArray& bytes);
     void QueueLines(const QStringList& lines, const QByteArray& bytes);

@@ -38,7 +38,10 @@ void TForm9::AddSendRow() {
     setTabOrder(sendRow_->sendButton(), sendRow_->resetButton());
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
+    ConnectSendRow();
+}
 
+void TForm9::ConnectSendRow() {
     SendField* field = sendRow_->field();
     connect(field, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { SendClick(this); }); });
