@@ -85,6 +85,7 @@ void TForm9::Stop() {
     AddLogLine(status::kClosePort + timeStampNow());
     setWindowTitle(captions::kClosed);
     ui->Memo1->moveToEnd();
+    // End any line still arriving, and leave empty lines between this session and the next.
     AddMemo(true);
     AddMemo(true);
     Receive.LastCode = 0;

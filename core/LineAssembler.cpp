@@ -41,12 +41,19 @@ void LineAssembler::noteLineStart() {
 }
 
 void LineAssembler::endLine() {
+    if (capEnded_) {
+        // The line end of the line the cap ended: that line is in the log already.
+        capEnded_ = false;
+        lineArrival_ = LogLines::kNotReceived; // a CR LF's CR noted it
+        return;
+    }
     if (FPe == 0)
         noteLineStart();
     AddMemo(true);
 }
 
 void LineAssembler::append(quint8 b) {
+    capEnded_ = false;
     if (FPe == 0)
         noteLineStart();
     RecvBuf[FPe++] = char(b);
@@ -70,6 +77,7 @@ void LineAssembler::endFullLine() {
     FPe = qint32(unfinished.size());
     if (FPe > 0)
         lineArrival_ = arrival_;
+    capEnded_ = FPe == 0; // carried bytes are the next line's, which the line end ends
 }
 
 void LineAssembler::AddMemo(bool Flag) {
@@ -88,6 +96,7 @@ void LineAssembler::AddMemo(bool Flag) {
     FPs = 0;
     FPe = 0;
     ownsLastLine_ = false;
+    capEnded_ = false; // endFullLine sets it again when it was the cap that ended the line
     lineArrival_ = LogLines::kNotReceived;
     log_.moveToEnd();
 }

@@ -4,6 +4,8 @@
 // is still arriving. Lines end at LF, at CR, or at CR followed by LF, as the mode says; zero bytes
 // and the other line-end byte are never shown; a line holds at most 1023 bytes, and a full line
 // ends on the last character boundary of the locale's character set, so no character is split.
+// A line the cap ended is already over when its own line end arrives: that line end adds no
+// empty line the board never sent.
 //
 // The log is told what it shows once per flush() rather than once per byte: the state the log
 // reaches is the same, but a line that grows by a thousand bytes in one tick is copied once, not a
@@ -59,6 +61,7 @@ private:
     LogLines& log_;
     bool stale_ = false;        // the log does not show RecvBuf[0..FPs) yet
     bool ownsLastLine_ = false; // the log's last line is the one showing the current line
+    bool capEnded_ = false;     // the cap ended the last line and no byte was collected since
     qint64 arrival_ = LogLines::kNotReceived;     // of the bytes being received
     qint64 lineArrival_ = LogLines::kNotReceived; // of the current line's first byte
 };

@@ -33,8 +33,8 @@ constexpr std::uint32_t kRawClearedLflag = ECHO | ECHONL | ICANON | ISIG | IEXTE
 constexpr std::uint32_t kLineCflag =
     CBAUD | CIBAUD | CSIZE | CSTOPB | PARENB | PARODD | CMSPAR | CRTSCTS;
 
-bool characterBits(std::uint8_t byteSize, std::uint32_t& bits) {
-    switch (byteSize) {
+bool characterBits(std::uint8_t dataBits, std::uint32_t& bits) {
+    switch (dataBits) {
     case 5:
         bits = CS5;
         return true;
@@ -52,49 +52,28 @@ bool characterBits(std::uint8_t byteSize, std::uint32_t& bits) {
     }
 }
 
-bool parityBits(std::uint8_t parity, std::uint32_t& bits) {
+std::uint32_t parityBits(Parity parity) {
     switch (parity) {
-    case 0:
-        bits = 0;
-        return true;
-    case 1:
-        bits = PARENB | PARODD;
-        return true;
-    case 2:
-        bits = PARENB;
-        return true;
-    case 3:
-        bits = PARENB | CMSPAR | PARODD;
-        return true;
-    case 4:
-        bits = PARENB | CMSPAR;
-        return true;
-    default:
-        return false;
+    case Parity::Odd:
+        return PARENB | PARODD;
+    case Parity::Even:
+        return PARENB;
+    case Parity::Mark:
+        return PARENB | CMSPAR | PARODD;
+    case Parity::Space:
+        return PARENB | CMSPAR;
+    case Parity::None:
+        break;
     }
+    return 0;
 }
 
-bool stopBits(std::uint8_t stopBitsCode, std::uint32_t& bits) {
-    switch (stopBitsCode) {
-    case 0:
-        bits = 0;
-        return true;
-    // One and a half stop bits exist only with 5 data bits, where the UART gives them for CSTOPB.
-    case 1:
-    case 2:
-        bits = CSTOPB;
-        return true;
-    default:
-        return false;
-    }
+// One and a half stop bits exist only with 5 data bits, where the UART gives them for CSTOPB.
+std::uint32_t stopBits(StopBits stop) {
+    return stop == StopBits::One ? 0 : CSTOPB;
 }
 
-bool asksForRtsCts(const Dcb& dcb) {
-    return (dcb.Flags & dcb::fOutxCtsFlow) != 0 ||
-           (dcb.Flags & dcb::fRtsControl) == dcb::rtsHandshake;
-}
-
-std::uint8_t byteSizeOf(std::uint32_t cflag) {
+std::uint8_t dataBitsOf(std::uint32_t cflag) {
     switch (cflag & CSIZE) {
     case CS5:
         return 5;
@@ -107,13 +86,13 @@ std::uint8_t byteSizeOf(std::uint32_t cflag) {
     }
 }
 
-std::uint8_t parityOf(std::uint32_t cflag) {
+Parity parityOf(std::uint32_t cflag) {
     if ((cflag & PARENB) == 0)
-        return 0;
+        return Parity::None;
     const bool odd = (cflag & PARODD) != 0;
     if ((cflag & CMSPAR) != 0)
-        return odd ? 3 : 4;
-    return odd ? 1 : 2;
+        return odd ? Parity::Mark : Parity::Space;
+    return odd ? Parity::Odd : Parity::Even;
 }
 
 } // namespace
@@ -125,63 +104,46 @@ std::uint32_t speedCode(std::uint32_t rate) {
     return kBother;
 }
 
-bool lineSettingsFor(const Dcb& dcb, const LineSettings& base, LineSettings& out) {
+bool ttySettingsFor(const PortSettings& port, const LineSettings& base, LineSettings& out) {
     std::uint32_t size = 0;
-    std::uint32_t parity = 0;
-    std::uint32_t stop = 0;
-    if (dcb.BaudRate == 0 || !characterBits(dcb.ByteSize, size) ||
-        !parityBits(dcb.Parity, parity) || !stopBits(dcb.StopBits, stop))
+    if (port.speed == 0 || !characterBits(port.dataBits, size))
         return false;
 
     LineSettings settings = base;
     settings.iflag &= ~kRawClearedIflag;
-    if (dcb.Flags & dcb::fParity)
+    if (port.checkParity)
         settings.iflag |= INPCK;
-    if (dcb.Flags & dcb::fOutX)
+    if (port.xonXoffOut)
         settings.iflag |= IXON;
-    if (dcb.Flags & dcb::fInX)
+    if (port.xonXoffIn)
         settings.iflag |= IXOFF;
     settings.oflag &= ~static_cast<std::uint32_t>(OPOST);
     settings.lflag &= ~kRawClearedLflag;
     settings.cflag &= ~kLineCflag;
-    settings.cflag |= CLOCAL | CREAD | speedCode(dcb.BaudRate) | size | parity | stop;
-    if (asksForRtsCts(dcb))
+    settings.cflag |= CLOCAL | CREAD | speedCode(port.speed) | size | parityBits(port.parity) |
+                      stopBits(port.stopBits);
+    if (port.rtsCts)
         settings.cflag |= CRTSCTS;
-    settings.startChar = static_cast<std::uint8_t>(dcb.XonChar);
-    settings.stopChar = static_cast<std::uint8_t>(dcb.XoffChar);
-    settings.speed = dcb.BaudRate;
+    settings.startChar = port.xonChar;
+    settings.stopChar = port.xoffChar;
+    settings.speed = port.speed;
     out = settings;
     return true;
 }
 
-Dcb dcbFor(const LineSettings& settings) {
-    Dcb dcb;
-    dcb.BaudRate = settings.speed;
-    dcb.ByteSize = byteSizeOf(settings.cflag);
-    dcb.Parity = parityOf(settings.cflag);
-    dcb.StopBits = (settings.cflag & CSTOPB) ? 2 : 0;
-    dcb.Flags = dcb::fBinary | dcb::dtrOn;
-    if (settings.iflag & INPCK)
-        dcb.Flags |= dcb::fParity;
-    if (settings.iflag & IXON)
-        dcb.Flags |= dcb::fOutX;
-    if (settings.iflag & IXOFF)
-        dcb.Flags |= dcb::fInX;
-    dcb.Flags |= (settings.cflag & CRTSCTS) ? (dcb::fOutxCtsFlow | dcb::rtsHandshake) : dcb::rtsOn;
-    dcb.XonChar = static_cast<char>(settings.startChar);
-    dcb.XoffChar = static_cast<char>(settings.stopChar);
-    return dcb;
-}
-
-ModemLines modemLinesFor(const Dcb& dcb) {
-    ModemLines lines;
-    lines.dtr = (dcb.Flags & dcb::fDtrControl) != 0;
-    const std::uint32_t rts = dcb.Flags & dcb::fRtsControl;
-    if (rts == dcb::rtsHandshake)
-        lines.rts.reset();
-    else
-        lines.rts = rts != 0;
-    return lines;
+PortSettings portSettingsOf(const LineSettings& settings) {
+    PortSettings port;
+    port.speed = settings.speed;
+    port.dataBits = dataBitsOf(settings.cflag);
+    port.parity = parityOf(settings.cflag);
+    port.checkParity = (settings.iflag & INPCK) != 0;
+    port.stopBits = (settings.cflag & CSTOPB) ? StopBits::Two : StopBits::One;
+    port.rtsCts = (settings.cflag & CRTSCTS) != 0;
+    port.xonXoffOut = (settings.iflag & IXON) != 0;
+    port.xonXoffIn = (settings.iflag & IXOFF) != 0;
+    port.xonChar = settings.startChar;
+    port.xoffChar = settings.stopChar;
+    return port;
 }
 
 } // namespace platform

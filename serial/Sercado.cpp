@@ -1,5 +1,6 @@
 #include "Sercado.h"
 
+#include "dcb_settings.h"
 #include "error.h"
 #include "open_failure.h"
 #include "serial_ports.h"
@@ -101,15 +102,15 @@ qint32 TSercado::Open() {
 // The results are not examined: a port that refuses a setting is still used as it is.
 void TSercado::ApplyLineSettings() {
     if (const auto now = platform::readLineSettings(FHANDLE))
-        FDCB = platform::dcbFor(now.value());
+        FDCB = serial::dcbFor(platform::portSettingsOf(now.value()));
     FDCB.BaudRate = FBaudRate;
     FDCB.ByteSize = static_cast<std::uint8_t>(FByteSize + 7);
     FDCB.StopBits = kStopBitsCodes[FStopBit];
     FDCB.Parity = FParityBit;
     FDCB.Flags &= kKeptFlags;
-    FDCB.Flags |= platform::dcb::fBinary;
+    FDCB.Flags |= serial::dcb::fBinary;
     if (FParityBit != ParityNone)
-        FDCB.Flags |= platform::dcb::fParity;
+        FDCB.Flags |= serial::dcb::fParity;
     ApplyDcb();
 
     FDCB.Flags |= kFlowControlFlags[FFlowControl];
@@ -124,11 +125,13 @@ void TSercado::ApplyLineSettings() {
 // A record the tty cannot follow leaves its settings and modem lines as they were.
 void TSercado::ApplyDcb() {
     const auto now = platform::readLineSettings(FHANDLE);
+    platform::PortSettings port;
     platform::LineSettings settings;
-    if (!now || !platform::lineSettingsFor(FDCB, now.value(), settings) ||
+    if (!now || !serial::portSettingsFor(FDCB, port) ||
+        !platform::ttySettingsFor(port, now.value(), settings) ||
         !platform::applyLineSettings(FHANDLE, settings))
         return;
-    const platform::ModemLines lines = platform::modemLinesFor(FDCB);
+    const platform::ModemLines lines = serial::modemLinesFor(FDCB);
     platform::setDtr(FHANDLE, lines.dtr);
     if (lines.rts)
         platform::setRts(FHANDLE, *lines.rts);

@@ -212,15 +212,16 @@ public:
         return FHANDLE;
     }
     // The line settings last applied to, or read back from, the port.
-    const platform::Dcb& CommState() const {
+    const serial::Dcb& CommState() const {
         return FDCB;
     }
 
 private:
-    // Open's steps 7 to 12: the record read back, the properties' line settings put in and
-    // applied, then the handshake bits and XON/XOFF values added and applied again.
+    // Reads the port's settings back into the record, puts in the properties' speed, data bits,
+    // parity and stop bits and applies them; then adds the handshake bits, the XON/XOFF limits
+    // and characters, and applies the record again.
     void ApplyLineSettings();
-    // Puts FDCB on the port: the termios settings it stands for, then DTR and RTS as it says.
+    // Puts FDCB on the port: the line settings it stands for, then DTR and RTS as it says.
     void ApplyDcb();
     // Write's wait until the 64-byte window has room for `chunk` bytes, within the write time-out.
     bool WaitForWriteRoom(quint32 chunk);
@@ -251,5 +252,5 @@ private:
     TUsbNotify FUsbAttach;
     TUsbNotify FUsbDettach;
     qint32 FHANDLE = -1;
-    platform::Dcb FDCB;
+    serial::Dcb FDCB;
 };

@@ -35,6 +35,12 @@ TEST_P(LineEndings, GiveTheseLines) {
 
 const QByteArray kABCRLFcd("ab\r\ncd");
 
+// Each mode with the line end a board sends in it.
+const struct ModeEnd {
+    LineMode mode;
+    QByteArray end;
+} kModeEnds[] = {{LineMode::LF, "\n"}, {LineMode::CR, "\r"}, {LineMode::CRLF, "\r\n"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, LineEndings,
     testing::Values(
@@ -91,6 +97,65 @@ TEST(LineAssembler, LongLineSplitsAt1023Bytes) {
     EXPECT_EQ(log.lineCount(), 2);
 }
 
+// The line end that follows a line the cap ended is that line's own: it adds no empty line. A
+// line end after it is an empty line the board sent, as ever.
+TEST(LineAssembler, CapEndedLineTakesItsOwnLineEnd) {
+    const struct {
+        int bytes;
+        int ends; // line ends after the bytes
+        QList<int> lineLengths;
+    } cases[] = {
+        {1022, 1, {1022}},       {1023, 1, {1023}},    {1024, 1, {1023, 1}},
+        {2046, 1, {1023, 1023}}, {1023, 2, {1023, 0}}, {2046, 2, {1023, 1023, 0}},
+    };
+    for (const auto& m : kModeEnds) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << ", " << c.bytes
+                                            << " bytes, " << c.ends << " line ends");
+            FakeLog log;
+            LineAssembler assembler(log);
+            feed(assembler, QByteArray(c.bytes, 'x') + m.end.repeated(c.ends) + "z" + m.end,
+                 m.mode);
+            QList<QByteArray> expected;
+            for (int length : c.lineLengths)
+                expected.append(QByteArray(length, 'x'));
+            expected.append("z");
+            EXPECT_EQ(log.lines, expected);
+        }
+    }
+}
+
+TEST(LineAssembler, CapEndedLineAndWhatComesBetween) {
+    const QByteArray full(LineAssembler::kMaxLine, 'x');
+    const QByteArray status("Connected mbed  ");
+
+    // LF mode drops the CR of a CR LF, so the LF still ends nothing.
+    FakeLog crlf;
+    LineAssembler a(crlf);
+    feed(a, full + "\r\n", LineMode::LF);
+    EXPECT_EQ(crlf.lines, QList<QByteArray>{full});
+
+    // A status line between changes nothing the board sent.
+    FakeLog between;
+    LineAssembler b(between);
+    feed(b, full, LineMode::LF);
+    between.addLine(status);
+    b.lineNoLongerLast();
+    feed(b, "\n", LineMode::LF);
+    EXPECT_EQ(between.lines, (QList<QByteArray>{full, status}));
+
+    // Stop ends the line twice as ever, and a line end after it is an empty line again.
+    FakeLog stopped;
+    LineAssembler c(stopped);
+    feed(c, full, LineMode::LF);
+    stopped.addLine("Close Com Port");
+    c.lineNoLongerLast();
+    c.AddMemo(true);
+    c.AddMemo(true);
+    feed(c, "\n", LineMode::LF);
+    EXPECT_EQ(stopped.lines, (QList<QByteArray>{full, "Close Com Port", "", "", ""}));
+}
+
 // Sets LC_CTYPE for one test and puts the old one back.
 class CharacterSet {
 public:
@@ -137,6 +202,21 @@ TEST(LineAssembler, FullLineEndsOnACharacterBoundary) {
             for (const QByteArray& line : log.lines)
                 EXPECT_FALSE(QString::fromUtf8(line).contains(QChar::ReplacementCharacter));
         }
+    }
+}
+
+// The carried bytes of a character across the cap start the next line, which the line end ends.
+TEST(LineAssembler, CarriedCharacterIsEndedByTheLineEnd) {
+    CharacterSet set("C.UTF-8");
+    ASSERT_TRUE(set.available());
+    const QByteArray before(LineAssembler::kMaxLine - 1, 'a');
+    const QByteArray character("\xC3\xA9");
+    for (const auto& m : kModeEnds) {
+        SCOPED_TRACE(int(m.mode));
+        FakeLog log;
+        LineAssembler assembler(log);
+        feed(assembler, before + character + m.end + "z" + m.end, m.mode);
+        EXPECT_EQ(log.lines, (QList<QByteArray>{before, character, "z"}));
     }
 }
 
@@ -225,6 +305,10 @@ TEST(LineAssembler, StampsEachLineWithItsFirstByte) {
          LineMode::LF,
          {full + "\xc3", "\xa9\n"},
          {100, 100}},
+        {"line end of a line the cap ended stamps nothing",
+         LineMode::CRLF,
+         {full + "x", "\r", "\nb\r\n"},
+         {100, 102}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-// The device-control record translated for a Linux tty: termios settings and modem lines,
-// computed without a device, so 7-bit and parity settings are seen as they are computed.
+// Neutral line settings translated for a Linux tty, computed without a device, so 7-bit and
+// parity settings are seen as they are computed.
 
 #include "termios_settings.h"
 
@@ -7,16 +7,17 @@
 
 #include <termios.h>
 
-namespace dcb = platform::dcb;
+using platform::Parity;
+using platform::PortSettings;
+using platform::StopBits;
 
 namespace {
 
-platform::Dcb record8N1(std::uint32_t flags = dcb::fBinary) {
-    platform::Dcb record;
-    record.BaudRate = 9600;
-    record.ByteSize = 8;
-    record.Flags = flags;
-    return record;
+PortSettings port8N1() {
+    PortSettings port;
+    port.speed = 9600;
+    port.dataBits = 8;
+    return port;
 }
 
 } // namespace
@@ -30,14 +31,14 @@ TEST(SpeedCode, StandardRatesHaveTheirConstantOthersTheRateField) {
     EXPECT_EQ(platform::speedCode(9601), platform::kBother);
 }
 
-TEST(LineSettingsFor, RawModeKeepsFlagsTheRecordHasNoSayIn) {
+TEST(TtySettingsFor, RawModeKeepsFlagsThePortSettingsHaveNoSayIn) {
     platform::LineSettings cooked;
     cooked.iflag = ICRNL | IXANY | BRKINT;
     cooked.oflag = OPOST | ONLCR;
     cooked.lflag = ECHO | ICANON | ISIG | IEXTEN;
     cooked.cflag = HUPCL | B38400 | CS7 | PARENB | CSTOPB | CRTSCTS;
     platform::LineSettings raw;
-    ASSERT_TRUE(platform::lineSettingsFor(record8N1(), cooked, raw));
+    ASSERT_TRUE(platform::ttySettingsFor(port8N1(), cooked, raw));
     EXPECT_EQ(raw.iflag, 0u);
     EXPECT_EQ(raw.oflag & OPOST, 0u);
     EXPECT_EQ(raw.lflag, 0u);
@@ -45,42 +46,39 @@ TEST(LineSettingsFor, RawModeKeepsFlagsTheRecordHasNoSayIn) {
     EXPECT_EQ(raw.speed, 9600u);
 }
 
-TEST(LineSettingsFor, RefusesWhatATtyCannotDo) {
+TEST(TtySettingsFor, RefusesWhatATtyCannotDo) {
     struct Case {
         const char* name;
-        std::uint32_t baudRate;
-        std::uint8_t byteSize;
-        std::uint8_t parity;
-        std::uint8_t stopBits;
+        std::uint32_t speed;
+        std::uint8_t dataBits;
     };
     const Case cases[] = {
-        {"speed 0", 0, 8, 0, 0},
-        {"4 data bits", 9600, 4, 0, 0},
-        {"9 data bits", 9600, 9, 0, 0},
-        {"parity code 5", 9600, 8, 5, 0},
-        {"stop bits code 3", 9600, 8, 0, 3},
+        {"speed 0", 0, 8},
+        {"4 data bits", 9600, 4},
+        {"9 data bits", 9600, 9},
     };
     for (const Case& c : cases) {
-        platform::Dcb record;
-        record.BaudRate = c.baudRate;
-        record.ByteSize = c.byteSize;
-        record.Parity = c.parity;
-        record.StopBits = c.stopBits;
+        PortSettings port;
+        port.speed = c.speed;
+        port.dataBits = c.dataBits;
         platform::LineSettings out;
         out.speed = 1234;
-        EXPECT_FALSE(platform::lineSettingsFor(record, {}, out)) << c.name;
+        EXPECT_FALSE(platform::ttySettingsFor(port, {}, out)) << c.name;
         EXPECT_EQ(out.speed, 1234u) << c.name << ": changed on failure";
     }
 }
 
 namespace {
 
-struct RecordCase {
+struct PortCase {
     const char* name;
-    std::uint8_t byteSize;
-    std::uint8_t parity;
-    std::uint8_t stopBits;
-    std::uint32_t flags;
+    std::uint8_t dataBits;
+    Parity parity;
+    bool checkParity;
+    StopBits stopBits;
+    bool rtsCts;
+    bool xonXoffOut;
+    bool xonXoffIn;
     std::uint32_t cflagLine; // CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS
     std::uint32_t iflagLine; // INPCK | IXON | IXOFF
 };
@@ -88,38 +86,45 @@ struct RecordCase {
 constexpr std::uint32_t kLineCflag = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
 constexpr std::uint32_t kLineIflag = INPCK | IXON | IXOFF;
 
-const RecordCase kRecordCases[] = {
-    {"5 data bits", 5, 0, 0, dcb::fBinary, CS5, 0},
-    {"6 data bits", 6, 0, 0, dcb::fBinary, CS6, 0},
-    {"7 data bits", 7, 0, 0, dcb::fBinary, CS7, 0},
-    {"odd parity checked", 8, 1, 0, dcb::fBinary | dcb::fParity, CS8 | PARENB | PARODD, INPCK},
-    {"even parity unchecked", 7, 2, 0, dcb::fBinary, CS7 | PARENB, 0},
-    {"mark parity", 8, 3, 0, dcb::fParity, CS8 | PARENB | PARODD | CMSPAR, INPCK},
-    {"space parity", 8, 4, 0, dcb::fParity, CS8 | PARENB | CMSPAR, INPCK},
-    {"one and a half stop bits", 5, 0, 1, dcb::fBinary, CS5 | CSTOPB, 0},
-    {"two stop bits", 8, 0, 2, dcb::fBinary, CS8 | CSTOPB, 0},
-    {"output waits for CTS", 8, 0, 0, dcb::fOutxCtsFlow | dcb::rtsOn, CS8 | CRTSCTS, 0},
-    {"RTS as input handshake", 8, 0, 0, dcb::rtsHandshake, CS8 | CRTSCTS, 0},
-    {"DTR/DSR handshake has no termios form", 8, 0, 0,
-     dcb::fOutxDsrFlow | dcb::dtrHandshake | dcb::rtsOn, CS8, 0},
-    {"XON/XOFF on output", 8, 0, 0, dcb::fOutX, CS8, IXON},
-    {"XON/XOFF on input", 8, 0, 0, dcb::fInX, CS8, IXOFF},
+const PortCase kPortCases[] = {
+    {"5 data bits", 5, Parity::None, false, StopBits::One, false, false, false, CS5, 0},
+    {"6 data bits", 6, Parity::None, false, StopBits::One, false, false, false, CS6, 0},
+    {"7 data bits", 7, Parity::None, false, StopBits::One, false, false, false, CS7, 0},
+    {"odd parity checked", 8, Parity::Odd, true, StopBits::One, false, false, false,
+     CS8 | PARENB | PARODD, INPCK},
+    {"even parity unchecked", 7, Parity::Even, false, StopBits::One, false, false, false,
+     CS7 | PARENB, 0},
+    {"mark parity", 8, Parity::Mark, true, StopBits::One, false, false, false,
+     CS8 | PARENB | PARODD | CMSPAR, INPCK},
+    {"space parity", 8, Parity::Space, true, StopBits::One, false, false, false,
+     CS8 | PARENB | CMSPAR, INPCK},
+    {"one and a half stop bits", 5, Parity::None, false, StopBits::OneAndAHalf, false, false, false,
+     CS5 | CSTOPB, 0},
+    {"two stop bits", 8, Parity::None, false, StopBits::Two, false, false, false, CS8 | CSTOPB, 0},
+    {"RTS/CTS handshake", 8, Parity::None, false, StopBits::One, true, false, false, CS8 | CRTSCTS,
+     0},
+    {"XON/XOFF on output", 8, Parity::None, false, StopBits::One, false, true, false, CS8, IXON},
+    {"XON/XOFF on input", 8, Parity::None, false, StopBits::One, false, false, true, CS8, IXOFF},
 };
 
-class RecordToTermios : public ::testing::TestWithParam<RecordCase> {};
+class PortToTermios : public ::testing::TestWithParam<PortCase> {};
 
 } // namespace
 
-TEST_P(RecordToTermios, SetsTheLineBitsTheRecordAsksFor) {
-    const RecordCase& c = GetParam();
-    platform::Dcb record = record8N1(c.flags);
-    record.ByteSize = c.byteSize;
-    record.Parity = c.parity;
-    record.StopBits = c.stopBits;
-    record.XonChar = 0x11;
-    record.XoffChar = 0x13;
+TEST_P(PortToTermios, SetsTheLineBitsThePortSettingsAskFor) {
+    const PortCase& c = GetParam();
+    PortSettings port = port8N1();
+    port.dataBits = c.dataBits;
+    port.parity = c.parity;
+    port.checkParity = c.checkParity;
+    port.stopBits = c.stopBits;
+    port.rtsCts = c.rtsCts;
+    port.xonXoffOut = c.xonXoffOut;
+    port.xonXoffIn = c.xonXoffIn;
+    port.xonChar = 0x11;
+    port.xoffChar = 0x13;
     platform::LineSettings settings;
-    ASSERT_TRUE(platform::lineSettingsFor(record, {}, settings));
+    ASSERT_TRUE(platform::ttySettingsFor(port, {}, settings));
     EXPECT_EQ(settings.cflag & kLineCflag, c.cflagLine);
     EXPECT_EQ(settings.iflag & kLineIflag, c.iflagLine);
     EXPECT_EQ(settings.cflag & (CLOCAL | CREAD), std::uint32_t(CLOCAL | CREAD));
@@ -127,45 +132,35 @@ TEST_P(RecordToTermios, SetsTheLineBitsTheRecordAsksFor) {
     EXPECT_EQ(settings.stopChar, 0x13);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordToTermios, ::testing::ValuesIn(kRecordCases));
+INSTANTIATE_TEST_SUITE_P(Cases, PortToTermios, ::testing::ValuesIn(kPortCases));
 
-TEST(DcbFor, DescribesTheTtysSettings) {
+TEST(PortSettingsOf, DescribesTheTtysSettings) {
     platform::LineSettings settings;
     settings.cflag = B19200 | CS7 | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;
     settings.iflag = INPCK | IXON;
     settings.speed = 19200;
     settings.startChar = 0x11;
     settings.stopChar = 0x13;
-    const platform::Dcb record = platform::dcbFor(settings);
-    EXPECT_EQ(record.BaudRate, 19200u);
-    EXPECT_EQ(record.ByteSize, 7);
-    EXPECT_EQ(record.Parity, 3);
-    EXPECT_EQ(record.StopBits, 2);
-    EXPECT_EQ(record.Flags, dcb::fBinary | dcb::fParity | dcb::fOutX | dcb::fOutxCtsFlow |
-                                dcb::dtrOn | dcb::rtsHandshake);
-    EXPECT_EQ(record.XonChar, 0x11);
-    EXPECT_EQ(record.XoffChar, 0x13);
-}
+    const PortSettings port = platform::portSettingsOf(settings);
+    EXPECT_EQ(port.speed, 19200u);
+    EXPECT_EQ(port.dataBits, 7);
+    EXPECT_EQ(port.parity, Parity::Mark);
+    EXPECT_TRUE(port.checkParity);
+    EXPECT_EQ(port.stopBits, StopBits::Two);
+    EXPECT_TRUE(port.rtsCts);
+    EXPECT_TRUE(port.xonXoffOut);
+    EXPECT_FALSE(port.xonXoffIn);
+    EXPECT_EQ(port.xonChar, 0x11);
+    EXPECT_EQ(port.xoffChar, 0x13);
 
-TEST(ModemLinesFor, FollowTheControlFields) {
-    struct Case {
-        const char* name;
-        std::uint32_t flags;
-        bool dtr;
-        std::optional<bool> rts;
-    };
-    const Case cases[] = {
-        {"both dropped", dcb::fBinary, false, false},
-        {"both on, no handshaking", 0x1010, true, true},
-        {"DTR/DSR handshake keeps DTR raised", 0x1028, true, true},
-        {"RTS/CTS leaves RTS to the driver", 0x2014, true, std::nullopt},
-        {"XON/XOFF", 0x1310, true, true},
-        {"RTS toggle raises RTS", dcb::dtrOn | dcb::rtsToggle, true, true},
-        {"DTR only", dcb::dtrOn, true, false},
-    };
-    for (const Case& c : cases) {
-        const platform::ModemLines lines = platform::modemLinesFor(record8N1(c.flags));
-        EXPECT_EQ(lines.dtr, c.dtr) << c.name;
-        EXPECT_EQ(lines.rts, c.rts) << c.name;
-    }
+    settings.cflag = B9600 | CS8 | PARENB;
+    settings.iflag = IXOFF;
+    const PortSettings even = platform::portSettingsOf(settings);
+    EXPECT_EQ(even.dataBits, 8);
+    EXPECT_EQ(even.parity, Parity::Even);
+    EXPECT_FALSE(even.checkParity);
+    EXPECT_EQ(even.stopBits, StopBits::One);
+    EXPECT_FALSE(even.rtsCts);
+    EXPECT_FALSE(even.xonXoffOut);
+    EXPECT_TRUE(even.xonXoffIn);
 }

@@ -3,6 +3,7 @@
 
 #include "PtyBoard.h"
 #include "Sercado.h"
+#include "dcb_settings.h"
 #include "termios_settings.h"
 #include "tty.h"
 
@@ -83,7 +84,7 @@ protected:
 
 TEST_P(LineSettingsOnOpen, ReachTheRecordAndTheTty) {
     const LineCase& c = GetParam();
-    const platform::Dcb& record = sercado.CommState();
+    const serial::Dcb& record = sercado.CommState();
     EXPECT_EQ(record.BaudRate, c.baudRate);
     EXPECT_EQ(record.ByteSize, c.dcbByteSize);
     EXPECT_EQ(record.Parity, c.dcbParity);
@@ -98,8 +99,10 @@ TEST_P(LineSettingsOnOpen, ReachTheRecordAndTheTty) {
     const platform::TtyResult<platform::LineSettings> onTty =
         platform::readLineSettings(sercado.Handle());
     ASSERT_TRUE(onTty);
+    platform::PortSettings port;
+    ASSERT_TRUE(serial::portSettingsFor(record, port));
     platform::LineSettings applied;
-    ASSERT_TRUE(platform::lineSettingsFor(record, onTty.value(), applied));
+    ASSERT_TRUE(platform::ttySettingsFor(port, onTty.value(), applied));
     EXPECT_EQ(applied.cflag & kLineCflag, c.cflagLine);
     EXPECT_EQ(applied.iflag & kLineIflag, c.iflagLine);
     EXPECT_EQ(applied.cflag & CBAUD, c.speedCode);
@@ -117,7 +120,7 @@ TEST_P(LineSettingsOnOpen, ReachTheRecordAndTheTty) {
 }
 
 TEST_P(LineSettingsOnOpen, WriteReadsTheRecordBackUnchanged) {
-    const platform::Dcb before = sercado.CommState();
+    const serial::Dcb before = sercado.CommState();
     ASSERT_EQ(sercado.Write(1, "x"), 1);
     EXPECT_EQ(sercado.CommState().Flags, before.Flags);
     EXPECT_EQ(sercado.CommState().BaudRate, before.BaudRate);

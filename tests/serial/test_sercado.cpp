@@ -267,7 +267,7 @@ TEST_F(OpenPort, IsOpenExactlyWhileConnected) {
 
 TEST_F(OpenPort, OpenWhileOpenAnswersMinusTwoAndKeepsThePort) {
     const qint32 handle = sercado.Handle();
-    const platform::Dcb before = sercado.CommState();
+    const serial::Dcb before = sercado.CommState();
     sercado.SetBaudRate(115200);
     EXPECT_EQ(sercado.Open(), -2);
     EXPECT_EQ(sercado.Handle(), handle);

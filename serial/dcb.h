@@ -1,12 +1,12 @@
 #pragma once
 
 // The device-control record: the line settings of a serial port as the serial component keeps
-// them, with the fields and flag-word bits of the classic record. termios_settings.h translates
-// it for a Linux tty.
+// them, with the fields and flag-word bits of the classic record. dcb_settings.h translates it to
+// the neutral line settings a port is set with.
 
 #include <cstdint>
 
-namespace platform {
+namespace serial {
 
 struct Dcb {
     std::uint32_t DCBlength = sizeof(Dcb);
@@ -49,4 +49,4 @@ constexpr std::uint32_t rtsHandshake = 0x2000;
 constexpr std::uint32_t rtsToggle = 0x3000;
 } // namespace dcb
 
-} // namespace platform
+} // namespace serial
