@@ -69,7 +69,8 @@ void TForm9::ConnectSendRow() {
     });
     connect(ui->ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ChosenPortChanged(); });
     connect(ui->ComboBox3, &QComboBox::currentIndexChanged, this, [this] { RefreshStatusBar(); });
-    connect(sender_, &PortSender::progressed, this, [this] { RefreshStatusBar(); });
+    connect(sender_, &PortSender::progressed, this,
+            [this] { statusBar_->refresh(sender_->waiting() == 0); });
 }
 
 // While the port is closed the text stays in the field, and the status bar says why.

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <utility>
+
 namespace {
 
 QLabel* barLabel(QStatusBar* bar, const char* name, int stretch = 0) {
@@ -14,6 +16,23 @@ QLabel* barLabel(QStatusBar* bar, const char* name, int stretch = 0) {
     return label;
 }
 
+// A count that changes every tick must not make the status bar lay itself out again each time:
+// a label of fixed size only repaints. It grows, to the next multiple of this many pixels, when
+// its text gets longer than it has been.
+constexpr int kCountWidthStep = 40;
+
+void setCountText(QLabel* label, const QString& text) {
+    if (text.size() > label->property("longestText").toInt()) {
+        label->setProperty("longestText", int(text.size()));
+        const QMargins margins = label->contentsMargins();
+        const int needed = label->fontMetrics().horizontalAdvance(text) + margins.left() +
+                           margins.right() + 2 * label->margin();
+        if (needed > label->width() || label->maximumWidth() != label->minimumWidth())
+            label->setFixedWidth((needed / kCountWidthStep + 1) * kCountWidthStep);
+    }
+    label->setText(text);
+}
+
 } // namespace
 
 StatusBarView::StatusBarView(QStatusBar* bar, std::function<StatusFigures()> figures)
@@ -22,20 +41,21 @@ StatusBarView::StatusBarView(QStatusBar* bar, std::function<StatusFigures()> fig
       why_(barLabel(bar, "StatusWhy", 1)), traffic_(barLabel(bar, "StatusTraffic")),
       waiting_(barLabel(bar, "StatusWaiting")) {
     bar->setSizeGripEnabled(false);
-    later_.setSingleShot(true);
-    connect(&later_, &QTimer::timeout, this, &StatusBarView::refresh);
+    for (QLabel* count : {traffic_, waiting_}) {
+        count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        count->setFixedHeight(count->sizeHint().height());
+    }
 }
 
-void StatusBarView::refresh() {
+void StatusBarView::refresh(bool settled) {
     const StatusFigures now = figures_();
+    const StatusFigures before = std::exchange(seen_, now);
     if (shownOnce_ && now == shown_)
-        return later_.stop();
-    const qint64 since = shownOnce_ ? sinceShown_.elapsed() : kMinIntervalMs;
-    if (since < kMinIntervalMs) {
-        if (!later_.isActive())
-            later_.start(int(kMinIntervalMs - since));
         return;
-    }
+    const bool countsOnly = shownOnce_ && now.port == shown_.port && now.device == shown_.device &&
+                            now.speed == shown_.speed && now.state == shown_.state;
+    if (countsOnly && !settled && now != before && sinceShown_.elapsed() < kCountsIntervalMs)
+        return;
     show(now);
 }
 
@@ -45,8 +65,8 @@ void StatusBarView::show(const StatusFigures& figures) {
     speed_->setText(texts.speed);
     state_->setText(texts.state);
     why_->setText(texts.why);
-    traffic_->setText(texts.traffic);
-    waiting_->setText(texts.waiting);
+    setCountText(traffic_, texts.traffic);
+    setCountText(waiting_, texts.waiting);
     waiting_->setVisible(!texts.waiting.isEmpty());
     shown_ = figures;
     shownOnce_ = true;
