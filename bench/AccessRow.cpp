@@ -1,99 +1,182 @@
 #include "AccessRow.h"
 
 #include "Feeder.h"
+#include "Listening.h"
 #include "LogView.h"
-#include "Row.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
-#include <QMap>
 
 #include <cstdio>
 #include <functional>
 
 namespace {
 
+constexpr int kLineBytes = 81; // on the wire, LF included
 constexpr int kRange = 4096;
 constexpr int kAsks = 200;
+constexpr int kStampLength = 14; // "HH:mm:ss.zzz" and two spaces
 
-double worstMs(const std::function<void()>& ask) {
-    qint64 worst = 0;
-    for (int i = 0; i < kAsks; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        ask();
-        worst = qMax(worst, clock.nsecsElapsed());
+// Line `k` of the log as received: 80 letters of ASCII, or 40 of Cyrillic and accented Latin
+// letters, two bytes each in UTF-8.
+QString lineOf(qint64 k, bool ascii) {
+    if (ascii)
+        return QString::fromLatin1(Feeder::lineText(k, kLineBytes));
+    QString text(40, Qt::Uninitialized);
+    for (int j = 0; j < text.size(); ++j)
+        text[j] = QChar(char16_t(j % 2 ? 0x430 + (k + j) % 32 : 0xe0 + (k + j) % 26));
+    return text;
+}
+
+// What the accessible text holds at start .. end-1 with every line as lineOf gives it and,
+// with `stamped`, each after its time stamp (whose digits are not checked: '#' matches any).
+QString expectedText(qint64 start, qint64 end, bool ascii, bool stamped) {
+    const qint64 span = lineOf(0, ascii).size() + 1 + (stamped ? kStampLength : 0);
+    QString text;
+    for (qint64 line = start / span; line * span < end; ++line) {
+        QString whole =
+            (stamped ? QString(kStampLength, u'#') : QString()) + lineOf(line, ascii) + u'\n';
+        const qint64 from = qMax(start, line * span) - line * span;
+        const qint64 to = qMin(end, (line + 1) * span) - line * span;
+        text += QStringView(whole).mid(from, to - from);
     }
-    return double(worst) / 1e6;
+    return text;
 }
 
-} // namespace
-
-AccessResult runAccessRow(qint64 lines) {
-    LogView view;
-    view.resize(660, 444);
-    view.show();
-    const QByteArray line = Feeder::lineText(0, 81);
-    for (qint64 i = 0; i < lines; ++i)
-        view.addLine(line);
-    view.moveToEnd();
-    QCoreApplication::processEvents();
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
-
-    AccessResult result;
-    QElapsedTimer first;
-    first.start();
-    const int count = text->characterCount();
-    result.firstMs = double(first.nsecsElapsed()) / 1e6;
-    result.countMs = worstMs([text] { text->characterCount(); });
-    const QString two = QString::fromLatin1(line + '\n' + line);
-    result.sameText = count == lines * 81 - 1 && text->text(0, int(two.size())) == two;
-    const int starts[] = {0, count / 2, count - kRange};
-    double* figures[] = {&result.startMs, &result.middleMs, &result.endMs};
-    for (int k = 0; k < 3; ++k) {
-        // A range that starts a little further on each ask, as reading on does.
-        int at = starts[k];
-        *figures[k] = worstMs([&] {
-            result.sameText &= text->text(at, at + kRange).size() == kRange;
-            at = qMin(at + 7, count - kRange);
-        });
-    }
-    return result;
-}
-
-QString AccessResult::toLine() const {
-    return QStringLiteral("ACCESS first=%1 count=%2 start=%3 middle=%4 end=%5 same=%6")
-        .arg(firstMs)
-        .arg(countMs)
-        .arg(startMs)
-        .arg(middleMs)
-        .arg(endMs)
-        .arg(int(sameText));
-}
-
-bool AccessResult::fromLine(const QString& line, AccessResult* result) {
-    if (!line.startsWith(QLatin1String("ACCESS ")))
+bool matches(const QString& got, const QString& expected) {
+    if (got.size() != expected.size())
         return false;
-    const QMap<QString, QString> w = wordsOf(line);
-    result->firstMs = w.value(QStringLiteral("first")).toDouble();
-    result->countMs = w.value(QStringLiteral("count")).toDouble();
-    result->startMs = w.value(QStringLiteral("start")).toDouble();
-    result->middleMs = w.value(QStringLiteral("middle")).toDouble();
-    result->endMs = w.value(QStringLiteral("end")).toDouble();
-    result->sameText = w.value(QStringLiteral("same")) == QLatin1String("1");
+    for (qsizetype i = 0; i < got.size(); ++i)
+        if (expected[i] != u'#' && got[i] != expected[i])
+            return false;
     return true;
 }
 
-void printAccess(qint64 lines, const AccessResult* result) {
-    if (!result) {
-        std::printf("accessible text, %lld lines: (run failed)\n", lines);
+double msOf(const std::function<void()>& ask) {
+    QElapsedTimer clock;
+    clock.start();
+    ask();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double worstMs(const std::function<void()>& ask) {
+    double worst = 0;
+    for (int i = 0; i < kAsks; ++i)
+        worst = qMax(worst, msOf(ask));
+    return worst;
+}
+
+// The line at the caret, as a screen reader reads it when the log gets the focus or changes.
+QString lineAtCaret(QAccessibleTextInterface* text) {
+    int start = 0;
+    int end = 0;
+    return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+}
+
+class AccessRun {
+public:
+    explicit AccessRun(const AccessPlan& plan) : plan_(plan) {
+        view_.resize(660, 444);
+        view_.show();
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        for (qint64 k = 0; k < plan.lines; ++k)
+            view_.addLine(lineOf(k, plan.ascii).toUtf8(), start + k);
+        view_.moveToEnd();
+        QCoreApplication::processEvents();
+    }
+
+    AccessResult run() {
+        AccessResult result;
+        result.listening = startListening();
+        text_ = QAccessible::queryAccessibleInterface(&view_)->textInterface();
+        int count = 0;
+        result.firstCountMs = msOf([&] { count = text_->characterCount(); });
+        int caret = 0;
+        result.firstCaretMs = msOf([&] { caret = text_->cursorPosition(); });
+        QString line;
+        int start = 0;
+        int end = 0;
+        result.firstLineMs = msOf(
+            [&] { line = text_->textAtOffset(caret, QAccessible::LineBoundary, &start, &end); });
+        result.sameText = result.listening && caret == count && count == expectedCount(false) &&
+                          matches(line, expectedText(start, end, plan_.ascii, false)) &&
+                          line == lineOf(plan_.lines - 1, plan_.ascii);
+        result.countMs = worstMs([this] { text_->characterCount(); });
+        readRanges(count, &result);
+        result.stampsOnMs = switchStamps(true, &result.sameText);
+        result.stampsOffMs = switchStamps(false, &result.sameText);
+        return result;
+    }
+
+private:
+    qint64 expectedCount(bool stamped) const {
+        return plan_.lines * (lineOf(0, plan_.ascii).size() + 1 + (stamped ? kStampLength : 0)) - 1;
+    }
+
+    void readRanges(int count, AccessResult* result) {
+        const int starts[] = {0, count / 2, count - kRange};
+        double* figures[] = {&result->startMs, &result->middleMs, &result->endMs};
+        for (int k = 0; k < 3; ++k) {
+            // A range that starts a little further on each ask, as reading on does.
+            int at = starts[k];
+            *figures[k] = worstMs([&] {
+                const QString got = text_->text(at, at + kRange);
+                result->sameText &= matches(got, expectedText(at, at + kRange, plan_.ascii, false));
+                at = qMin(at + 7, count - kRange);
+            });
+        }
+    }
+
+    // The longest answer while Time Stamps are switched: the switch with the catch-up and
+    // repaint it leaves, then each question a screen reader asks once told of the change.
+    double switchStamps(bool shown, bool* right) {
+        double longest = msOf([&] {
+            view_.setArrivalTimesShown(shown);
+            QCoreApplication::sendPostedEvents();
+            view_.viewport()->repaint();
+        });
+        int caret = 0;
+        int count = 0;
+        QString line;
+        longest = qMax(longest, msOf([&] { caret = text_->cursorPosition(); }));
+        longest = qMax(longest, msOf([&] { line = lineAtCaret(text_); }));
+        longest = qMax(longest, msOf([&] { count = text_->characterCount(); }));
+        const qint64 middle = count / 2;
+        QString range;
+        longest = qMax(longest, msOf([&] { range = text_->text(int(middle), int(middle) + 100); }));
+        *right &= count == expectedCount(shown) && caret == count &&
+                  matches(line, expectedText(count - (line.size()), count, plan_.ascii, shown)) &&
+                  matches(range, expectedText(middle, middle + 100, plan_.ascii, shown));
+        return longest;
+    }
+
+    AccessPlan plan_;
+    LogView view_;
+    QAccessibleTextInterface* text_ = nullptr;
+};
+
+} // namespace
+
+AccessResult runAccessRow(const AccessPlan& plan) {
+    return AccessRun(plan).run();
+}
+
+void printAccess(const AccessPlan& plan, const AccessResult* result) {
+    const char* kind = plan.ascii ? "ASCII" : "Cyrillic and accented";
+    if (!result || !result->listening) {
+        std::printf("accessible text, %lld lines of %s text: (run failed%s)\n", plan.lines, kind,
+                    result ? ": no listener in this build" : "");
         return;
     }
-    std::printf("accessible text, %lld lines of 80 bytes: first question (counts every line in) "
-                "%.0f ms; then, worst of %d asks: count %.3f ms, 4 KiB at the start %.3f ms, "
-                "middle %.3f ms, end %.3f ms; text %s\n",
-                lines, result->firstMs, kAsks, result->countMs, result->startMs, result->middleMs,
-                result->endMs, result->sameText ? "right" : "WRONG");
+    std::printf("accessible text, %lld received lines of %s text (80 bytes), a listener "
+                "appearing: first count %.1f ms, caret %.1f ms, line at the caret %.1f ms (target "
+                "50 ms each); then, worst of %d asks: count %.3f ms, 4 KiB at the start %.3f ms, "
+                "middle %.3f ms, end %.3f ms; Time Stamps on/off while it listens: longest answer "
+                "%.1f / %.1f ms (target 50 ms); text %s\n",
+                plan.lines, kind, result->firstCountMs, result->firstCaretMs, result->firstLineMs,
+                kAsks, result->countMs, result->startMs, result->middleMs, result->endMs,
+                result->stampsOnMs, result->stampsOffMs, result->sameText ? "right" : "WRONG");
     std::fflush(stdout);
 }

@@ -1,25 +1,58 @@
 #pragma once
 
-// The log's accessible text on a long log: how long the first question takes (it counts every
-// line in), then the character count and 4 KiB ranges at the start, the middle and the end, the
-// worst of many asks each, as a screen reader's "read all" or find asks them.
+// The log's accessible text on a long log of received lines, with an assistive technology
+// listening (Listening.h) as a screen reader does: the listener appears once the log holds every
+// line, and its first questions are timed (the character count, the caret's offset, the line at
+// the caret), then the character count and 4 KiB ranges at the start, the middle and the end, the
+// worst of many asks each, as a screen reader's "read all" or find asks them. Then Time Stamps
+// switched on and off while it listens: the longest the window takes to answer, the switch
+// itself or one of the questions a screen reader asks after the change it is told of.
+// Lines are all ASCII or all beyond it (Cyrillic and accented letters, two bytes each).
 
 #include <QString>
 #include <QtGlobal>
 
+struct AccessPlan {
+    qint64 lines = 0;
+    bool ascii = true; // ASCII lines, or lines of two-byte letters
+
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("access", self.lines);
+        visit("ascii", self.ascii);
+    }
+};
+
 struct AccessResult {
-    double firstMs = 0; // the first count, which builds the index
-    double countMs = 0; // the worst count after it
+    bool listening = false;  // the listener could be started
+    double firstCountMs = 0; // the first questions after the listener appeared
+    double firstCaretMs = 0;
+    double firstLineMs = 0;
+    double countMs = 0; // the worst count after them
     double startMs = 0; // the worst 4 KiB range at the start, the middle, the end
     double middleMs = 0;
     double endMs = 0;
-    bool sameText = false; // the ranges are the log's text
+    double stampsOnMs = 0; // the longest answer while Time Stamps are switched on, then off
+    double stampsOffMs = 0;
+    bool sameText = false; // every answer was the log's text
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, AccessResult* result);
+    static constexpr char kName[] = "ACCESS";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("listening", self.listening);
+        visit("firstcount", self.firstCountMs);
+        visit("firstcaret", self.firstCaretMs);
+        visit("firstline", self.firstLineMs);
+        visit("count", self.countMs);
+        visit("start", self.startMs);
+        visit("middle", self.middleMs);
+        visit("end", self.endMs);
+        visit("stampson", self.stampsOnMs);
+        visit("stampsoff", self.stampsOffMs);
+        visit("same", self.sameText);
+    }
 };
 
-// Fills a log view with `lines` lines of 80 bytes and asks its text interface.
-AccessResult runAccessRow(qint64 lines);
-// Prints the figures of a run at `lines` lines, or that it failed.
-void printAccess(qint64 lines, const AccessResult* result);
+// Fills a log view as `plan` says, starts the listener and asks the view's text interface.
+AccessResult runAccessRow(const AccessPlan& plan);
+// Prints the figures of a run, or that it failed.
+void printAccess(const AccessPlan& plan, const AccessResult* result);

@@ -1,12 +1,8 @@
 #include "Listening.h"
 
-#include <QAccessible>
+#include "AccessibilitySwitch.h"
 
-#ifdef VANTIRO_BENCH_ACCESSIBILITY
-#include <QtGui/private/qguiapplication_p.h>
-#include <QtGui/qpa/qplatformaccessibility.h>
-#include <QtGui/qpa/qplatformintegration.h>
-#endif
+#include <QAccessible>
 
 namespace {
 
@@ -34,27 +30,12 @@ void readAsABridge(QAccessibleEvent* event) {
 } // namespace
 
 bool startListening() {
-#ifdef VANTIRO_BENCH_ACCESSIBILITY
-    QPlatformAccessibility* platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    if (!platform)
-        return false;
     QAccessible::installUpdateHandler(readAsABridge);
-    platform->setActive(true);
-    return QAccessible::isActive();
-#else
-    return false;
-#endif
+    return switchAccessibility(true);
 }
 
 void setListening(bool on) {
-#ifdef VANTIRO_BENCH_ACCESSIBILITY
-    if (QPlatformAccessibility* platform =
-            QGuiApplicationPrivate::platformIntegration()->accessibility())
-        platform->setActive(on);
-#else
-    Q_UNUSED(on);
-#endif
+    switchAccessibility(on);
 }
 
 qint64 listenedBytes() {

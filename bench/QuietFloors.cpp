@@ -1,13 +1,15 @@
 #include "QuietFloors.h"
 
 #include "BenchMachine.h"
-#include "BoardPty.h"
 #include "BusyClock.h"
 #include "LogFontCells.h"
+#include "LogView.h"
 #include "ProcessStats.h"
+#include "PtyBoard.h"
 #include "QuietRow.h"
 #include "RowLoop.h"
 #include "Targets.h"
+#include "WindowFit.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
@@ -27,9 +29,7 @@
 
 namespace {
 
-constexpr QSize kWindowSize(660, 557); // the real window's size at its design
 constexpr int kTickMs = 50;
-constexpr int kMargin = 3; // the log view's, left and right of the text (private to it)
 
 // Rows for lines of `lineLength` bytes (LF included) as they arrive, wrapped at the widget's width.
 class PaintingFloor : public QWidget {
@@ -59,7 +59,9 @@ protected:
     }
 
 private:
-    int columns() const { return qMax(1, int((width() - 2 * kMargin) / cells_.cellWidth())); }
+    int columns() const {
+        return qMax(1, int((width() - 2 * LogView::kMargin) / cells_.cellWidth()));
+    }
     qint64 rowsPerLine() const { return qMax(1, (lineLength_ - 1 + columns() - 1) / columns()); }
 
     int lineLength_;
@@ -93,7 +95,7 @@ void measure(const QuietPlan& plan, QuietResult* result) {
 QuietResult runBareWindow(const QuietPlan& plan, const std::function<void()>& onTick) {
     QuietResult result;
     QWidget window;
-    window.resize(kWindowSize);
+    window.resize(window_design::kSize);
     window.show();
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, onTick);
@@ -112,7 +114,7 @@ QuietResult runTickingFloor(const QuietPlan& plan) {
 }
 
 QuietResult runAskingFloor(const QuietPlan& plan) {
-    const BoardPty board;
+    const PtyBoard board;
     const int port = ::open(QFile::encodeName(board.slavePath()).constData(),
                             O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
@@ -145,7 +147,7 @@ QuietResult runPaintingFloor(const QuietPlan& plan) {
     logLooks(&logSize, &logFont);
     QuietResult result;
     QWidget window;
-    window.resize(kWindowSize);
+    window.resize(window_design::kSize);
     auto* log = new PaintingFloor(&window, logFont, plan.line);
     log->setGeometry(QRect(QPoint(6, 60), logSize)); // about where the log stands in the window
     window.show();

@@ -5,7 +5,6 @@
 #include "Feeder.h"
 #include "ProcessStats.h"
 #include "QuietFloors.h"
-#include "Row.h"
 #include "RowLoop.h"
 #include "Targets.h"
 #include "environment.h"
@@ -33,58 +32,6 @@ int linesOf(const QString& path) {
 }
 
 } // namespace
-
-QString QuietPlan::toArgument() const {
-    return QStringLiteral("window=%1 display=%2 mounts=%3 line=%4 rate=%5 seconds=%6")
-        .arg(window, display, mounts)
-        .arg(line)
-        .arg(rate)
-        .arg(seconds);
-}
-
-QuietPlan QuietPlan::fromArgument(const QString& text) {
-    const QMap<QString, QString> words = wordsOf(text);
-    QuietPlan plan;
-    plan.window = words.value(QStringLiteral("window"), plan.window);
-    plan.display = words.value(QStringLiteral("display"), plan.display);
-    plan.mounts = words.value(QStringLiteral("mounts"), plan.mounts);
-    plan.line = words.value(QStringLiteral("line"), QStringLiteral("80")).toInt();
-    plan.rate = words.value(QStringLiteral("rate")).toLongLong();
-    plan.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
-    return plan;
-}
-
-QString QuietResult::toLine() const {
-    return QStringLiteral("QUIET cpu=%1 ui=%2 longest=%3 first=%4 sent=%5 shown=%6 same=%7 "
-                          "mounts=%8 width=%9 height=%10")
-        .arg(cpuPerSecond)
-        .arg(uiCpuPerSecond)
-        .arg(longestMs)
-        .arg(firstLongestMs)
-        .arg(sent)
-        .arg(shown)
-        .arg(int(sameText))
-        .arg(mountLines)
-        .arg(logWidth)
-        .arg(logHeight);
-}
-
-bool QuietResult::fromLine(const QString& line, QuietResult* result) {
-    if (!line.startsWith(QLatin1String("QUIET ")))
-        return false;
-    const QMap<QString, QString> w = wordsOf(line);
-    result->cpuPerSecond = w.value(QStringLiteral("cpu")).toDouble();
-    result->uiCpuPerSecond = w.value(QStringLiteral("ui")).toDouble();
-    result->longestMs = w.value(QStringLiteral("longest")).toDouble();
-    result->firstLongestMs = w.value(QStringLiteral("first")).toDouble();
-    result->sent = w.value(QStringLiteral("sent")).toLongLong();
-    result->shown = w.value(QStringLiteral("shown")).toLongLong();
-    result->sameText = w.value(QStringLiteral("same")) == QLatin1String("1");
-    result->mountLines = w.value(QStringLiteral("mounts")).toInt();
-    result->logWidth = w.value(QStringLiteral("width")).toInt();
-    result->logHeight = w.value(QStringLiteral("height")).toInt();
-    return true;
-}
 
 // Only the window's own work runs while it is measured: no timer of the bench's, the board's
 // thread (when the board speaks) sleeping between its writes and its CPU taken out.

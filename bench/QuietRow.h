@@ -4,7 +4,7 @@
 // or a slow one, as a desktop user's machine sees it: CPU of the whole process (every thread, the
 // bench's own board thread taken out) per second, and the longest time the window could not
 // answer. Each run goes in a child process of its own, on the offscreen platform or an X display,
-// and its figures are carried back as "key=value" words like the log table's.
+// and its figures are carried back as a record like the log table's (Record.h).
 
 #include <QString>
 #include <QtGlobal>
@@ -20,8 +20,15 @@ struct QuietPlan {
     qint64 rate = 0;                               // bytes per second; 0: the board is silent
     double seconds = 2;                            // how long it is measured
 
-    QString toArgument() const;
-    static QuietPlan fromArgument(const QString& text);
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("window", self.window);
+        visit("display", self.display);
+        visit("mounts", self.mounts);
+        visit("line", self.line);
+        visit("rate", self.rate);
+        visit("seconds", self.seconds);
+    }
 };
 
 struct QuietResult {
@@ -36,8 +43,19 @@ struct QuietResult {
     int logWidth = 0;   // the log's size on screen, in pixels
     int logHeight = 0;
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, QuietResult* result);
+    static constexpr char kName[] = "QUIET";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("cpu", self.cpuPerSecond);
+        visit("ui", self.uiCpuPerSecond);
+        visit("longest", self.longestMs);
+        visit("first", self.firstLongestMs);
+        visit("sent", self.sent);
+        visit("shown", self.shown);
+        visit("same", self.sameText);
+        visit("mounts", self.mountLines);
+        visit("width", self.logWidth);
+        visit("height", self.logHeight);
+    }
 };
 
 // Runs one quiet row in this process, which must have a BusyClock application on the plan's

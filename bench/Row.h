@@ -1,14 +1,10 @@
 #pragma once
 
 // One row of the benchmark's table: what is run (RowPlan) and what was measured (RowResult), both
-// carried between the parent and the child process that runs the row as "key=value" words.
+// carried between the parent and the child process that runs the row as records (Record.h).
 
-#include <QMap>
 #include <QString>
 #include <QtGlobal>
-
-// The "key=value" words of `text`; other words are left out.
-QMap<QString, QString> wordsOf(const QString& text);
 
 struct RowPlan {
     QString view = QStringLiteral("window"); // "window" or "plain"
@@ -19,8 +15,15 @@ struct RowPlan {
     bool listening = false; // an assistive technology reads the log's events, in turns (see
                             // ListeningTurns)
 
-    QString toArgument() const;
-    static RowPlan fromArgument(const QString& text);
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("view", self.view);
+        visit("prefill", self.prefill);
+        visit("line", self.line);
+        visit("rate", self.rate);
+        visit("seconds", self.seconds);
+        visit("listen", self.listening);
+    }
 };
 
 struct RowResult {
@@ -39,8 +42,23 @@ struct RowResult {
     bool listened = false;    // the row ran with an assistive technology listening as planned
     double listeningCost = 0; // CPU listening over not, minus one (ListeningTurns)
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, RowResult* result);
+    static constexpr char kName[] = "RESULT";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("sent", self.sent);
+        visit("shown", self.shown);
+        visit("same", self.sameText);
+        visit("data", self.dataSeconds);
+        visit("cpu", self.cpuPerSecond);
+        visit("tick", self.longestTickMs);
+        visit("fill", self.fillSeconds);
+        visit("mem", self.memoryPerByte);
+        visit("rewrap", self.rewrapMs);
+        visit("lastshown", self.lastShownAfterRewrap);
+        visit("idle", self.idleCpuPerSecond);
+        visit("away", self.rewrapAwayMs);
+        visit("listened", self.listened);
+        visit("heard", self.listeningCost);
+    }
 };
 
 // Runs one row in this process, which must have a BusyClock application. Throws

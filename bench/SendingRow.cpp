@@ -12,7 +12,6 @@
 #include "Main.h"
 #include "PortSender.h"
 #include "ProcessStats.h"
-#include "Row.h"
 #include "RowLoop.h"
 #include "SendField.h"
 #include "SendRow.h"

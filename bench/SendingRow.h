@@ -1,7 +1,7 @@
 #pragma once
 
 // The sending rows: the real window sending to a pseudo-terminal board, each row in a child
-// process of its own like the log table's.
+// process of its own like the log table's, its plan and result passed as records (Record.h).
 //
 //   paste    a 1,000,000-byte paste in 10,000 lines (CR+LF after each) to a board that reads as
 //            fast as it can: every byte arrives in order, the window's longest answer, CPU per MB
@@ -19,8 +19,11 @@ struct SendPlan {
     QString kind = QStringLiteral("paste");
     double seconds = 2; // how long the silent board waits, or the board of "both" speaks
 
-    QString toArgument() const;
-    static SendPlan fromArgument(const QString& text);
+    static constexpr char kName[] = "";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("kind", self.kind);
+        visit("seconds", self.seconds);
+    }
 };
 
 struct SendResult {
@@ -36,8 +39,20 @@ struct SendResult {
     qint64 received = 0;       // "both": bytes of the board's lines shown in the log
     bool receivedSame = false; // "both": the log shows exactly the board's lines
 
-    QString toLine() const;
-    static bool fromLine(const QString& line, SendResult* result);
+    static constexpr char kName[] = "SEND";
+    template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
+        visit("bytes", self.bytes);
+        visit("arrived", self.arrived);
+        visit("order", self.inOrder);
+        visit("seconds", self.seconds);
+        visit("cpu", self.cpuPerMB);
+        visit("longest", self.longestMs);
+        visit("stop", self.stopMs);
+        visit("waiting", self.waiting);
+        visit("noted", self.noted);
+        visit("received", self.received);
+        visit("same", self.receivedSame);
+    }
 };
 
 // Runs one row in this process, which must have a BusyClock application.

@@ -1,7 +1,7 @@
 // The sending table: each row in a child process, then its figures against the targets.
 
 #include "ChildRun.h"
-#include "Row.h"
+#include "Record.h"
 #include "SendingRow.h"
 
 #include <QStringList>
@@ -24,61 +24,15 @@ const char* within(bool met) {
 
 bool runInChild(const QString& program, const SendPlan& plan, SendResult* result) {
     bool ended = false;
-    const QByteArray output = runChild(program, {QStringLiteral("--send-row"), plan.toArgument()},
+    const QByteArray output = runChild(program, {QStringLiteral("--send-row"), recordLine(plan)},
                                        false, int(plan.seconds * 1000) + 180000, &ended);
     for (const QByteArray& line : output.split('\n'))
-        if (SendResult::fromLine(QString::fromLatin1(line), result))
+        if (readRecord(QString::fromLatin1(line), result))
             return true;
     return false;
 }
 
 } // namespace
-
-QString SendPlan::toArgument() const {
-    return QStringLiteral("kind=%1 seconds=%2").arg(kind).arg(seconds);
-}
-
-SendPlan SendPlan::fromArgument(const QString& text) {
-    const QMap<QString, QString> words = wordsOf(text);
-    SendPlan plan;
-    plan.kind = words.value(QStringLiteral("kind"), plan.kind);
-    plan.seconds = words.value(QStringLiteral("seconds"), QStringLiteral("2")).toDouble();
-    return plan;
-}
-
-QString SendResult::toLine() const {
-    return QStringLiteral("SEND bytes=%1 arrived=%2 order=%3 seconds=%4 cpu=%5 longest=%6 stop=%7 "
-                          "waiting=%8 noted=%9 received=%10 same=%11")
-        .arg(bytes)
-        .arg(arrived)
-        .arg(int(inOrder))
-        .arg(seconds, 0, 'f', 3)
-        .arg(cpuPerMB, 0, 'f', 4)
-        .arg(longestMs, 0, 'f', 2)
-        .arg(stopMs, 0, 'f', 2)
-        .arg(waiting)
-        .arg(int(noted))
-        .arg(received)
-        .arg(int(receivedSame));
-}
-
-bool SendResult::fromLine(const QString& line, SendResult* result) {
-    if (!line.startsWith(QLatin1String("SEND ")))
-        return false;
-    const QMap<QString, QString> w = wordsOf(line);
-    result->bytes = w.value(QStringLiteral("bytes")).toLongLong();
-    result->arrived = w.value(QStringLiteral("arrived")).toLongLong();
-    result->inOrder = w.value(QStringLiteral("order")) == QLatin1String("1");
-    result->seconds = w.value(QStringLiteral("seconds")).toDouble();
-    result->cpuPerMB = w.value(QStringLiteral("cpu")).toDouble();
-    result->longestMs = w.value(QStringLiteral("longest")).toDouble();
-    result->stopMs = w.value(QStringLiteral("stop")).toDouble();
-    result->waiting = w.value(QStringLiteral("waiting")).toLongLong();
-    result->noted = w.value(QStringLiteral("noted")) == QLatin1String("1");
-    result->received = w.value(QStringLiteral("received")).toLongLong();
-    result->receivedSame = w.value(QStringLiteral("same")) == QLatin1String("1");
-    return true;
-}
 
 void runSendTable(const QString& program, double seconds) {
     std::printf("\nSending (offscreen, UI thread's CPU, one run a row)\n");

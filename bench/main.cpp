@@ -25,8 +25,10 @@
 //
 // After the log table, the reading section (--reading, log sizes in lines, 0 for none): find and
 // arrival times over a log of 10^7 lines. Then the accessibility figures (alone with
-// --accessibility): the log's accessible text at 10^7 lines (the character count and 4 KiB
-// ranges at the start, the middle and the end), and the log view fed at 1 MB/s quiet, then with
+// --accessibility): the log's accessible text at 10^7 lines of ASCII and of Cyrillic text, read
+// by a listener that appears once they are in (its first questions, the character count, 4 KiB
+// ranges at the start, the middle and the end, Time Stamps switched while it listens), and the
+// log view fed at 1 MB/s quiet, then with
 // an assistive technology listening in half-second turns (ListeningTurns), whose CPU with and
 // without is compared.
 
@@ -35,6 +37,7 @@
 #include "ChildRun.h"
 #include "QuietTable.h"
 #include "Reading.h"
+#include "Record.h"
 #include "Row.h"
 #include "SendingRow.h"
 #include "Table.h"
@@ -57,18 +60,18 @@ QList<qint64> numbersOf(const QString& text) {
 
 // Runs one row of any table in this process and prints its result line.
 int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
-    const QuietPlan quietPlan = QuietPlan::fromArgument(row);
+    const QuietPlan quietPlan = planOf<QuietPlan>(row);
     qputenv("QT_QPA_PLATFORM",
             quiet && quietPlan.display == QLatin1String("x") ? "xcb" : "offscreen");
     BusyClock app(argc, argv);
     try {
         QString result;
         if (quiet)
-            result = runQuietRow(quietPlan).toLine();
+            result = recordLine(runQuietRow(quietPlan));
         else if (row.startsWith(QLatin1String("access=")))
-            result = runAccessRow(row.mid(7).toLongLong()).toLine();
+            result = recordLine(runAccessRow(planOf<AccessPlan>(row)));
         else
-            result = runRow(RowPlan::fromArgument(row)).toLine();
+            result = recordLine(runRow(planOf<RowPlan>(row)));
         std::printf("%s\n", qPrintable(result));
     } catch (const std::exception& error) {
         // No result line: the parent shows the row as failed.
@@ -82,7 +85,7 @@ int runSendChild(int argc, char** argv, const QString& row) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BusyClock app(argc, argv);
     try {
-        std::printf("%s\n", qPrintable(runSendRow(SendPlan::fromArgument(row)).toLine()));
+        std::printf("%s\n", qPrintable(recordLine(runSendRow(planOf<SendPlan>(row)))));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
         return 1;
@@ -106,25 +109,24 @@ void runReadingInChild(const QString& program, qint64 lines) {
         std::printf("\nreading a log of %lld lines: (run failed)\n", lines);
 }
 
-// Runs `program --row argument` offscreen and gives the result line it printed (the one that
-// starts with `resultWord`), or an empty one.
-QString runInChild(const QString& program, const QString& argument, int limitMs,
-                   const QString& resultWord) {
+// Runs `program --row plan` offscreen and reads the result it printed into *result; false when
+// it printed none.
+template <typename Plan, typename Result>
+bool runInChild(const QString& program, const Plan& plan, int limitMs, Result* result) {
     bool ended = false;
     const QByteArray output =
-        runChild(program, {QStringLiteral("--row"), argument}, false, limitMs, &ended);
+        runChild(program, {QStringLiteral("--row"), recordLine(plan)}, false, limitMs, &ended);
     for (const QByteArray& line : output.split('\n'))
-        if (line.startsWith(resultWord.toLatin1()))
-            return QString::fromLatin1(line);
-    return QString();
+        if (readRecord(QString::fromLatin1(line), result))
+            return true;
+    return false;
 }
 
 TableRow runAndPrint(const QString& program, const RowPlan& plan) {
     TableRow row;
     row.plan = plan;
     const int limitMs = int(plan.seconds * 1000) + 600000;
-    row.ran = RowResult::fromLine(
-        runInChild(program, plan.toArgument(), limitMs, QStringLiteral("RESULT ")), &row.result);
+    row.ran = runInChild(program, plan, limitMs, &row.result);
     printRow(row);
     return row;
 }
@@ -154,10 +156,12 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
 void runAccessibility(const QString& program, double seconds) {
     constexpr qint64 kLines = 10000000;
     std::printf("\n");
-    AccessResult access;
-    const QString line = runInChild(program, QStringLiteral("access=%1").arg(kLines), 1800000,
-                                    QStringLiteral("ACCESS "));
-    printAccess(kLines, AccessResult::fromLine(line, &access) ? &access : nullptr);
+    for (const bool ascii : {true, false}) {
+        const AccessPlan plan{kLines, ascii};
+        AccessResult access;
+        const bool ran = runInChild(program, plan, 1800000, &access);
+        printAccess(plan, ran ? &access : nullptr);
+    }
     std::printf("\n");
     printHeader();
     QList<TableRow> rows;
@@ -201,12 +205,12 @@ void runQuietTable(const QString& program, const QCommandLineParser& options) {
             for (int run = 0; run < runs; ++run) {
                 bool ended = false;
                 const QByteArray output =
-                    runChild(program, {QStringLiteral("--quiet-row"), plan.toArgument()}, onX,
+                    runChild(program, {QStringLiteral("--quiet-row"), recordLine(plan)}, onX,
                              int(seconds * 1000) + 120000, &ended);
                 QuietResult result;
                 bool found = false;
                 for (const QByteArray& line : output.split('\n'))
-                    found = found || QuietResult::fromLine(QString::fromLatin1(line), &result);
+                    found = found || readRecord(QString::fromLatin1(line), &result);
                 if (found)
                     row.runs.append(result);
                 else

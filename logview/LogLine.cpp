@@ -33,16 +33,20 @@ QString picture(char32_t ch, int width) {
 
 } // namespace
 
-quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells) {
+quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
     int width = 0;
     for (const char c : bytes) {
         const uchar b = uchar(c);
         if (b >= 0x80) {
-            const int wide = LogLine(bytes, cells, 1 << 30).width();
-            return quint16(kFontBit | qMin<int>(wide, kWidthLimit));
+            const LogLine line(bytes, cells, 1 << 30);
+            if (textUnits)
+                *textUnits = int(line.text().size());
+            return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
         }
         width += pictureCells(b, width);
     }
+    if (textUnits)
+        *textUnits = int(bytes.size());
     return quint16(qMin<int>(width, kWidthLimit));
 }
 

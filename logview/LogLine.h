@@ -39,7 +39,10 @@ public:
     // beyond ASCII).
     static constexpr quint16 kFontBit = 0x8000;
     static constexpr quint16 kWidthLimit = 0x7fff;
-    static quint16 measure(QByteArrayView bytes, const LogFontCells& cells);
+    // With `textUnits`, also gives the UTF-16 units of the line's text (logTextUnits), which
+    // measuring a line beyond ASCII decodes anyway.
+    static quint16 measure(QByteArrayView bytes, const LogFontCells& cells,
+                           int* textUnits = nullptr);
     // Rows a line of width code `code` takes by its width alone after a prefix of `prefixCells`
     // ASCII cells; exact for ASCII lines.
     static int nominalRows(quint16 code, int columns, int prefixCells = 0);

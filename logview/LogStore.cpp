@@ -1,5 +1,7 @@
 #include "LogStore.h"
 
+#include "LogText.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -58,6 +60,7 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
         if (segment.arrivalBase == kNoArrival)
             segment.arrivalBase = arrivalMs - kArrivalHalfRange;
         segment.arrivals.push_back(quint32(arrivalMs - segment.arrivalBase));
+        ++segment.arrived;
     }
     ++count_;
     textBytes_ += bytes.size();
@@ -71,6 +74,13 @@ void LogStore::removeLast() {
     if (segments_.back().ends.empty())
         segments_.pop_back();
     Segment& segment = segments_.back();
+    const int last = segment.size() - 1;
+    if (last < segment.unitsTold) {
+        segment.units -= logTextUnits(bytes(count_ - 1));
+        --segment.unitsTold;
+    }
+    if (segment.arrivals.back() != kUnstamped)
+        --segment.arrived;
     segment.ends.pop_back();
     segment.widths.pop_back();
     segment.arrivals.pop_back();
@@ -111,6 +121,22 @@ quint16 LogStore::widthCode(int index) const {
 void LogStore::setWidthCode(int index, quint16 code) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     segment.widths[size_t(index - segment.firstLine)] = code;
+}
+
+void LogStore::setTextUnits(int index, int units) {
+    Segment& segment = segments_[size_t(segmentOf(index))];
+    if (index - segment.firstLine != segment.unitsTold)
+        return;
+    segment.units += units;
+    ++segment.unitsTold;
+}
+
+qint64 LogStore::textUnits(int index) const {
+    const Segment& segment = segments_[size_t(index)];
+    qint64 units = segment.units;
+    for (int k = segment.unitsTold; k < segment.size(); ++k)
+        units += logTextUnits(bytes(segment.firstLine + k));
+    return units;
 }
 
 qint64 LogStore::arrival(int index) const {

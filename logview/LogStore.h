@@ -43,6 +43,11 @@ public:
     // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }
 
+    // Tells the UTF-16 units of line `index`'s text (logTextUnits, LogText.h), as measuring it
+    // found them, so the length of the decoded text of millions of lines is a sum of one number
+    // per segment. Lines are told once each, in order; a line told again is not counted again.
+    void setTextUnits(int index, int units);
+
     // The text of one segment as stored, for scanning it whole: lines firstLine ..
     // firstLine + lines - 1, line firstLine + k at text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
     // Valid until the store next changes.
@@ -57,6 +62,10 @@ public:
     Chunk chunk(int index) const;
     // The chunk that holds line `index` (0 <= index < count()).
     int chunkOf(int index) const { return segmentOf(index); }
+    // UTF-16 units of the text of chunk `index`'s lines (lines not told by setTextUnits are
+    // decoded now), and how many of its lines arrived (hasArrival).
+    qint64 textUnits(int index) const;
+    int arrivedLines(int index) const { return segments_[size_t(index)].arrived; }
 
 private:
     static constexpr quint32 kUnstamped = 0xffffffff;
@@ -69,6 +78,9 @@ private:
         // segment holds times within 49 days of each other.
         std::vector<quint32> arrivals;
         qint64 arrivalBase = kNoArrival;
+        int arrived = 0;   // lines with an arrival time
+        int unitsTold = 0; // lines from the first whose text's units are summed in units
+        qint64 units = 0;
         int size() const { return int(ends.size()); }
     };
     static constexpr int kSegmentLines = 4096;

@@ -1,16 +1,22 @@
+// The log view: the operations its callers use, catching the screen up with them once per pass of
+// the event loop, following the end or staying where the user put the view, and what ties the
+// parts together: the lines as laid out (LogLayout), the caret and selection (LogSelection), the
+// picture on screen and its changes (LogScreen), the painting of rows (LogRowPainter).
+
 #include "LogView.h"
 
-#include "LogAccessible.h"
 #include "LogArrival.h"
-#include "LogLine.h"
 #include "LogNewLinesCue.h"
+#include "LogRowPainter.h"
 #include "LogScrollBar.h"
-#include "LogText.h"
+#include "accessible/LogAccessible.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
@@ -34,6 +40,10 @@ LogView::LogView(QWidget* parent)
 LogView::~LogView() = default;
 
 void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
+    // A caret put on the last line stays on it as the next line arrives, so the view stops
+    // following there, as it does for a caret put above the last line.
+    if (followEnd_ && selection_.caretPutOn(store_.count() - 1))
+        stopFollowing();
     store_.append(bytes, arrivalMs);
     firstChangedLine_ = qMin(firstChangedLine_, store_.count() - 1);
     scheduleFlush();
@@ -59,16 +69,13 @@ void LogView::clearLines() {
     measured_ = 0;
     firstChangedLine_ = 0;
     top_ = RowPos();
-    anchor_ = caret_ = TextPos();
-    allSelected_ = false;
+    selection_.reset();
     setFollowEnd(true);
     scheduleFlush();
     emit linesRemoved(0);
 }
 
 void LogView::moveToEnd() {
-    if (!allSelected_ && anchor_ == caret_)
-        anchor_ = caret_ = kEnd;
     scheduleFlush();
 }
 
@@ -79,28 +86,11 @@ QByteArray LogView::line(int index) const {
 }
 
 QString LogView::lineText(int index) const {
-    if (index < 0 || index >= store_.count())
-        return QString();
-    return prefixOf(index) + logText(store_.bytes(index));
+    return layout_.lineText(index);
 }
 
 QString LogView::toPlainText() const {
-    // One decoder writing into one buffer: copying ten million lines costs one allocation, not
-    // one per line, and each line decodes as lineText would.
-    QStringDecoder decoder = logTextDecoder();
-    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
-    QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
-    QChar* out = text.data();
-    QChar* const start = out;
-    for (int i = 0; i < store_.count(); ++i) {
-        if (i > 0)
-            *out++ = u'\n';
-        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
-            out = writeArrivalPrefix(out, store_.arrival(i));
-        out = decoder.appendToBuffer(out, store_.bytes(i));
-    }
-    text.truncate(out - start);
-    return text;
+    return layout_.wholeText();
 }
 
 void LogView::scheduleFlush() {
@@ -120,10 +110,10 @@ void LogView::flush() {
         if (top_.line >= store_.count())
             setFollowEnd(true);
         else
-            top_.row = qMin(top_.row, rowsOf(top_.line) - 1);
+            top_.row = qMin(top_.row, layout_.rowsOf(top_.line) - 1);
     }
     syncScrollBar();
-    const Screen now = screenNow();
+    const LogScreen now = screenNow();
     repaintChanges(shown_, now);
     shown_ = now;
     firstChangedLine_ = INT_MAX;
@@ -133,8 +123,10 @@ void LogView::flush() {
 
 void LogView::measureNewLines() {
     for (int i = measured_; i < store_.count(); ++i) {
-        const quint16 code = LogLine::measure(store_.bytes(i), cells_);
+        int units = 0;
+        const quint16 code = LogLine::measure(store_.bytes(i), cells_, &units);
         store_.setWidthCode(i, code);
+        store_.setTextUnits(i, units);
         rows_.add(i, code, store_.hasArrival(i));
     }
     measured_ = store_.count();
@@ -146,33 +138,36 @@ void LogView::relayout() {
     flush();
 }
 
-void LogView::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    relayout();
+void LogView::scrollToEnd() {
+    moveCaret(kEnd, false);
 }
 
-void LogView::changeEvent(QEvent* event) {
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() != QEvent::FontChange) {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            repaintAll();
-        return;
-    }
-    // Rows may keep their places and still show other glyphs.
-    shown_.valid = false;
-    cells_ = LogFontCells(font());
-    // Only lines with characters beyond ASCII have widths that depend on the font.
+void LogView::followEndAgain() {
     flush();
-    rows_.clear();
-    for (int i = 0; i < measured_; ++i) {
-        quint16 code = store_.widthCode(i);
-        if (code & LogLine::kFontBit) {
-            code = LogLine::measure(store_.bytes(i), cells_);
-            store_.setWidthCode(i, code);
-        }
-        rows_.add(i, code, store_.hasArrival(i));
-    }
-    relayout();
+    setFollowEnd(true);
+    syncScrollBar();
+    viewport()->update();
+}
+
+// The screen stays as it stands, as after a scroll away from the end.
+void LogView::stopFollowing() {
+    if (!followEnd_)
+        return;
+    flush();
+    top_ = endTop();
+    setFollowEnd(false);
+}
+
+void LogView::setFollowEnd(bool follow) {
+    if (follow == followEnd_)
+        return;
+    followEnd_ = follow;
+    linesWhenLeft_ = store_.count();
+    updateCue();
+}
+
+void LogView::updateCue() {
+    cue_->setNewLines(followEnd_ ? 0 : qMax(0, store_.count() - linesWhenLeft_));
 }
 
 int LogView::pageRows() const {
@@ -183,22 +178,8 @@ int LogView::columnsForWidth() const {
     return qMax(1, int((viewport()->width() - 2 * kMargin) / cells_.cellWidth()));
 }
 
-int LogView::rowsOf(int line) const {
-    const quint16 code = store_.widthCode(line);
-    if (LogLine::rowsAreNominal(code))
-        return LogLine::nominalRows(code, rows_.columns(), prefixLength(line));
-    return layoutOf(line).rows();
-}
-
 LogView::RowPos LogView::endTop() const {
-    int need = pageRows();
-    for (int line = store_.count() - 1; line >= 0; --line) {
-        const int rows = rowsOf(line);
-        if (rows >= need)
-            return RowPos{line, rows - need};
-        need -= rows;
-    }
-    return RowPos();
+    return layout_.endTop(pageRows());
 }
 
 LogView::RowPos LogView::top() const {
@@ -221,7 +202,7 @@ void LogView::syncScrollBar() {
     qint64 value = max;
     if (!followEnd_ && store_.count() > 0) {
         const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns(),
-                                                  prefixLength(top_.line));
+                                                  layout_.prefixLength(top_.line));
         value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
     }
     syncing_ = true;
@@ -237,11 +218,6 @@ void LogView::syncScrollBar() {
     syncing_ = false;
 }
 
-void LogView::scrollContentsBy(int, int) {
-    if (!syncing_)
-        onScrollBarMoved(verticalScrollBar()->value());
-}
-
 void LogView::onScrollBarMoved(int value) {
     flush();
     if (store_.count() == 0)
@@ -253,13 +229,238 @@ void LogView::onScrollBarMoved(int value) {
     qint64 lineRow = 0;
     const qint64 row = qint64(value) * scrollScale_;
     const int line = rows_.lineAtRow(row, store_, &lineRow);
-    setTop(RowPos{line, int(qMin<qint64>(row - lineRow, rowsOf(line) - 1))});
+    setTop(RowPos{line, int(qMin<qint64>(row - lineRow, layout_.rowsOf(line) - 1))});
 }
 
-void LogView::wheelEvent(QWheelEvent* event) {
-    wheelRest_ += event->angleDelta().y();
-    const int notches = wheelRest_ / QWheelEvent::DefaultDeltasPerStep;
-    wheelRest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
-    scrollRows(-qint64(notches) * QApplication::wheelScrollLines());
-    event->accept();
+void LogView::scrollRows(qint64 rows) {
+    flush();
+    if (store_.count() > 0 && rows != 0)
+        setTop(layout_.stepRows(top(), rows));
+}
+
+void LogView::visibleLines(int* first, int* last) {
+    flush();
+    if (store_.count() == 0) {
+        *first = 0;
+        *last = -1;
+        return;
+    }
+    const RowPos start = top();
+    *first = start.line;
+    *last = layout_.stepRows(start, pageRows() - 1).line;
+}
+
+LogView::TextPos LogView::positionAt(QPoint point) {
+    flush();
+    if (store_.count() == 0)
+        return TextPos();
+    const int rowHeight = cells_.rowHeight();
+    const qint64 rows = qint64(std::floor(qreal(point.y()) / rowHeight));
+    const RowPos at = layout_.stepRows(top(), rows);
+    const LogLine layout = layout_.layoutOf(at.line);
+    return {at.line, layout.positionAt(at.row, (point.x() - kMargin) / cells_.cellWidth())};
+}
+
+QRect LogView::characterRect(TextPos pos) {
+    flush();
+    pos = clamp(pos);
+    const RowPos start = top();
+    if (store_.count() == 0 || pos.line < start.line)
+        return QRect();
+    const int rowHeight = cells_.rowHeight();
+    const int height = viewport()->height();
+    qint64 y = -qint64(start.row) * rowHeight;
+    int line = start.line;
+    for (; line < pos.line && y < height; ++line)
+        y += qint64(layout_.rowsOf(line)) * rowHeight;
+    if (line != pos.line)
+        return QRect();
+    const LogLine layout = layout_.layoutOf(line);
+    const QPoint cell = layout.cellOf(pos.column);
+    y += qint64(cell.y()) * rowHeight;
+    if (y < 0 || y >= height)
+        return QRect();
+    const qreal cellWidth = cells_.cellWidth();
+    return QRectF(kMargin + cell.x() * cellWidth, qreal(y), cellWidth, rowHeight).toAlignedRect();
+}
+
+void LogView::ensureVisible(TextPos pos) {
+    flush();
+    if (store_.count() == 0)
+        return;
+    pos = clamp(pos);
+    const LogLine layout = layout_.layoutOf(pos.line);
+    const RowPos at{pos.line, layout.cellOf(pos.column).y()};
+    const RowPos start = top();
+    const int page = pageRows();
+    if (at < start)
+        setTop(at);
+    else if (layout_.rowsBetween(start, at, page) >= page)
+        setTop(layout_.stepRows(at, -(page - 1)));
+}
+
+void LogView::setArrivalTimesShown(bool shown) {
+    if (shown == layout_.arrivalShown())
+        return;
+    flush();
+    // The same characters stay selected: columns of received lines move by the prefix.
+    const int shift = shown ? kArrivalPrefixLength : -kArrivalPrefixLength;
+    selection_.shiftColumns(shift, [this](int line) {
+        return line < store_.count() && store_.arrival(line) != LogStore::kNoArrival;
+    });
+    layout_.setArrivalShown(shown);
+    rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
+    relayout();
+    emit arrivalTimesShownChanged(shown);
+    // Every received line's text changed, for assistive technologies too.
+    emit linesCaughtUp(0);
+}
+
+void LogView::setHighlight(const LogPattern& pattern) {
+    if (pattern == highlight_)
+        return;
+    highlight_ = pattern;
+    viewport()->update();
+}
+
+LogView::TextPos LogView::positionOfByte(int line, int byte) const {
+    return layout_.positionOfByte(line, byte);
+}
+
+int LogView::byteOfPosition(TextPos pos) const {
+    return layout_.byteOfPosition(pos);
+}
+
+bool LogView::hasSelection() const {
+    return !selection_.isEmpty(layout_);
+}
+
+QString LogView::selectedText() const {
+    if (selection_.allSelected())
+        return toPlainText();
+    TextPos from;
+    TextPos to;
+    selection_.range(layout_, &from, &to);
+    if (from == to)
+        return QString();
+    QString text;
+    for (int line = from.line; line <= to.line; ++line) {
+        const QString whole = lineText(line);
+        const int start = line == from.line ? from.column : 0;
+        const int end = line == to.line ? to.column : int(whole.size());
+        if (line > from.line)
+            text += u'\n';
+        text += QStringView(whole).mid(start, end - start);
+    }
+    return text;
+}
+
+void LogView::setSelection(TextPos anchor, TextPos caret) {
+    selection_.select(layout_, anchor, caret);
+    showPutCaret();
+}
+
+void LogView::clearSelection() {
+    selection_.clear(layout_);
+    caretPut();
+    viewport()->update();
+}
+
+void LogView::selectAll() {
+    selection_.selectAll();
+    viewport()->update();
+}
+
+void LogView::copy() const {
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+// The caret stays where it was put while lines arrive. While the view follows the end, a caret
+// put at the end with nothing selected stays at the end as the text grows, and a caret put off
+// the last line stops the following, so the caret stays in view.
+void LogView::caretPut() {
+    if (!followEnd_ || selection_.caretAtEnd())
+        return;
+    selection_.stickToEnd(layout_);
+    if (!selection_.caretAtEnd() && caret().line < store_.count() - 1)
+        stopFollowing();
+}
+
+void LogView::showPutCaret() {
+    caretPut();
+    if (selection_.caretAtEnd())
+        followEndAgain();
+    ensureVisible(caret());
+    viewport()->update();
+}
+
+void LogView::moveCaret(TextPos caret, bool extend) {
+    selection_.moveTo(layout_, caret, extend);
+    showPutCaret();
+}
+
+LogScreen LogView::screenNow() const {
+    LogScreen screen(followEnd_, rows_.columns(), cells_.rowHeight(), viewport()->size());
+    if (store_.count() == 0)
+        return screen;
+    TextPos from;
+    TextPos to;
+    selection_.range(layout_, &from, &to);
+    const bool selecting = from != to;
+    const TextPos caretAt = hasFocus() ? caret() : TextPos{-1, 0};
+    for (RowPos at = top(); at.line < store_.count(); at = RowPos{at.line + 1, 0}) {
+        int selFrom = 0;
+        int selTo = 0;
+        if (selecting && from.line <= at.line && at.line <= to.line) {
+            selFrom = at.line == from.line ? from.column : 0;
+            // A selection that ends at the end of a line looks as one that goes on past it.
+            selTo =
+                at.line == to.line && to.column < lineText(to.line).size() ? to.column : INT_MAX;
+        }
+        const QPoint caretCell =
+            at.line == caretAt.line ? layout_.cellOf(at.line, caretAt.column) : QPoint(-1, -1);
+        if (!screen.addLine(at.line, at.row, layout_.rowsOf(at.line), store_.widthCode(at.line),
+                            selFrom, selTo, caretCell))
+            break;
+    }
+    return screen;
+}
+
+void LogView::repaintChanges(const LogScreen& was, const LogScreen& now) {
+    QWidget* port = viewport();
+    const LogScreen::Changes changes =
+        now.changesSince(was, firstChangedLine_, cells_.cellWidth(), kMargin);
+    if (changes.all) {
+        port->update();
+        return;
+    }
+    if (changes.scroll != 0)
+        port->scroll(0, -changes.scroll * cells_.rowHeight());
+    if (!changes.repaint.isEmpty())
+        port->update(changes.repaint);
+}
+
+void LogView::repaintAll() {
+    viewport()->update();
+    if (flushPending_)
+        shown_ = LogScreen(); // known again at the catch-up
+    else
+        shown_ = screenNow();
+}
+
+LogRowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
+    LogRowMarks marks;
+    if (from != to && from.line <= line && line <= to.line) {
+        marks.selFrom = line == from.line ? from.column : 0;
+        marks.selTo = line == to.line ? to.column : INT_MAX;
+    }
+    marks.prefixLength = layout_.prefixLength(line);
+    const QByteArrayView bytes = store_.bytes(line);
+    const qsizetype length = highlight_.length();
+    highlight_.scanLine(bytes, [&](qsizetype at) {
+        marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(at)),
+                                   layout_.columnOfByte(line, bytes, int(at + length)));
+    });
+    return marks;
 }

@@ -18,40 +18,35 @@
 // and received lines can be shown after their arrival times.
 
 #include "LogFontCells.h"
+#include "LogLayout.h"
 #include "LogPattern.h"
 #include "LogRows.h"
+#include "LogScreen.h"
+#include "LogSelection.h"
 #include "LogStore.h"
+#include "LogTextPos.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QPoint>
-#include <QSize>
 #include <QString>
 
 #include <climits>
-#include <utility>
-#include <vector>
 
-class LogLine;
 class LogNewLinesCue;
+struct LogRowMarks;
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // A place in the text: a line and a UTF-16 offset in its decoded text. INT_MAX for either
-    // stands for "the last" (line) or "the end" (offset), so {INT_MAX, INT_MAX} is the end of the
-    // log however it grows.
-    struct TextPos {
-        int line = 0;
-        int column = 0;
-        bool operator==(const TextPos& o) const { return line == o.line && column == o.column; }
-        bool operator!=(const TextPos& o) const { return !(*this == o); }
-        bool operator<(const TextPos& o) const {
-            return line != o.line ? line < o.line : column < o.column;
-        }
-    };
-    static constexpr TextPos kEnd{INT_MAX, INT_MAX};
+    // Pixels left and right of the text; what else shows the log's rows (the bench's floor)
+    // wraps them at the same width.
+    static constexpr int kMargin = 3;
+
+    // A place in the text (LogTextPos.h); kEnd is the end of the log however it grows.
+    using TextPos = LogTextPos;
+    static constexpr TextPos kEnd = kLogTextEnd;
 
     explicit LogView(QWidget* parent = nullptr);
     ~LogView() override;
@@ -66,14 +61,18 @@ public:
     int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
-    // Puts the caret at the end of the text, and the end in view while the view follows it. The
-    // view follows the end until the user scrolls away from it (wheel, scroll bar, keys, a drag
-    // selection), and again once the user is back at the bottom, presses Ctrl+End or clicks the
-    // new-lines cue. A selection the user holds stays, so it can be copied while text arrives.
+    // Puts the end in view while the view follows it. The caret stays where it is: at the end
+    // of the text as it grows, unless the user or an assistive technology put it elsewhere, so
+    // they can read back while lines arrive. The view follows the end until the user scrolls
+    // away from it (wheel, scroll bar, keys, a drag selection) or the caret leaves the last line
+    // (put above it, or a line arriving below it), and again once the user is back at the
+    // bottom, presses Ctrl+End or clicks the new-lines cue. A selection stays, so it can be
+    // copied while text arrives.
     void moveToEnd();
     // Whether the view follows the end.
     bool followsEnd() const { return followEnd_; }
-    // Follows the end again, the selection kept: what the new-lines cue does.
+    // Puts the caret at the end and follows the end again: what Ctrl+End and the new-lines cue
+    // do.
     void scrollToEnd();
 
     // Line `index` as received; empty for an index outside the log.
@@ -89,7 +88,7 @@ public:
     // two spaces (LogArrival.h), the whole log at once. The first line on screen and the
     // selected characters stay.
     void setArrivalTimesShown(bool shown);
-    bool arrivalTimesShown() const { return arrivalShown_; }
+    bool arrivalTimesShown() const { return layout_.arrivalShown(); }
 
     // The lines as stored, for searching them (LogFind); valid while the view lives.
     const LogStore& store() const { return store_; }
@@ -118,8 +117,8 @@ public:
     // Puts the selected text on the clipboard as plain text; nothing without a selection.
     void copy() const;
     // Where the caret and the selection's other end are, clamped to the text.
-    TextPos caret() const { return clamp(caret_); }
-    TextPos anchor() const { return clamp(anchor_); }
+    TextPos caret() const { return selection_.caret(layout_); }
+    TextPos anchor() const { return selection_.anchor(layout_); }
 
     // The lines on screen, first and last (first > last on an empty log).
     void visibleLines(int* first, int* last);
@@ -154,108 +153,55 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    static constexpr int kMargin = 3; // pixels left and right of the text
+    using RowPos = LogLayout::RowPos;
 
-    // The first row on screen: a line and a row within it.
-    struct RowPos {
-        int line = 0;
-        int row = 0;
-        bool operator<(const RowPos& o) const {
-            return line != o.line ? line < o.line : row < o.row;
-        }
-    };
-
+    // Catching up.
     void scheduleFlush();
     void measureNewLines();
-    void setFollowEnd(bool follow);
-    void updateCue();
     void relayout();
-    void syncScrollBar();
+
+    // Following the end, or staying where the user put the view.
+    void setFollowEnd(bool follow);
+    void followEndAgain();
+    void stopFollowing();
+    void updateCue();
+
+    // Scrolling: the first row on screen and the scroll bar.
     int pageRows() const;
     int columnsForWidth() const;
-    int rowsOf(int line) const;
-    // The line's layout as shown, its arrival-time prefix included.
-    LogLine layoutOf(int line) const;
-    QString prefixOf(int line) const;
-    int prefixLength(int line) const;
-    int columnOfByte(int line, QByteArrayView bytes, int byte) const;
     RowPos endTop() const;
     RowPos top() const;
     void setTop(RowPos top);
+    void syncScrollBar();
     void onScrollBarMoved(int value);
-
-    // Geometry (LogViewGeometry.cpp).
-    RowPos stepRows(RowPos at, qint64 rows) const;
-    qint64 rowsBetween(RowPos from, RowPos to, qint64 limit) const;
     void scrollRows(qint64 rows);
 
-    // What the screen shows, and bringing it up to date (LogViewScreen.cpp). A screen row shows
-    // a row of a line, or nothing below the last line.
-    struct ScreenRow {
-        int line = -1; // -1: below the text
-        int row = 0;
-        int selFrom = 0; // the selected part of the line, as paintRow takes it
-        int selTo = 0;
-        int caretColumn = -1; // the caret's cell on this row, -1 for none
-        int cells = 0;        // how far from the left its glyphs and caret reach, in cells
-        bool loose = false;   // glyphs beyond ASCII, which may reach out of their row
-        bool samePlace(const ScreenRow& o) const { return line == o.line && row == o.row; }
-        bool operator==(const ScreenRow& o) const {
-            return samePlace(o) && selFrom == o.selFrom && selTo == o.selTo &&
-                   caretColumn == o.caretColumn;
-        }
-    };
-    struct Screen {
-        bool valid = false; // false: unknown, the next catch-up repaints everything
-        bool following = false;
-        int columns = 0;
-        int rowHeight = 0;
-        QSize size;
-        std::vector<ScreenRow> rows; // top down; the last may be partly in view
-    };
-    Screen screenNow() const;
-    void repaintChanges(const Screen& was, const Screen& now);
-    void repaintAll();
-    int scrolledRows(const Screen& was, const Screen& now) const;
-    bool isSame(const Screen& was, const Screen& now, int slot, int shift) const;
-    QRect changedRect(const Screen& was, const Screen& now, int slot, int shift) const;
-
-    // Painting (LogViewPaint.cpp).
-    struct RowMarks {
-        int selFrom = 0;
-        int selTo = 0;
-        int prefixLength = 0;
-        std::vector<std::pair<int, int>> matches; // [from, to) columns of find matches
-    };
-    RowMarks marksOf(int line, TextPos from, TextPos to) const;
-    void paintRow(QPainter& painter, const LogLine& line, int row, int y,
-                  const RowMarks& marks) const;
-
-    // Selection and input (LogViewInput.cpp).
-    TextPos clamp(TextPos pos) const;
-    void selectionRange(TextPos* from, TextPos* to) const;
+    // The caret as put by the user, a screen reader or find.
+    TextPos clamp(TextPos pos) const { return LogSelection::clamp(layout_, pos); }
     void moveCaret(TextPos caret, bool extend);
-    TextPos moved(TextPos from, int kind);
-    TextPos movedByRows(TextPos from, int rows);
-    void selectWordAt(TextPos pos);
-    void selectLineAt(TextPos pos);
+    void caretPut();
+    void showPutCaret();
+
+    // The screen.
+    LogScreen screenNow() const;
+    void repaintChanges(const LogScreen& was, const LogScreen& now);
+    void repaintAll();
+    LogRowMarks marksOf(int line, TextPos from, TextPos to) const;
 
     LogStore store_;
     LogRows rows_;
     LogFontCells cells_;
+    LogLayout layout_{store_, rows_, cells_};
     int measured_ = 0;               // lines whose width codes are set and counted in rows_
-    Screen shown_;                   // what the screen shows once the repaints asked for are done
+    LogScreen shown_;                // what the screen shows once the repaints asked for are done
     int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows
     bool flushPending_ = false;
     bool followEnd_ = true;
     int linesWhenLeft_ = 0; // lines in the log when the view stopped following the end
     LogNewLinesCue* cue_;
-    bool arrivalShown_ = false;
     LogPattern highlight_;
     RowPos top_;
-    TextPos anchor_;
-    TextPos caret_;
-    bool allSelected_ = false;
+    LogSelection selection_;
     bool syncing_ = false;
     qint64 scrollScale_ = 1;
     bool dragging_ = false;

@@ -2,12 +2,12 @@
 // the new lines; arrival times before received lines, in the view, in copies and in what screen
 // readers get; find matches highlighted on screen.
 
-#include "LogAccessible.h"
 #include "LogArrival.h"
 #include "LogNewLinesCue.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
 #include "QtPrinters.h"
+#include "accessible/LogAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -150,6 +150,115 @@ TEST_F(Reading, ALineGrowingWhileAwayIsNoNewLine) {
         settle();
     }
     EXPECT_EQ(cue()->text(), QStringLiteral("1 new line \u2193"));
+}
+
+// Whoever puts the caret, keys, the mouse or a screen reader, it stays on the text it was put on
+// while lines arrive; the view stops following so it stays in view, and Ctrl+End or the cue put
+// it back at the end, following again.
+TEST_F(Reading, TheCaretStaysWhereItIsPutWhileLinesArrive) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    ASSERT_NE(text, nullptr);
+    view.setFocus();
+    const struct {
+        const char* how;
+        std::function<void()> put;
+        std::function<void()> comeBack;
+    } ways[] = {
+        {"Up, then Ctrl+End", [&] { QTest::keyClick(&view, Qt::Key_Up); },
+         [&] { QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"Shift+Up, then the cue", [&] { QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier); },
+         [&] { QTest::mouseClick(cue(), Qt::LeftButton); }},
+        {"a click, then the cue",
+         [&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(30, 100)); },
+         [&] { QTest::mouseClick(cue(), Qt::LeftButton); }},
+        {"a screen reader, then Ctrl+End",
+         [&] {
+             const QString all = text->text(0, text->characterCount());
+             text->setCursorPosition(int(all.lastIndexOf(u"\nline 995")) + 3);
+         },
+         [&] { QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        arrive(1);
+        ASSERT_TRUE(view.followsEnd());
+        way.put();
+        const LogView::TextPos put = view.caret();
+        const QString putOn = view.lineText(put.line);
+        const QString selected = view.selectedText();
+        ASSERT_LT(put.line, view.lineCount() - 1);
+        arrive(1);
+        arrive(29);
+        EXPECT_EQ(view.caret(), put);
+        EXPECT_EQ(view.lineText(put.line), putOn);
+        EXPECT_EQ(view.selectedText(), selected) << "a selection stays as made";
+        EXPECT_FALSE(view.followsEnd());
+        EXPECT_FALSE(view.characterRect(put).isEmpty()) << "the caret stays in view";
+        ASSERT_TRUE(cue()->isVisible());
+        EXPECT_EQ(cue()->text(), QStringLiteral("30 new lines \u2193"));
+
+        way.comeBack();
+        EXPECT_TRUE(view.followsEnd());
+        EXPECT_FALSE(view.hasSelection());
+        EXPECT_FALSE(cue()->isVisible());
+        arrive(3);
+        EXPECT_EQ(view.caret(), view.positionOfByte(view.lineCount() - 1, INT_MAX))
+            << "back at the end, and at the end as lines arrive";
+        EXPECT_EQ(lastOnScreen(), view.lineCount() - 1);
+    }
+}
+
+// What a keyboard user does to read back while the board prints: one Up press after another,
+// lines arriving between them.
+TEST_F(Reading, SixtyUpPressesWhileLinesArriveReadBackSixtyRows) {
+    view.setFocus();
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(&view, Qt::Key_Up);
+        arrive(2);
+    }
+    EXPECT_EQ(view.lineText(view.caret().line), QStringLiteral("line 939"));
+    EXPECT_FALSE(view.followsEnd());
+    EXPECT_EQ(cue()->text(), QStringLiteral("120 new lines \u2193"));
+    EXPECT_FALSE(view.characterRect(view.caret()).isEmpty());
+}
+
+// The caret moved back on the line that still grows stays on its character; the view follows the
+// line while it grows and stays once a line arrives after it.
+TEST_F(Reading, LeftOnAGrowingLineIsNotUndone) {
+    view.setFocus();
+    view.addLine("gro", kNine);
+    view.moveToEnd();
+    settle();
+    const int growing = view.lineCount() - 1;
+    QTest::keyClick(&view, Qt::Key_Left);
+    for (const QByteArray text : {"grow", "growi", "growing"}) {
+        view.deleteLastLine();
+        view.addLine(text, kNine);
+        view.moveToEnd();
+        settle();
+        EXPECT_EQ(view.caret(), (LogView::TextPos{growing, 2})) << text.constData();
+        EXPECT_TRUE(view.followsEnd()) << "the caret is still on the last line";
+    }
+    arrive(5);
+    EXPECT_EQ(view.caret(), (LogView::TextPos{growing, 2}));
+    EXPECT_FALSE(view.followsEnd());
+    EXPECT_EQ(cue()->text(), QStringLiteral("5 new lines \u2193"));
+    EXPECT_FALSE(view.characterRect(view.caret()).isEmpty());
+}
+
+// At the end with nothing selected, the caret stays at the end however the text grows.
+TEST_F(Reading, ACaretAtTheEndStaysAtTheEnd) {
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Left);
+    QTest::keyClick(&view, Qt::Key_End);
+    view.addLine("gro", kNine);
+    view.moveToEnd();
+    settle();
+    view.deleteLastLine();
+    view.addLine("growing", kNine);
+    arrive(4);
+    EXPECT_TRUE(view.followsEnd());
+    EXPECT_EQ(view.caret(), view.positionOfByte(view.lineCount() - 1, INT_MAX));
 }
 
 TEST(ArrivalPrefix, Format) {

@@ -1,5 +1,8 @@
 // Every test program runs with a QApplication on the offscreen platform, so the real window and
-// its widgets can be built without a display.
+// its widgets can be built without a display. A fixture that cannot build its part of the
+// made-up machine fails the test it serves, and the test goes on to its own checks.
+
+#include "FixtureFailure.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -11,5 +14,6 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale::c());
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    setFixtureFailureHandler([](const std::string& what) { ADD_FAILURE() << what; });
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+// How a row of the log is painted, on the fixed-pitch grid: the background in bands, runs of ASCII
+// glyphs drawn at once from the font's glyph table, other characters shaped one run at a time,
+// the selection filled in the palette's Highlight, the arrival-time prefix dimmed, find matches
+// framed, and the caret as a bar before its cell. Colours come from the palette, so style sheets
+// apply.
+
+#include "LogFontCells.h"
+#include "LogLine.h"
+
+#include <QPainter>
+#include <QPalette>
+#include <QRegion>
+
+#include <utility>
+#include <vector>
+
+// What a line shows beyond its glyphs, in columns of its text as shown.
+struct LogRowMarks {
+    int selFrom = 0; // the selected part [selFrom, selTo)
+    int selTo = 0;
+    int prefixLength = 0;                     // the arrival-time prefix, dimmed
+    std::vector<std::pair<int, int>> matches; // [from, to) of find matches, framed
+};
+
+class LogRowPainter {
+public:
+    // Paints with `painter` in `cells`' font and grid, in `colours`, text `margin` pixels from
+    // the left; all three outlive the painter.
+    LogRowPainter(QPainter& painter, const LogFontCells& cells, const QPalette& colours,
+                  int margin);
+
+    // Fills `region` with the background.
+    void fillBackground(const QRegion& region);
+    // Paints row `row` of `line` with its top at `y`.
+    void paintRow(const LogLine& line, int row, int y, const LogRowMarks& marks);
+    // Paints the caret before cell `column` of the row whose top is at `y`.
+    void paintCaret(int column, int y);
+
+private:
+    QPainter& painter_;
+    const LogFontCells& cells_;
+    const QPalette& colours_;
+    int margin_;
+};

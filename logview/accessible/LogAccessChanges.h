@@ -1,0 +1,65 @@
+#pragma once
+
+// Keeps the log's accessible text (LogAccessText) in step with the view and tells assistive
+// technologies what changed, once per catch-up of the view (LogView::linesCaughtUp), so a tick
+// that replaced the growing line a thousand times and added a hundred lines raises one insert
+// event with the new text and, only when the growing line changed other than by growing, one
+// remove event with its old tail.
+//
+// Nothing is decoded while no assistive technology listens (QAccessible::isActive): the index only
+// forgets the lines that changed, and a later question catches it up without events. Catching up
+// decodes nothing either (LogAccessOffsets sums what the store measured), so a listener's first
+// question, or every line's time stamp shown, costs no more on ten million lines than on a few.
+// Changes whose old text is no longer at hand (lines deleted above the last, LogClear) or that are
+// too long to carry (a whole log added at once) are told without their text: a
+// QAccessibleTextUpdateEvent with empty texts at the first changed offset, then the caret's new
+// place. Qt's AT-SPI bridge sends a removal's text in full and would otherwise carry a copy of the
+// whole log over the bus.
+
+#include "LogAccessText.h"
+
+#include <QObject>
+#include <QString>
+
+class LogView;
+
+class LogAccessChanges : public QObject {
+    Q_OBJECT
+public:
+    // Announced changes carry at most this many characters of text.
+    static constexpr int kEventTextLimit = 1 << 20;
+
+    // Watches `view`, keeping `text` in step; both outlive this object.
+    LogAccessChanges(LogView* view, LogAccessText* text);
+
+    // Catches the text up to the view's lines without telling anyone (nothing when it is already
+    // there); while someone listens, changes from here on are announced.
+    void catchUp();
+
+private:
+    // One catch-up's change: at `at` (in the whole text) `removed` went and `inserted` came;
+    // without `textKnown`, what changed from `at` on is not carried.
+    struct Change {
+        qint64 at = 0;
+        QString removed;
+        QString inserted;
+        bool textKnown = true;
+    };
+
+    // Units of the prefix the view shows before each received line.
+    int arrivalPrefix() const;
+    void linesCaughtUp(int unchanged);
+    void insertLines(int unchanged, bool lastReplaced, Change* change);
+    static void replaceLast(const QString& old, const QString& text, bool afterNewline,
+                            Change* change);
+    void announce(const Change& change, qint64 oldBase);
+    void announceWithoutText(int at);
+
+    LogView* view_;
+    LogAccessText* text_;
+    // The text and lastLine_ are as assistive technologies were last told.
+    bool tracking_ = false;
+    QString lastLine_;
+    qint64 toldBase_ = 0; // where the text started (LogAccessText::base)
+    Change change_;
+};

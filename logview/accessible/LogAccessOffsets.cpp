@@ -1,0 +1,121 @@
+#include "LogAccessOffsets.h"
+
+#include "LogText.h"
+
+#include <algorithm>
+
+LogAccessOffsets::LogAccessOffsets(const LogStore& store) : store_(store) {}
+
+void LogAccessOffsets::setArrivalPrefix(int units) {
+    if (units == prefix_)
+        return;
+    truncate(0);
+    prefix_ = units;
+}
+
+void LogAccessOffsets::extendTo(int lines) {
+    lines = qMin(lines, store_.count());
+    if (lines <= lines_)
+        return;
+    lines_ = lines;
+    length_ = spanEnd(lines_ - 1) - 1;
+}
+
+void LogAccessOffsets::truncate(int lines) {
+    if (lines >= lines_)
+        return;
+    lines_ = qMax(0, lines);
+    if (lines_ == 0) {
+        chunkStarts_.resize(1);
+        summedChunk_ = -1;
+        lineEnds_.clear();
+        length_ = 0;
+        return;
+    }
+    // The chunk of the last line kept starts where it did; the ones after it changed.
+    const int chunk = store_.chunkOf(lines_ - 1);
+    chunkStarts_.resize(qMin(chunkStarts_.size(), size_t(chunk) + 1));
+    if (summedChunk_ > chunk) {
+        summedChunk_ = -1;
+        lineEnds_.clear();
+    } else if (summedChunk_ == chunk) {
+        const size_t kept = size_t(lines_ - store_.chunk(chunk).firstLine);
+        lineEnds_.resize(qMin(lineEnds_.size(), kept));
+    }
+    length_ = spanEnd(lines_ - 1) - 1;
+}
+
+qint64 LogAccessOffsets::chunkSpan(int chunk) const {
+    return store_.textUnits(chunk) + qint64(store_.arrivedLines(chunk)) * prefix_ +
+           store_.chunk(chunk).lines;
+}
+
+qint64 LogAccessOffsets::chunkStart(int chunk) const {
+    while (chunkStarts_.size() <= size_t(chunk)) {
+        const int before = int(chunkStarts_.size()) - 1;
+        chunkStarts_.push_back(chunkStarts_.back() + chunkSpan(before));
+    }
+    return chunkStarts_[size_t(chunk)];
+}
+
+void LogAccessOffsets::sumLines(int chunk, int lines) const {
+    if (summedChunk_ != chunk) {
+        summedChunk_ = chunk;
+        lineEnds_.clear();
+    }
+    const LogStore::Chunk c = store_.chunk(chunk);
+    int k = int(lineEnds_.size());
+    if (k >= lines)
+        return;
+    qint64 end = k == 0 ? 0 : lineEnds_.back();
+    const int prefix = prefix_;
+    store_.forEachWidthCode(c.firstLine + k, c.firstLine + lines, [&](quint16, bool arrived) {
+        const quint32 from = k == 0 ? 0 : c.ends[k - 1];
+        end += logTextUnits(QByteArrayView(c.text + from, c.ends[k] - from)) +
+               (arrived ? prefix : 0) + 1;
+        lineEnds_.push_back(end);
+        ++k;
+    });
+}
+
+qint64 LogAccessOffsets::spanEnd(int line) const {
+    const int chunk = store_.chunkOf(line);
+    const LogStore::Chunk c = store_.chunk(chunk);
+    const int inChunk = line - c.firstLine;
+    const qint64 start = chunkStart(chunk);
+    // A whole chunk of counted lines spans what the store sums for it.
+    if (inChunk == c.lines - 1)
+        return start + chunkSpan(chunk);
+    sumLines(chunk, inChunk + 1);
+    return start + lineEnds_[size_t(inChunk)];
+}
+
+int LogAccessOffsets::lineAt(qint64 offset) const {
+    const int lastChunk = store_.chunkOf(lines_ - 1);
+    chunkStart(lastChunk);
+    const auto after =
+        std::upper_bound(chunkStarts_.begin(), chunkStarts_.begin() + lastChunk + 1, offset);
+    const int chunk = int(after - chunkStarts_.begin()) - 1;
+    const LogStore::Chunk c = store_.chunk(chunk);
+    const int counted = qMin(c.lines, lines_ - c.firstLine);
+    const qint64 inChunk = offset - chunkStarts_[size_t(chunk)];
+    if (summedChunk_ != chunk)
+        sumLines(chunk, 0);
+    // The lines are summed a batch at a time, as far as the offset and not much further.
+    while (lineEnds_.empty() || lineEnds_.back() <= inChunk) {
+        if (int(lineEnds_.size()) >= counted - 1)
+            return c.firstLine + counted - 1;
+        sumLines(chunk, qMin(counted - 1, int(lineEnds_.size()) + kSumBatch));
+    }
+    const auto end = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), inChunk);
+    return c.firstLine + int(end - lineEnds_.begin());
+}
+
+int LogAccessOffsets::firstLineFrom(qint64 offset) const {
+    if (offset <= 0)
+        return 0;
+    if (lines_ == 0 || offset > length())
+        return lines_;
+    const int line = lineAt(offset);
+    return lineStart(line) >= offset ? line : line + 1;
+}
