@@ -49,6 +49,22 @@ bool Feeder::writeAll(const char* data, qint64 size) {
     return true;
 }
 
+// Making 64 KiB of short lines between two writes takes longer than the window needs to empty
+// the pseudo-terminal, so the lines are made once: line k's text repeats every 26 lines, and each
+// write starts the block at the line it has reached.
+void Feeder::sendAsFastAsTaken(Clock::time_point end) {
+    constexpr qint64 kCycle = 26;
+    const qint64 linesPerWrite = qMax<qint64>(1, (1 << 16) / lineLength_);
+    QByteArray block;
+    for (qint64 k = 0; k < kCycle + linesPerWrite; ++k)
+        block += lineText(k, lineLength_) + '\n';
+    for (qint64 line = 0; Clock::now() < end; line += linesPerWrite) {
+        if (!writeAll(block.constData() + (line % kCycle) * lineLength_,
+                      linesPerWrite * lineLength_))
+            return;
+    }
+}
+
 void Feeder::run(double seconds) {
     const Clock::time_point begin = Clock::now();
     const Clock::time_point end =
@@ -56,12 +72,11 @@ void Feeder::run(double seconds) {
     QByteArray pending;
     qint64 line = 0;
     qint64 queued = 0;
-    while (Clock::now() < end) {
-        qint64 budget = 1 << 16;
-        if (rate_ > 0) {
-            const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-            budget = qint64(elapsed * double(rate_)) - queued;
-        }
+    if (rate_ == 0)
+        sendAsFastAsTaken(end);
+    while (rate_ > 0 && Clock::now() < end) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        const qint64 budget = qint64(elapsed * double(rate_)) - queued;
         while (pending.size() < budget)
             pending += lineText(line++, lineLength_) + '\n';
         const qint64 chunk = qMin<qint64>(qMax<qint64>(budget, 0), pending.size());
@@ -69,8 +84,7 @@ void Feeder::run(double seconds) {
             break;
         pending.remove(0, chunk);
         queued += chunk;
-        if (rate_ > 0)
-            std::this_thread::sleep_for(kPace);
+        std::this_thread::sleep_for(kPace);
     }
     writeAll(pending.constData(), pending.size()); // the last line ends
     sendingSeconds_ = std::chrono::duration<double>(Clock::now() - begin).count();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 // Where a run's bytes come from, as the run sees it.
@@ -42,6 +43,8 @@ public:
 
 private:
     void run(double seconds);
+    // Rate 0: whole lines until `end`, out of one block made beforehand.
+    void sendAsFastAsTaken(std::chrono::steady_clock::time_point end);
     bool writeAll(const char* data, qint64 size);
 
     int fd_;

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,43 @@ constexpr qint64 kLimitMs = 60000;
 // The line in the middle of the log that holds the only match.
 QByteArray needleLine() {
     return "reading: needle-4242 " + QByteArray(kLineBytes - 22, '-');
+}
+
+// The same for the log of accented and Cyrillic text; its match is beyond ASCII but for "-t".
+QByteArray accentedNeedleLine() {
+    const QByteArray text = QStringLiteral("\u0447\u0442\u0435\u043d\u0438\u0435: "
+                                           "\u0418\u0433\u043e\u043b\u043a\u0430-\u00c9t\u00e9 ")
+                                .toUtf8();
+    return text + QByteArray(kLineBytes - 1 - text.size(), '-');
+}
+
+// A line of accented Latin and Cyrillic letters of two bytes each, one in three a capital, the
+// letters moving on by one from line to line as the ASCII lines' do.
+QByteArray accentedLineText(qint64 k) {
+    struct Letter {
+        QByteArray small;
+        QByteArray capital;
+    };
+    static const std::vector<Letter> letters = [] {
+        std::vector<Letter> all;
+        const auto add = [&all](char32_t c) {
+            const QString small = QString::fromUcs4(&c, 1);
+            all.push_back(Letter{small.toUtf8(), small.toUpper().toUtf8()});
+        };
+        for (char32_t c = 0x430; c <= 0x44f; ++c)
+            add(c);
+        for (char32_t c = 0xe0; c <= 0xfe; ++c)
+            if (c != 0xf7) // the division sign
+                add(c);
+        return all;
+    }();
+    QByteArray text;
+    text.reserve(kLineBytes - 1);
+    for (qint64 j = 0; j < (kLineBytes - 2) / 2; ++j) {
+        const Letter& letter = letters[size_t((k + j) % qint64(letters.size()))];
+        text += (k + j) % 3 == 0 ? letter.capital : letter.small;
+    }
+    return text + ' ';
 }
 
 double msSince(const QElapsedTimer& clock) {
@@ -72,10 +110,11 @@ void printTimeStamps(LogView& view) {
     view.scrollToEnd();
 }
 
-void printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
+// Prints the figures of one search and returns the milliseconds of its full count.
+double printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
     LogFind find(&view);
     double wait = 0;
-    find.setPattern(LogPattern(QString::fromLatin1(text), matchCase));
+    find.setPattern(LogPattern(QString::fromUtf8(text), matchCase));
     const double countMs = runUntil([&] { return find.count() >= 0; }, &wait);
     const qint64 count = find.count();
     QString next = QStringLiteral("-");
@@ -98,6 +137,15 @@ void printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt)
     std::printf("    find's memory: %lld bytes, %.4f %% of the log's text\n", find.memoryBytes(),
                 100.0 * double(find.memoryBytes()) /
                     double(qMax<qint64>(1, view.store().textBytes())));
+    return countMs;
+}
+
+void fill(LogView& view, qint64 lines, const std::function<QByteArray(qint64)>& lineText) {
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    for (qint64 k = 0; k < lines; ++k)
+        view.addLine(lineText(k), start + k);
+    view.moveToEnd();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -112,12 +160,9 @@ void runReading(qint64 lines) {
     QCoreApplication::processEvents();
     trimHeap();
     const qint64 before = residentBytes();
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
     const qint64 needleAt = lines / 2;
-    for (qint64 k = 0; k < lines; ++k)
-        view.addLine(k == needleAt ? needleLine() : Feeder::lineText(k, kLineBytes), start + k);
-    view.moveToEnd();
-    QCoreApplication::processEvents();
+    fill(view, lines,
+         [&](qint64 k) { return k == needleAt ? needleLine() : Feeder::lineText(k, kLineBytes); });
     trimHeap();
     const double perByte =
         double(residentBytes() - before) / double(qMax<qint64>(1, lines * kLineBytes));
@@ -126,7 +171,21 @@ void runReading(qint64 lines) {
                 perByte);
     printTimeStamps(view);
     printFind(view, "needle-4242", true, needleAt);
-    printFind(view, "NEEDLE-4242", false, needleAt);
+    const double asciiMs = printFind(view, "NEEDLE-4242", false, needleAt);
     printFind(view, "xyz", false, -1);
+
+    view.clearLines();
+    trimHeap();
+    fill(view, lines,
+         [&](qint64 k) { return k == needleAt ? accentedNeedleLine() : accentedLineText(k); });
+    std::printf("  the same over %lld lines of accented and Cyrillic letters, two bytes each:\n",
+                lines);
+    printFind(view, "\u0418\u0433\u043e\u043b\u043a\u0430-\u00c9t\u00e9", true, needleAt);
+    const double accentedMs =
+        printFind(view, "\u0438\u0433\u043e\u043b\u043a\u0430-\u00c9T\u00c9", false, needleAt);
+    printFind(view, "\u042d\u042e\u042f", false, -1);
+    std::printf("  full count with case off: %.0f ms over accented and Cyrillic text, %.0f ms over "
+                "ASCII (target at most twice)\n",
+                accentedMs, asciiMs);
     std::fflush(stdout);
 }

@@ -27,8 +27,10 @@ constexpr qint64 kTickBudgetMs = 10;
 // only 4096 of them.
 constexpr quint32 kRefillWaitMs = 1;
 // Only a board that filled the input queue since the last tick is worth waiting for: a slower
-// one has sent all it had, and a wait would only put the thread to sleep and wake it again.
-constexpr qint32 kBusyBoardBytes = 4096;
+// one has sent all it had, and a wait would only put the thread to sleep and wake it again. A
+// full queue counts one byte less than its size; a count it never reaches would end a busy
+// board's tick whenever the kernel had not yet moved the next bytes in.
+constexpr qint32 kBusyBoardBytes = TSercado::kFullInQueue;
 
 QString selectedEntry(const QComboBox* list, const QString& whenNone) {
     if (list->currentIndex() < 0)

@@ -7,8 +7,10 @@
 #include <algorithm>
 
 namespace {
-// Bytes of the log scanned between two looks at the clock: about a tenth of a millisecond.
-constexpr qsizetype kPieceBytes = 256 * 1024;
+// Bytes of the log scanned between two looks at the clock: a few hundredths of a millisecond for
+// most patterns, under one for the slowest (one that begins with U+FFFD, where every byte beyond
+// ASCII is a candidate), so no slice runs much past its time.
+constexpr qsizetype kPieceBytes = 64 * 1024;
 // How often lines that arrived are looked for while a pattern is set.
 constexpr int kGrowthMs = 200;
 } // namespace
@@ -121,9 +123,9 @@ LogFind::Place LogFind::placeOf(int chunk, qsizetype offset) const {
     return Place{c.firstLine + k, int(offset - lineStart(c, c.firstLine + k))};
 }
 
-void LogFind::report(int line, qsizetype chunkOffset, int chunk) {
-    const qsizetype start = chunkOffset - lineStart(store_.chunk(chunk), line);
-    const LogMatch match{line, int(start), int(start + pattern_.length())};
+void LogFind::report(int line, qsizetype start, qsizetype end, int chunk) {
+    const qsizetype lineAt = lineStart(store_.chunk(chunk), line);
+    const LogMatch match{line, int(start - lineAt), int(end - lineAt)};
     const bool wrapped = search_.wrapped;
     search_.active = false;
     emit found(match, wrapped);
@@ -152,16 +154,19 @@ void LogFind::stepForward() {
         }
     }
     int hitLine = -1;
-    qsizetype hitOffset = 0;
-    const qsizetype next = pattern_.scan(chunk, at.offset, limit, [&](int line, qsizetype offset) {
-        if (!s.wrapped && line == s.start.line && offset - lineStart(chunk, line) < s.start.byte)
-            return true;
-        hitLine = line;
-        hitOffset = offset;
-        return false;
-    });
+    qsizetype hitStart = 0;
+    qsizetype hitEnd = 0;
+    const qsizetype next =
+        pattern_.scan(chunk, at.offset, limit, [&](int line, qsizetype start, qsizetype end) {
+            if (!s.wrapped && line == s.start.line && start - lineStart(chunk, line) < s.start.byte)
+                return true;
+            hitLine = line;
+            hitStart = start;
+            hitEnd = end;
+            return false;
+        });
     if (hitLine >= 0)
-        return report(hitLine, hitOffset, at.chunk);
+        return report(hitLine, hitStart, hitEnd, at.chunk);
     if (stop >= 0 && next >= stop) {
         s.active = false;
         emit notFound();
@@ -191,17 +196,19 @@ void LogFind::stepBackward() {
                             chunk.ends);
     const Place blockStart{chunk.firstLine + k, 0};
     int hitLine = -1;
-    qsizetype hitOffset = 0;
+    qsizetype hitStart = 0;
+    qsizetype hitEnd = 0;
     pattern_.scan(chunk, lineStart(chunk, blockStart.line), at.offset,
-                  [&](int line, qsizetype offset) {
+                  [&](int line, qsizetype start, qsizetype end) {
                       hitLine = line;
-                      hitOffset = offset;
+                      hitStart = start;
+                      hitEnd = end;
                       return true;
                   });
     if (hitLine >= 0) {
-        const Place hit{hitLine, int(hitOffset - lineStart(chunk, hitLine))};
+        const Place hit{hitLine, int(hitStart - lineStart(chunk, hitLine))};
         if (!s.wrapped || !(hit < s.start))
-            return report(hitLine, hitOffset, at.chunk);
+            return report(hitLine, hitStart, hitEnd, at.chunk);
     }
     if (s.wrapped && !(s.start < blockStart)) {
         s.active = false;
@@ -215,7 +222,7 @@ void LogFind::stepCount() {
     const int c = int(before_.size()) - 1;
     const LogStore::Chunk chunk = store_.chunk(c);
     const qsizetype limit = qMin(chunk.size(), countAt_ + kPieceBytes);
-    countAt_ = pattern_.scan(chunk, countAt_, limit, [this](int, qsizetype) {
+    countAt_ = pattern_.scan(chunk, countAt_, limit, [this](int, qsizetype, qsizetype) {
         ++countRunning_;
         return true;
     });
@@ -228,7 +235,7 @@ void LogFind::stepCount() {
 
 qint64 LogFind::countIn(int chunk, qsizetype limit) const {
     qint64 n = 0;
-    pattern_.scan(store_.chunk(chunk), 0, limit, [&n](int, qsizetype) {
+    pattern_.scan(store_.chunk(chunk), 0, limit, [&n](int, qsizetype, qsizetype) {
         ++n;
         return true;
     });

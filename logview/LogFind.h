@@ -17,7 +17,7 @@
 
 class LogView;
 
-// A match: bytes [start, end) of a line as stored.
+// A match: bytes [start, end) of a line as stored, whole characters of its text.
 struct LogMatch {
     int line = -1;
     int start = 0;
@@ -62,7 +62,8 @@ public:
     qint64 longestSliceNs() const { return longestSliceNs_; }
     // Memory that find holds beside the log, in bytes.
     qint64 memoryBytes() const {
-        return qint64(sizeof(*this) + before_.capacity() * sizeof(qint64) + 2 * pattern_.length());
+        return qint64(sizeof(*this) - sizeof(pattern_) + before_.capacity() * sizeof(qint64) +
+                      pattern_.memoryBytes());
     }
 
 signals:
@@ -99,7 +100,7 @@ private:
     void stepForward();
     void stepBackward();
     void stepCount();
-    void report(int line, qsizetype chunkOffset, int chunk);
+    void report(int line, qsizetype start, qsizetype end, int chunk);
     void onLinesRemoved(int first);
     void watchGrowth();
     bool countPending() const;

@@ -1,76 +1,142 @@
 #include "LogPattern.h"
 
-#include <cstring>
+#include "LogPatternFold.h"
+
+#include <QList>
+#include <QtAlgorithms>
 
 namespace {
 
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+constexpr char32_t kReplacement = 0xfffd;
+
+int utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xc0 | c >> 6);
+        out[1] = char(0x80 | (c & 0x3f));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xe0 | c >> 12);
+        out[1] = char(0x80 | (c >> 6 & 0x3f));
+        out[2] = char(0x80 | (c & 0x3f));
+        return 3;
+    }
+    out[0] = char(0xf0 | c >> 18);
+    out[1] = char(0x80 | (c >> 12 & 0x3f));
+    out[2] = char(0x80 | (c >> 6 & 0x3f));
+    out[3] = char(0x80 | (c & 0x3f));
+    return 4;
+}
+
+// One test that every byte of `bytes` (not empty) passes: the bits they differ in are let go.
+void coverBytes(const std::vector<uchar>& bytes, uchar* fold, uchar* want) {
+    uchar differ = 0;
+    for (const uchar b : bytes)
+        differ |= uchar(b ^ bytes.front());
+    *fold = differ;
+    *want = uchar(bytes.front() | differ);
 }
 
 } // namespace
 
-LogPattern::LogPattern(const QString& text, bool matchCase) : matchCase_(matchCase) {
-    want_ = text.toLocal8Bit();
-    fold_ = QByteArray(want_.size(), '\0');
-    // Letters differ from their other case only in bit 0x20, and no other byte ORs to the same
-    // value, so OR-ing that bit in on both sides matches exactly the two cases.
-    for (qsizetype i = 0; i < want_.size(); ++i) {
-        if (!matchCase && isAsciiLetter(want_[i])) {
-            fold_[i] = 0x20;
-            want_[i] = char(want_[i] | 0x20);
-        }
-    }
+LogPattern::LogPattern(const QString& text, bool matchCase) : text_(text), matchCase_(matchCase) {
+    // A lone surrogate, which no decoded line holds, comes out as U+FFFD.
+    for (const char32_t c : text.toUcs4())
+        addUnit(c);
+    if (isEmpty())
+        return;
+    planBytewise();
+    planProbes();
 }
 
-bool LogPattern::matchesAt(const char* at) const {
-    const qsizetype n = want_.size();
-    if (matchCase_)
-        return std::memcmp(at, want_.constData(), size_t(n)) == 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (char(at[i] | fold_[i]) != want_[i])
-            return false;
-    return true;
+qint64 LogPattern::memoryBytes() const {
+    return qint64(sizeof(*this) + text_.capacity() * sizeof(QChar) +
+                  forms_.capacity() * sizeof(Form) + units_.capacity() * sizeof(Unit) +
+                  probes_.capacity() * sizeof(Probe) + want_.capacity() + fold_.capacity());
 }
 
-qsizetype LogPattern::firstMatch(const char* text, qsizetype from, qsizetype end) const {
-    const qsizetype n = want_.size();
-    const qsizetype lastStart = end - n;
-    const uchar firstFold = uchar(fold_[0]);
-    const uchar firstWant = uchar(want_[0]);
-    const uchar lastFold = uchar(fold_[n - 1]);
-    const uchar lastWant = uchar(want_[n - 1]);
-    qsizetype at = from;
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // Sixteen candidate starts at a time: those whose first and last byte fit are checked whole.
-    typedef uchar Bytes __attribute__((vector_size(16)));
-    const Bytes firstFolds = Bytes{} + firstFold;
-    const Bytes firstWants = Bytes{} + firstWant;
-    const Bytes lastFolds = Bytes{} + lastFold;
-    const Bytes lastWants = Bytes{} + lastWant;
-    for (; at + 15 <= lastStart; at += 16) {
-        Bytes head;
-        Bytes tail;
-        std::memcpy(&head, text + at, sizeof head);
-        std::memcpy(&tail, text + at + n - 1, sizeof tail);
-        const Bytes hits =
-            Bytes(((head | firstFolds) == firstWants) & ((tail | lastFolds) == lastWants));
-        quint64 halves[2];
-        std::memcpy(halves, &hits, sizeof halves);
-        for (int half = 0; half < 2; ++half) {
-            quint64 bits = halves[half] & 0x8080808080808080ull;
-            for (; bits != 0; bits &= bits - 1) {
-                const qsizetype start = at + half * 8 + __builtin_ctzll(bits) / 8;
-                if (matchesAt(text + start))
-                    return start;
-            }
+void LogPattern::addUnit(char32_t c) {
+    Unit unit;
+    unit.first = int(forms_.size());
+    unit.invalidByte = c == kReplacement;
+    for (const char32_t variant : matchCase_ ? std::vector<char32_t>{c} : caseVariants(c)) {
+        Form form;
+        form.size = utf8(variant, form.bytes);
+        forms_.push_back(form);
+    }
+    unit.count = int(forms_.size()) - unit.first;
+    units_.push_back(unit);
+}
+
+// The byte at `offset` of each form of `unit` that is `size` bytes long.
+std::vector<uchar> LogPattern::bytesAt(const Unit& unit, int size, int offset) const {
+    std::vector<uchar> bytes;
+    for (int k = unit.first; k < unit.first + unit.count; ++k) {
+        if (forms_[size_t(k)].size == size)
+            bytes.push_back(uchar(forms_[size_t(k)].bytes[offset]));
+    }
+    // A byte shown as U+FFFD is one of 0x80 to 0xff.
+    if (unit.invalidByte && size == 1)
+        for (int b = 0x80; b <= 0xff; ++b)
+            bytes.push_back(uchar(b));
+    return bytes;
+}
+
+void LogPattern::planBytewise() {
+    for (const Unit& unit : units_) {
+        const int size = forms_[size_t(unit.first)].size;
+        if (unit.invalidByte || int(bytesAt(unit, size, 0).size()) != unit.count)
+            return;
+        // The bytes that pass the tests of all offsets must be the forms and no more.
+        qint64 passing = 1;
+        for (int offset = 0; offset < size; ++offset) {
+            uchar fold = 0;
+            uchar want = 0;
+            coverBytes(bytesAt(unit, size, offset), &fold, &want);
+            passing <<= qPopulationCount(fold);
+            fold_.append(char(fold));
+            want_.append(char(want));
+        }
+        if (passing != unit.count) {
+            fold_.clear();
+            want_.clear();
+            return;
         }
     }
-#endif
-    for (; at <= lastStart; ++at) {
-        if (uchar(text[at] | firstFold) == firstWant &&
-            uchar(text[at + n - 1] | lastFold) == lastWant && matchesAt(text + at))
-            return at;
+    bytewise_ = true;
+}
+
+// For each length of the first character's forms, two bytes: the last of the first character,
+// and the last at an offset known from that length, the end of the characters after it whose
+// forms are all of one length. The last byte of a character, not its first, tells letters of
+// one script apart.
+void LogPattern::planProbes() {
+    const Unit& first = units_.front();
+    for (int size = 1; size <= kMaxProbes; ++size) {
+        if (bytesAt(first, size, 0).empty())
+            continue;
+        int tail = size - 1;
+        const Unit* tailUnit = &first;
+        int tailSize = size;
+        for (size_t u = 1; u < units_.size(); ++u) {
+            const Unit& unit = units_[u];
+            const int unitSize = forms_[size_t(unit.first)].size;
+            if (unit.invalidByte || int(bytesAt(unit, unitSize, 0).size()) != unit.count)
+                break;
+            tail += unitSize;
+            tailUnit = &unit;
+            tailSize = unitSize;
+        }
+        Probe probe;
+        probe.head = size - 1;
+        probe.tail = tail;
+        coverBytes(bytesAt(first, size, size - 1), &probe.headFold, &probe.headWant);
+        coverBytes(bytesAt(*tailUnit, tailSize, tailSize - 1), &probe.tailFold, &probe.tailWant);
+        probes_.push_back(probe);
+        longestTail_ = qMax(longestTail_, tail);
     }
-    return -1;
 }

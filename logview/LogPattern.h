@@ -1,10 +1,15 @@
 #pragma once
 
-// What find looks for in the log: a text in the locale's 8-bit character set, matched against the
-// bytes as received, ASCII letters in either case unless case matters. A match lies within one
-// line, and matches do not overlap: each line is matched from its start, a match resuming after
-// the one before. The scan runs over a segment of the store at a time (thousands of lines in one
-// buffer), 16 bytes at a step, so a log of gigabytes is searched in about a second.
+// What find looks for in the log: a text matched against the characters the log shows for its
+// bytes, as a copy gives them. Each character of the text matches itself, or when case does not
+// matter each character of the same case folding (LogPatternFold.h); "\uFFFD" matches also each
+// byte the log shows as it, one that is no part of a character. A match covers whole characters
+// within one line, and matches do not overlap: each line is matched from its start, a match
+// resuming after the one before.
+//
+// The scan runs over the bytes as received, a segment of the store at a time (thousands of lines
+// in one buffer): 16 candidate starts at a step are tested on two bytes each, and only those that
+// pass are matched whole, so a log of gigabytes is searched in about a second in any script.
 
 #include "LogStore.h"
 
@@ -12,7 +17,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <algorithm>
+#include <vector>
 
 class LogPattern {
 public:
@@ -20,71 +25,98 @@ public:
     LogPattern() = default;
     LogPattern(const QString& text, bool matchCase);
 
-    bool isEmpty() const { return want_.isEmpty(); }
-    qsizetype length() const { return want_.size(); }
+    bool isEmpty() const { return units_.empty(); }
     bool matchCase() const { return matchCase_; }
     bool operator==(const LogPattern& o) const {
-        return want_ == o.want_ && fold_ == o.fold_ && matchCase_ == o.matchCase_;
+        return text_ == o.text_ && matchCase_ == o.matchCase_;
     }
     bool operator!=(const LogPattern& o) const { return !(*this == o); }
+    // Memory the pattern holds, in bytes.
+    qint64 memoryBytes() const;
 
-    // Calls found(line, offset) for each match in `chunk` that starts in [from, limit) (offsets
-    // in the chunk's text; `from` a line's start or the end of a match), in order, until found
-    // returns false. Returns where a scan that goes on starts: after the last match reported, or
-    // `limit` when that is further.
+    // Calls found(line, start, end) for each match, bytes [start, end) of `chunk`'s text, that
+    // starts in [from, limit) (`from` a line's start or the end of a match), in order, until
+    // found returns false. Returns where a scan that goes on starts: after the last match
+    // reported, or `limit` when that is further.
     template <typename Found>
     qsizetype scan(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
                    Found found) const;
 
-    // Calls found(offset) for each match in one line's bytes, in order.
+    // Calls found(start, end) for each match in one line's bytes, in order.
     template <typename Found> void scanLine(QByteArrayView line, Found found) const;
 
 private:
-    // The first offset in [from, end - length()] where the pattern matches text, or -1.
-    qsizetype firstMatch(const char* text, qsizetype from, qsizetype end) const;
-    bool matchesAt(const char* at) const;
+    // The UTF-8 bytes of one character that a character of the pattern matches.
+    struct Form {
+        char bytes[4] = {};
+        int size = 0;
+    };
+    // One character of the pattern: it matches forms_[first, first + count), and one byte shown
+    // as U+FFFD if `invalidByte`.
+    struct Unit {
+        int first = 0;
+        int count = 0;
+        bool invalidByte = false;
+    };
+    // The bytes a candidate start must have at offsets `head` and `tail`: byte | fold == want.
+    struct Probe {
+        int head = 0;
+        uchar headFold = 0;
+        uchar headWant = 0;
+        int tail = 0;
+        uchar tailFold = 0;
+        uchar tailWant = 0;
+    };
 
-    QByteArray want_; // the pattern's bytes, each ORed with its fold_ byte
-    QByteArray fold_; // 0x20 where a byte is an ASCII letter whose case does not matter, else 0
+    void addUnit(char32_t c);
+    void planBytewise();
+    void planProbes();
+    std::vector<uchar> bytesAt(const Unit& unit, int size, int offset) const;
+
+    // What scan calls for each match: found(context, line, start, end), as the Found of scan.
+    using Sink = bool (*)(void* context, int line, qsizetype start, qsizetype end);
+    qsizetype scanFor(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+                      void* context) const;
+    template <int kProbes>
+    qsizetype scanWith(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+                       void* context) const;
+    // The end of a match, character by character, at `at` in the line [lineStart, lineEnd) of
+    // `text`, or -1.
+    qsizetype matchEnd(const char* text, qsizetype lineStart, qsizetype at,
+                       qsizetype lineEnd) const;
+    qsizetype unitEnd(const Unit& unit, const char* text, qsizetype at, qsizetype lineEnd) const;
+    bool matchesBytewise(const char* at) const;
+
+    QString text_;
     bool matchCase_ = true;
+    std::vector<Form> forms_;
+    std::vector<Unit> units_;
+    static constexpr int kMaxProbes = 4;
+    std::vector<Probe> probes_; // one per length of the first character's forms
+    int longestTail_ = 0;
+    // Where each character of the pattern has forms of one length, told apart byte by byte by
+    // the bits they differ in (ASCII in either case, any text with case on, some letters beyond),
+    // the pattern is matched as bytes: each ORed with its fold_ byte must equal want_.
+    bool bytewise_ = false;
+    QByteArray want_;
+    QByteArray fold_;
 };
 
 template <typename Found>
 qsizetype LogPattern::scan(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
                            Found found) const {
-    const qsizetype end = chunk.size();
-    limit = qMin(limit, end);
-    if (isEmpty() || from >= limit)
-        return qMax(from, limit);
-    const qsizetype n = length();
-    const quint32* const ends = chunk.ends;
-    int line = int(std::upper_bound(ends, ends + chunk.lines, quint32(from)) - ends);
-    while (from < limit) {
-        const qsizetype at = firstMatch(chunk.text, from, qMin(end, limit + n - 1));
-        if (at < 0)
-            break;
-        while (ends[line] <= quint64(at))
-            ++line;
-        if (at + n > qsizetype(ends[line])) {
-            from = ends[line]; // crosses into the next line: no match starts later in this one
-            continue;
-        }
-        from = at + n;
-        if (!found(chunk.firstLine + line, at))
-            return from;
-    }
-    return qMax(from, limit);
+    // The scan itself is compiled once, apart; it reaches `found` through one call per match.
+    const Sink sink = [](void* context, int line, qsizetype start, qsizetype end) {
+        return bool((*static_cast<Found*>(context))(line, start, end));
+    };
+    return scanFor(chunk, from, limit, sink, &found);
 }
 
 template <typename Found> void LogPattern::scanLine(QByteArrayView line, Found found) const {
-    if (isEmpty())
-        return;
-    const qsizetype n = length();
-    for (qsizetype from = 0;;) {
-        const qsizetype at = firstMatch(line.data(), from, line.size());
-        if (at < 0)
-            return;
-        found(at);
-        from = at + n;
-    }
+    const quint32 end = quint32(line.size());
+    const LogStore::Chunk one{0, 1, line.data(), &end};
+    scan(one, 0, line.size(), [&](int, qsizetype start, qsizetype stop) {
+        found(start, stop);
+        return true;
+    });
 }

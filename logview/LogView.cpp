@@ -457,10 +457,9 @@ LogRowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
     }
     marks.prefixLength = layout_.prefixLength(line);
     const QByteArrayView bytes = store_.bytes(line);
-    const qsizetype length = highlight_.length();
-    highlight_.scanLine(bytes, [&](qsizetype at) {
-        marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(at)),
-                                   layout_.columnOfByte(line, bytes, int(at + length)));
+    highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
+        marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(start)),
+                                   layout_.columnOfByte(line, bytes, int(end)));
     });
     return marks;
 }

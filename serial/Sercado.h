@@ -95,6 +95,10 @@ public:
     // -1 when no port is open, -9 when the device cannot say (it hung up). Lets a caller skip a
     // Read that would only wait out its time-out.
     qint32 InQueue(quint32 waitms = 0);
+    // The most InQueue counts in the kernel: a tty's input queue has 4096 places, and the line
+    // discipline keeps one of them free. A board that sent this much since the last Read was held
+    // back, and more of its bytes wait in the kernel behind the queue.
+    static constexpr qint32 kFullInQueue = 4095;
 
     // Always 0; the modem lines are not looked at.
     qint32 GetModemStatus();

@@ -2,6 +2,7 @@
 // segments and past the ends, the count, and all of it while lines arrive and go.
 
 #include "LogFind.h"
+#include "LogText.h"
 #include "LogView.h"
 #include "QtPrinters.h"
 
@@ -21,40 +22,225 @@ struct PatternCase {
     QByteArray line;
     QString pattern;
     bool matchCase;
-    std::vector<qsizetype> starts;
+    std::vector<std::pair<qsizetype, qsizetype>> matches; // [start, end) in bytes
 };
 
 class PatternMatches : public testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternMatches, InOneLine) {
     const PatternCase& c = GetParam();
-    std::vector<qsizetype> starts;
-    LogPattern(c.pattern, c.matchCase).scanLine(c.line, [&](qsizetype at) {
-        starts.push_back(at);
+    std::vector<std::pair<qsizetype, qsizetype>> matches;
+    LogPattern(c.pattern, c.matchCase).scanLine(c.line, [&](qsizetype start, qsizetype end) {
+        matches.emplace_back(start, end);
     });
-    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(matches, c.matches);
 }
 
 const QByteArray kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!-_";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PatternMatches,
+    Bytes, PatternMatches,
     testing::Values(
-        PatternCase{"CaseOn", "xxabcxxABCx", "abc", true, {2}},
-        PatternCase{"CaseOffAsciiLetters", "xxabcxxABCxAbC", "aBc", false, {2, 7, 11}},
-        PatternCase{"NoOverlap", "aaaaa", "aa", true, {0, 2}},
+        PatternCase{"CaseOn", "xxabcxxABCx", "abc", true, {{2, 5}}},
         PatternCase{
-            "NonAsciiExactEvenWithCaseOff", "caf\xc3\xa9 CAF\xc3\x89", "CAF\u00e9", false, {0}},
-        PatternCase{"OnlyLettersFold", "@`[{", "@", false, {0}},
-        PatternCase{"BracketIsNotABrace", "@`[{", "[", false, {2}},
-        PatternCase{"OneByte", "a-a-a", "-", true, {1, 3}},
+            "CaseOffAsciiLetters", "xxabcxxABCxAbC", "aBc", false, {{2, 5}, {7, 10}, {11, 14}}},
+        PatternCase{"NoOverlap", "aaaaa", "aa", true, {{0, 2}, {2, 4}}},
+        PatternCase{"OnlyLettersFold", "@`[{", "@", false, {{0, 1}}},
+        PatternCase{"BracketIsNotABrace", "@`[{", "[", false, {{2, 3}}},
+        PatternCase{"OneByte", "a-a-a", "-", true, {{1, 2}, {3, 4}}},
         // Starts on either side of the 16-byte steps of the scan, and at the very end.
-        PatternCase{
-            "AcrossScanSteps", kAlphabet + kAlphabet, "pqrstuvwxyz01234567", false, {15, 15 + 65}},
-        PatternCase{"AtTheEnd", kAlphabet, "_", true, {64}},
+        PatternCase{"AcrossScanSteps",
+                    kAlphabet + kAlphabet,
+                    "pqrstuvwxyz01234567",
+                    false,
+                    {{15, 34}, {80, 99}}},
+        PatternCase{"AtTheEnd", kAlphabet, "_", true, {{64, 65}}},
         PatternCase{"LongerThanTheLine", "abc", "abcd", false, {}},
         PatternCase{"Empty", "abc", "", false, {}}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
+// Case beyond ASCII: simple case folding, one character for one, so a match is whole characters
+// even where the two cases differ in length; "ss" and "ß" stay apart.
+INSTANTIATE_TEST_SUITE_P(
+    Letters, PatternMatches,
+    testing::Values(
+        PatternCase{"Accented",
+                    "caf\xc3\xa9 CAF\xc3\x89 Caf\xc3\xa9",
+                    "caf\u00e9",
+                    false,
+                    {{0, 5}, {6, 11}, {12, 17}}},
+        PatternCase{"AccentedCaseOn", "caf\xc3\xa9 CAF\xc3\x89", "CAF\u00c9", true, {{6, 11}}},
+        PatternCase{"Cyrillic",
+                    "\xd0\xbc\xd0\xb8\xd1\x80 \xd0\x9c\xd0\xb8\xd1\x80 "
+                    "\xd0\x9c\xd0\x98\xd0\xa0",
+                    "\u043c\u0438\u0440",
+                    false,
+                    {{0, 6}, {7, 13}, {14, 20}}},
+        // Р and р differ in their first byte; Ѐ (d0 80) shares bytes with both and is no match.
+        PatternCase{
+            "CyrillicNotItsNeighbours", "\xd0\x80 \xd1\xa0 \xd1\x80", "\u0420", false, {{6, 8}}},
+        PatternCase{"KelvinSign", "k K \xe2\x84\xaa", "k", false, {{0, 1}, {2, 3}, {4, 7}}},
+        PatternCase{"KelvinSignFindsTheLetters",
+                    "k K \xe2\x84\xaa",
+                    "\u212a",
+                    false,
+                    {{0, 1}, {2, 3}, {4, 7}}},
+        PatternCase{"KelvinSignCaseOn", "k K \xe2\x84\xaa", "K", true, {{2, 3}}},
+        PatternCase{"LongS", "s S \xc5\xbf", "S", false, {{0, 1}, {2, 3}, {4, 6}}},
+        PatternCase{"LongSInAWord", "\xc5\xbftatus STATUS", "status", false, {{0, 7}, {8, 14}}},
+        PatternCase{"SharpS", "\xc3\x9f \xe1\xba\x9e ss", "\u00df", false, {{0, 2}, {3, 6}}},
+        PatternCase{"CapitalSharpS", "\xc3\x9f \xe1\xba\x9e ss", "\u1e9e", false, {{0, 2}, {3, 6}}},
+        PatternCase{"SsIsNotSharpS", "\xc3\x9f \xe1\xba\x9e ss", "ss", false, {{7, 9}}},
+        PatternCase{"SharpSInAWord",
+                    "STRA\xe1\xba\x9e"
+                    "E strasse Stra\xc3\x9f"
+                    "e",
+                    "stra\u00dfe",
+                    false,
+                    {{0, 8}, {17, 24}}},
+        PatternCase{
+            "Sigma", "\xcf\x83 \xcf\x82 \xce\xa3", "\u03a3", false, {{0, 2}, {3, 5}, {6, 8}}},
+        PatternCase{"DottedCapitalIStaysApart", "i I \xc4\xb0", "i", false, {{0, 1}, {2, 3}}},
+        PatternCase{"BeyondTheBasicPlane",
+                    "\xf0\x90\x90\x80 \xf0\x90\x90\xa8",
+                    "\U00010428",
+                    false,
+                    {{0, 4}, {5, 9}}}),
+    [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
+// The log shows each byte that is no part of a character as U+FFFD, which a copy gives and find
+// matches; a byte inside a character is never one.
+INSTANTIATE_TEST_SUITE_P(
+    InvalidBytes, PatternMatches,
+    testing::Values(
+        PatternCase{"AfterALetter", "bad\xff\xfeutf", "d\ufffd", true, {{2, 4}}},
+        PatternCase{"CaseOff", "BAD\xff\xfeutf", "d\ufffd", false, {{2, 4}}},
+        PatternCase{"OneForEachByte", "bad\xff\xfeutf", "\ufffd", true, {{3, 4}, {4, 5}}},
+        PatternCase{"BeforeALetter", "bad\xff\xfeutf", "\ufffdu", true, {{4, 6}}},
+        PatternCase{"TheCharacterItself", "a\xef\xbf\xbd\xff", "a\ufffd\ufffd", true, {{0, 5}}},
+        PatternCase{"CutShortAtTheEnd", "x\xe2\x84", "\ufffd\ufffd", true, {{1, 3}}},
+        PatternCase{"CutShortBeforeALetter", "\xe2\x84x", "\ufffdx", true, {{1, 3}}},
+        PatternCase{"ASurrogateIsThree", "\xed\xa0\x80", "\ufffd\ufffd\ufffd", true, {{0, 3}}},
+        PatternCase{"AnOverlongFormIsTwo", "\xc0\xaf", "\ufffd\ufffd", true, {{0, 2}}},
+        PatternCase{"NotInsideACharacter", "\xc3\xa9\xe2\x84\xaa\xaa", "\ufffd", false, {{5, 6}}}),
+    [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
+// A line's text as a copy gives it, in characters, and folded.
+struct DecodedLine {
+    explicit DecodedLine(const QByteArray& bytes) : exact(logText(bytes).toUcs4()), folded(exact) {
+        for (uint& c : folded)
+            c = QChar::toCaseFolded(c);
+    }
+    QList<uint> exact;
+    QList<uint> folded;
+};
+
+// What a plain search of the decoded text finds: each match as the characters [start, end).
+std::vector<std::pair<qsizetype, qsizetype>>
+decodedMatches(const DecodedLine& line, const QString& pattern, bool matchCase) {
+    QList<uint> want = pattern.toUcs4();
+    if (!matchCase)
+        for (uint& c : want)
+            c = QChar::toCaseFolded(c);
+    const QList<uint>& text = matchCase ? line.exact : line.folded;
+    std::vector<std::pair<qsizetype, qsizetype>> found;
+    for (qsizetype at = 0; !want.isEmpty() && at + want.size() <= text.size();) {
+        if (std::equal(want.begin(), want.end(), text.begin() + at)) {
+            found.emplace_back(at, at + want.size());
+            at += want.size();
+        } else {
+            ++at;
+        }
+    }
+    return found;
+}
+
+// Bytes the random lines are made of: letters of one and of several bytes in both cases, and
+// bytes that are no character, alone, cut short, or of the forms UTF-8 refuses.
+const std::vector<QByteArray> kPieces = {"a",
+                                         "A",
+                                         "k",
+                                         "K",
+                                         "s",
+                                         "S",
+                                         "-",
+                                         "\xc3\xa9",
+                                         "\xc3\x89",
+                                         "\xd0\xbc",
+                                         "\xd0\x9c",
+                                         "\xd1\x80",
+                                         "\xd0\xa0",
+                                         "\xd0\x80",
+                                         "\xe2\x84\xaa",
+                                         "\xc5\xbf",
+                                         "\xc3\x9f",
+                                         "\xe1\xba\x9e",
+                                         "\xef\xbf\xbd",
+                                         "\xff",
+                                         "\x80",
+                                         "\xe2\x84",
+                                         "\xaa",
+                                         "\xed\xa0\x80",
+                                         "\xc0\xaf",
+                                         "\xf0\x9f\x98\x80",
+                                         "\xf0\x9f\x98"};
+
+// Patterns over those pieces, and the patterns' own cases of them.
+const std::vector<QString> kPiecePatterns = {
+    "a",       "ak",      "KS",         "s-",           "\u00e9",       "\u043c\u0440",
+    "\u0420-", "\u00df",  "\u1e9es",    "\ufffd",       "\ufffd\ufffd", "a\ufffd",
+    "\ufffda", "k\u212a", "\U0001f600", "\ufffd\u00e9", "\u0440\u0420", "\u017fs"};
+
+QByteArray randomLine(std::mt19937& random) {
+    QByteArray line;
+    for (int n = int(random() % 14); n > 0; --n)
+        line += kPieces[random() % kPieces.size()];
+    return line;
+}
+
+// Each match of the scan is whole characters of the line's text, and the matches are those a
+// plain search of the text finds.
+TEST(PatternOverDecodedText, MatchesAsASearchOfTheTextACopyGives) {
+    std::mt19937 random(20);
+    std::vector<QString> patterns = kPiecePatterns;
+    for (int i = 0; i < 40; ++i) {
+        // A piece of a random line's text, each character in a random case.
+        const QList<uint> text = logText(randomLine(random)).toUcs4();
+        if (text.isEmpty())
+            continue;
+        const qsizetype from = qsizetype(random() % text.size());
+        const qsizetype size = qMin<qsizetype>(text.size() - from, 1 + random() % 3);
+        QString piece;
+        for (char32_t c : text.mid(from, size)) {
+            c = random() % 2 ? QChar::toUpper(c) : QChar::toLower(c);
+            piece += QString::fromUcs4(&c, 1);
+        }
+        patterns.push_back(piece);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray line = randomLine(random);
+        const DecodedLine decoded(line);
+        const auto characters = [&](qsizetype byte) {
+            return logText(line.first(byte)).toUcs4().size();
+        };
+        for (const QString& pattern : patterns) {
+            for (const bool matchCase : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << line.toHex(' ').constData() << " / " << pattern.toStdString()
+                             << (matchCase ? " case on" : " case off"));
+                std::vector<std::pair<qsizetype, qsizetype>> found;
+                LogPattern(pattern, matchCase).scanLine(line, [&](qsizetype start, qsizetype end) {
+                    for (const qsizetype cut : {start, end})
+                        EXPECT_EQ(logText(line.first(cut)) + logText(line.sliced(cut)),
+                                  logText(line))
+                            << "a match starts or ends inside a character at " << cut;
+                    found.emplace_back(characters(start), characters(end));
+                });
+                ASSERT_EQ(found, decodedMatches(decoded, pattern, matchCase));
+            }
+        }
+    }
+}
 
 // Collects what one search reports.
 struct Outcome {
@@ -208,33 +394,59 @@ TEST_F(LogFindTest, ASearchUnderWayFindsTheLineThatReplacedTheOneItWasIn) {
     EXPECT_EQ(match, (LogMatch{20000, 0, 12}));
 }
 
-// The count over random lines, each segment scanned whole, equals a plain line-by-line count.
+// The count over random lines, each segment scanned whole, equals a plain search of each line's
+// text; characters cut short at a line's end do not join the next line's bytes.
 TEST_F(LogFindTest, CountsAsAPlainSearchOfEachLineDoes) {
     std::mt19937 random(14);
-    const QByteArray letters = "aAbB-";
-    QList<QByteArray> lines;
+    std::vector<DecodedLine> lines;
     for (int i = 0; i < 9000; ++i) {
-        QByteArray line(int(random() % 40), '\0');
-        for (char& c : line)
-            c = letters[int(random() % letters.size())];
-        lines.append(line);
+        const QByteArray line = randomLine(random);
+        lines.emplace_back(line);
         view.addLine(line);
     }
-    for (const char* pattern : {"a", "Ab", "ab-", "bbbb", "-a-", "aBaB"}) {
+    std::vector<QString> patterns = kPiecePatterns;
+    patterns.insert(patterns.end(), {"aAaA", "-a-", "sSsS"});
+    for (const QString& pattern : patterns) {
         for (const bool matchCase : {true, false}) {
-            SCOPED_TRACE(testing::Message() << pattern << (matchCase ? " case on" : " case off"));
+            SCOPED_TRACE(testing::Message()
+                         << pattern.toStdString() << (matchCase ? " case on" : " case off"));
             qint64 expected = 0;
-            const QByteArray needle =
-                matchCase ? QByteArray(pattern) : QByteArray(pattern).toLower();
-            for (const QByteArray& line : lines) {
-                const QByteArray text = matchCase ? line : line.toLower();
-                for (qsizetype at = text.indexOf(needle); at >= 0;
-                     at = text.indexOf(needle, at + needle.size()))
-                    ++expected;
-            }
-            find.setPattern(LogPattern(QString::fromLatin1(pattern), matchCase));
+            for (const DecodedLine& line : lines)
+                expected += qint64(decodedMatches(line, pattern, matchCase).size());
+            find.setPattern(LogPattern(pattern, matchCase));
             EXPECT_EQ(countedWithin(), expected);
         }
+    }
+}
+
+// A match found is the characters searched for, where the two cases differ in length too: what
+// the selection (and so a copy) and the highlight take from it.
+TEST_F(LogFindTest, AMatchSelectsTheCharactersItFound) {
+    view.addLine("temp: 3 \xe2\x84\xaa"
+                 "elvin");
+    view.addLine("bad\xff\xfeutf");
+    view.addLine("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, STRA\xe1\xba\x9e"
+                 "E");
+    const struct {
+        const char* pattern;
+        int line;
+        const char* selected;
+    } cases[] = {
+        {"KELVIN", 0, "\u212aelvin"},
+        {"d\ufffd", 1, "d\ufffd"},
+        {"\ufffdu", 1, "\ufffdu"},
+        {"\u043f\u0420\u0418\u0412\u0415\u0442", 2, "\u041f\u0440\u0438\u0432\u0435\u0442"},
+        {"stra\u00dfe", 2, "STRA\u1e9eE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        find.setPattern(LogPattern(QString::fromUtf8(c.pattern), false));
+        const Outcome outcome = search(true, 0, 0);
+        ASSERT_TRUE(outcome.found);
+        EXPECT_EQ(outcome.match.line, c.line);
+        view.setSelection(view.positionOfByte(c.line, outcome.match.start),
+                          view.positionOfByte(c.line, outcome.match.end));
+        EXPECT_EQ(view.selectedText(), QString::fromUtf8(c.selected));
     }
 }
 

@@ -347,6 +347,14 @@ TEST_F(OpenPort, InQueueCountsWhatWaits) {
     EXPECT_EQ(sercado.InQueue(), 3);
 }
 
+// The window waits for a refill only after this count: one a full queue never shows would end a
+// busy board's tick whenever the kernel had not yet moved the next bytes in.
+TEST_F(OpenPort, InQueueOfABoardHeldBackIsTheFullCount) {
+    const QByteArray moreThanTheQueueHolds(5000, 'x');
+    ASSERT_TRUE(board.send(moreThanTheQueueHolds, 5000));
+    EXPECT_EQ(sercado.InQueue(), TSercado::kFullInQueue);
+}
+
 TEST_F(OpenPort, InQueueWaitsForBytesThatArriveMeanwhile) {
     EXPECT_EQ(sercado.InQueue(1), 0) << "nothing came within the wait";
     std::thread late([this] {
