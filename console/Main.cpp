@@ -7,6 +7,7 @@
 #include "LogView.h"
 #include "MenuBarKeys.h"
 #include "PortList.h"
+#include "PortSender.h"
 #include "SendRow.h"
 #include "Sercado.h"
 #include "SettingsFile.h"
@@ -63,7 +64,10 @@ TForm9::TForm9(QWidget* parent)
     FitToScreen();
 }
 
-TForm9::~TForm9() = default;
+// The sender lets go of the port before the component, a child made before it, closes it.
+TForm9::~TForm9() {
+    sender_->detach();
+}
 
 // Radio items draw as such when they share an exclusive group; the handlers still set every check
 // mark themselves, and "Darc" stays a plain check item outside the group.
