@@ -1,6 +1,8 @@
 // The colour themes while the focus highlight is still on (this program never throws the switch).
 
 #include "LogView.h"
+#include "SendField.h"
+#include "SendRow.h"
 #include "Theme.h"
 #include "ThemedWindow.h"
 
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,16 @@ TEST(ColourTheme, ColoursReachTheWindowTheLogAndThePopUps) {
 
         EXPECT_EQ(centrePixel(themed.panel()), theme.window);
         EXPECT_EQ(centrePixel(themed.log()), theme.logBase);
+        // The send row's margin, most of its field (as dark as the log) and of the status bar.
+        const auto mostly = [](QWidget* widget, const QColor& colour) {
+            const QImage image = widget->grab().toImage();
+            return pixelsNear(image, colour, 2) > image.width() * image.height() / 2;
+        };
+        SendRow* row = themed.form().sendRow();
+        const QImage rowImage = row->grab().toImage();
+        EXPECT_EQ(rowImage.pixelColor(2, rowImage.height() / 2), theme.window);
+        EXPECT_TRUE(mostly(row->field(), theme.logBase));
+        EXPECT_TRUE(mostly(themed.form().statusBar(), theme.window));
         const QPalette log = themed.log()->palette();
         EXPECT_EQ(log.color(QPalette::Text), theme.logText);
         EXPECT_EQ(log.color(QPalette::Highlight), theme.logSelection);
@@ -159,7 +172,8 @@ TEST(ColourTheme, FocusedControlsGlowWhileTheHighlightIsOn) {
         applyColourTheme(&themed.form(), theme.tag);
         ASSERT_TRUE(showActive(themed.form()));
         for (QWidget* control : {static_cast<QWidget*>(themed.startButton()),
-                                 static_cast<QWidget*>(themed.speedList())}) {
+                                 static_cast<QWidget*>(themed.speedList()),
+                                 static_cast<QWidget*>(themed.form().sendRow()->field())}) {
             SCOPED_TRACE(control->objectName().toStdString());
             EXPECT_EQ(pixelsNear(control->grab().toImage(), theme.glow), 0);
             giveKeyboardFocus(control);
