@@ -183,7 +183,7 @@ QList<QuietPlan> quietPlans(const QString& display, double seconds) {
         plans.append(QuietPlan{QString::fromLatin1(floor), display, QString(), 80, 0, seconds});
     for (const char* mounts : {"board", "busy", "kernel"})
         plans.append(QuietPlan{window, display, QString::fromLatin1(mounts), 80, 0, seconds});
-    for (const char* scene : {"away", "find", "first"})
+    for (const char* scene : {"away", "find", "send", "first"})
         plans.append(QuietPlan{window, display, QStringLiteral("board"), 80, 0, seconds,
                                QString::fromLatin1(scene)});
     for (const int line : {80, 14}) {

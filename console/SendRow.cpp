@@ -1,5 +1,6 @@
 #include "SendRow.h"
 
+#include "CaretRest.h"
 #include "SendField.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@ SendRow::SendRow(QWidget* parent)
     field_->setObjectName(QStringLiteral("SendField"));
     field_->setAccessibleName(QStringLiteral("Line to send"));
     field_->setPlaceholderText(QStringLiteral("Line to send to the board (Enter sends)"));
+    new CaretRest(field_);
     lineEnd_->setObjectName(QStringLiteral("LineEnd"));
     lineEnd_->setAccessibleDescription(QStringLiteral("Line end sent after each line"));
     lineEnd_->setToolTip(lineEnd_->accessibleDescription());
