@@ -164,7 +164,7 @@ SendResult receiveRow(double seconds) {
     runUntilDrained(*target, feeder);
     const double cpu = threadCpuSeconds() - cpuStart;
     result.bytes = feeder.sent();
-    countShown(*target, firstLine, 100, &result.arrived, &result.inOrder);
+    countShown(*target, firstLine, 100, false, &result.arrived, &result.inOrder);
     result.seconds = feeder.sendingSeconds();
     result.longestMs = app().longestMs();
     result.cpuPerMB = cpu / (double(qMax<qint64>(1, result.arrived)) / 1e6);

@@ -63,6 +63,9 @@ public:
     // saved: off at every start).
     void FindClick(QObject* Sender);
     void TimeStampsClick(QObject* Sender);
+    // View > Raw and View > Hex: the log shows every byte as received, or as a dump; one of the
+    // two at most, and neither is saved.
+    void ShowingClick(QObject* Sender);
 
     // The send row (Sending.cpp): Enter or Send sends the field's line; Reset or Ctrl+Shift+B
     // sends a break.

@@ -152,7 +152,8 @@ TEST_F(Accessibility, TheWindowsKeysWorkFromTheSendField) {
 
     // View > Sent Lines: the keyboard comes back once the item is chosen.
     for (const Qt::Key key :
-         {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+         {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+          Qt::Key_Down, Qt::Key_Return})
         press(key);
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
