@@ -151,9 +151,8 @@ TEST_F(Accessibility, TheWindowsKeysWorkFromTheSendField) {
         << "Escape gives the keyboard back to the field";
 
     // View > Sent Lines: the keyboard comes back once the item is chosen.
-    for (const Qt::Key key :
-         {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-          Qt::Key_Down, Qt::Key_Return})
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
+                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
         press(key);
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
