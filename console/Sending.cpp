@@ -134,6 +134,7 @@ void TForm9::QueueLines(const QStringList& lines, const QByteArray& bytes) {
 void TForm9::AddSentLine(const QString& text) {
     Receive.flush();
     ui->Memo1->addLine(kSentMark + text.toLocal8Bit(), platform::environment().localMsecs());
+    ui->Memo1->markLastLine(LogStore::Own);
     Receive.lineNoLongerLast();
 }
 
