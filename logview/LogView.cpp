@@ -311,6 +311,8 @@ void LogView::setArrivalTimesShown(bool shown) {
     layout_.setArrivalShown(shown);
     rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
     relayout();
+    // Rows stay where they were, but every received one now looks different.
+    repaintAll();
     emit arrivalTimesShownChanged(shown);
     // Every received line's text changed, for assistive technologies too.
     emit linesCaughtUp(0);
@@ -421,7 +423,7 @@ LogScreen LogView::screenNow() const {
         const QPoint caretCell =
             at.line == caretAt.line ? layout_.cellOf(at.line, caretAt.column) : QPoint(-1, -1);
         if (!screen.addLine(at.line, at.row, layout_.rowsOf(at.line), store_.widthCode(at.line),
-                            selFrom, selTo, caretCell))
+                            selFrom, selTo, caretCell, layout_.prefixLength(at.line)))
             break;
     }
     return screen;

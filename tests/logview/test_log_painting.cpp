@@ -162,6 +162,37 @@ TEST_F(LogPainting, ArrivalTimesAndFindMatchesPaintAsAWholePaintDoes) {
     }
 }
 
+// With few lines the screen does not move: Time Stamps switched on and off repaint every row, and a
+// short line arriving after its time stamp is painted as far as its stamp and text reach. The
+// focus is elsewhere (on Start, say), so no caret widens what is repainted.
+TEST_F(LogPainting, TimeStampsSwitchedAndShortStampedLinesPaintAsAWholePaintDoes) {
+    const qint64 arrival = QDateTime(QDate(2026, 12, 20), QTime(9, 8, 7, 6)).toMSecsSinceEpoch();
+    view.clearFocus();
+    view.addLine("Open Com Port");
+    view.addLine("first", arrival);
+    view.moveToEnd();
+    showNow();
+    ASSERT_TRUE(screenIsWholePaint());
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        view.setArrivalTimesShown(shown);
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+    }
+    for (const QByteArray& text : {QByteArray("second"), QByteArray("x")}) {
+        SCOPED_TRACE(text.constData());
+        view.addLine(text, arrival + 500);
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+        view.deleteLastLine(); // grows, as the receive path shows it
+        view.addLine(text + "y", arrival + 500);
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+    }
+}
+
 // 49 columns fit: the line fills its first row, then wraps onto a second one and a third.
 TEST_F(LogPainting, AGrowingLineRepaintsItsRowsAndWrapsOntoNewOnes) {
     addLines(30, "line ");
