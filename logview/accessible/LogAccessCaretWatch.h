@@ -4,8 +4,8 @@
 // keys or the mouse, so a screen reader reads the line or word the caret reaches. It looks at the
 // caret before each key and mouse event the view, its viewport or a control on the viewport (the
 // new lines cue) gets and again once the event is handled, so the view's input code needs no part
-// in it; while the caret only follows arriving lines nothing is
-// said (LogAccessChanges tells the new text).
+// in it; while the caret only follows arriving lines nothing is said (LogAccessChanges tells the
+// new text).
 
 #include "LogView.h"
 
