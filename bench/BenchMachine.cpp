@@ -1,5 +1,7 @@
 #include "BenchMachine.h"
 
+#include <stdexcept>
+
 namespace {
 
 // A busy desktop's mounts past "/" and the board's drive: read-only snaps, one loop device each.
@@ -22,4 +24,10 @@ BenchMachine::BenchMachine(Mounts mounts) {
         mounts_->useAsEnvironment();
     }
     board_.installAs(QStringLiteral("ttyACM0"));
+}
+
+void BenchMachine::unmountBoardDrive() {
+    if (!mounts_)
+        throw std::runtime_error("the kernel's mount table has no board's drive to unmount");
+    mounts_->unmount(QStringLiteral("/media/bench/MBED"));
 }

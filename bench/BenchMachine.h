@@ -28,6 +28,8 @@ public:
 
     // The board's side of its serial port.
     PtyBoard& board() { return board_; }
+    // Takes the board's drive out of the machine's own mount table, as an unmount does.
+    void unmountBoardDrive();
 
 private:
     SettingsFolder settings_;

@@ -89,5 +89,6 @@ void Feeder::run(double seconds) {
     writeAll(pending.constData(), pending.size()); // the last line ends
     sendingSeconds_ = std::chrono::duration<double>(Clock::now() - begin).count();
     cpuSeconds_ = threadCpuSeconds();
+    switches_ = threadContextSwitches();
     finished_ = true;
 }

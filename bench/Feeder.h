@@ -32,6 +32,8 @@ public:
     double sendingSeconds() const override { return sendingSeconds_; }
     // CPU seconds the writing thread used; once finished().
     double cpuSeconds() const { return cpuSeconds_; }
+    // The writing thread's context switches (ProcessStats.h); once finished().
+    qint64 contextSwitches() const { return switches_; }
 
     // The text (without LF) of line `k` of the run.
     static QByteArray lineText(qint64 k, int lineLength);
@@ -55,4 +57,5 @@ private:
     std::atomic<qint64> sent_{0};
     double sendingSeconds_ = 0;
     double cpuSeconds_ = 0;
+    qint64 switches_ = 0;
 };

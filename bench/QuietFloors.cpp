@@ -84,8 +84,10 @@ void measure(const QuietPlan& plan, QuietResult* result) {
     app().reset();
     const double cpuStart = processCpuSeconds();
     const double uiStart = threadCpuSeconds();
+    const qint64 switchesStart = processContextSwitches();
     runEventsFor(qint64(plan.seconds * 1000));
     result->cpuPerSecond = (processCpuSeconds() - cpuStart) / plan.seconds;
+    result->wakeupsPerSecond = double(processContextSwitches() - switchesStart) / plan.seconds;
     result->uiCpuPerSecond = (threadCpuSeconds() - uiStart) / plan.seconds;
     result->longestMs = app().longestMs();
     result->sameText = true;

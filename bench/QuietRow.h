@@ -19,6 +19,12 @@ struct QuietPlan {
     int line = 80;                                 // bytes per line on the wire, LF included
     qint64 rate = 0;                               // bytes per second; 0: the board is silent
     double seconds = 2;                            // how long it is measured
+    // What the window is left to do: "monitoring" the board; the board "away" (its drive
+    // unmounted after Start, the port closed by the watch, waiting for its return); "find", a
+    // silent board with the find bar open on a pattern it has counted; "first", the time from a
+    // silent board's first byte to its line on screen, over `tries` lines.
+    QString scene = QStringLiteral("monitoring");
+    int tries = 20; // lines of a "first" row
 
     static constexpr char kName[] = "";
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
@@ -28,14 +34,19 @@ struct QuietPlan {
         visit("line", self.line);
         visit("rate", self.rate);
         visit("seconds", self.seconds);
+        visit("scene", self.scene);
+        visit("tries", self.tries);
     }
 };
 
 struct QuietResult {
-    double cpuPerSecond = 0;   // the whole process, less the board's thread
-    double uiCpuPerSecond = 0; // the UI thread alone
-    double longestMs = 0;      // the UI thread's longest busy stretch, after the first second
-    double firstLongestMs = 0; // the same in the first second, when glyphs are first drawn
+    double cpuPerSecond = 0;       // the whole process, less the board's thread
+    double uiCpuPerSecond = 0;     // the UI thread alone
+    double longestMs = 0;          // the UI thread's longest busy stretch, after the first second
+    double firstLongestMs = 0;     // the same in the first second, when glyphs are first drawn
+    double wakeupsPerSecond = 0;   // context switches of the whole process, less the board's thread
+    double firstByteMedianMs = 0;  // "first" rows: from the board's first byte to its line painted
+    double firstByteLongestMs = 0; // over the row's tries
     qint64 sent = 0;
     qint64 shown = 0;
     bool sameText = false;
@@ -55,6 +66,9 @@ struct QuietResult {
         visit("mounts", self.mountLines);
         visit("width", self.logWidth);
         visit("height", self.logHeight);
+        visit("wakeups", self.wakeupsPerSecond);
+        visit("firstbyte", self.firstByteMedianMs);
+        visit("firstbytelongest", self.firstByteLongestMs);
     }
 };
 

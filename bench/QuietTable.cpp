@@ -17,19 +17,37 @@ double median(const QList<QuietResult>& runs, const std::function<double(const Q
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The targets: CPU seconds per second, and the longest answer while lines arrive.
+// The targets: CPU seconds per second and the longest answer while lines arrive; a window with
+// nothing to do wakes at most once a second and costs at most a quarter of the bare ticking
+// window; a silent board's first line is on screen within 10 ms (median), 60 ms at the longest.
 double cpuTarget(const QuietPlan& plan) {
-    if (plan.rate == 0)
-        return 0.0025;
     return plan.line <= 14 ? 0.020 : 0.012;
 }
 constexpr double kLongestTargetMs = 3;
+constexpr double kWakeupsTarget = 1;
+constexpr double kFloorShare = 0.25;
+constexpr double kFirstByteMedianMs = 10;
+constexpr double kFirstByteLongestMs = 60;
+
+bool isFloor(const QuietPlan& plan) {
+    return plan.window != QLatin1String("window");
+}
+
+QString met(bool yes) {
+    return yes ? QStringLiteral("met") : QStringLiteral("NOT met");
+}
 
 QString boardOf(const QuietPlan& plan) {
     if (plan.window == QLatin1String("bare"))
         return QStringLiteral("(bare window ticking)");
     if (plan.window == QLatin1String("asking"))
         return QStringLiteral("(bare window asking)");
+    if (plan.scene == QLatin1String("away"))
+        return QStringLiteral("away (drive unmounted)");
+    if (plan.scene == QLatin1String("find"))
+        return QStringLiteral("silent, find bar open");
+    if (plan.scene == QLatin1String("first"))
+        return QStringLiteral("first line after 0.3 s");
     if (plan.rate == 0)
         return QStringLiteral("silent");
     return QStringLiteral("%1 B/s, %2 B lines").arg(plan.rate).arg(plan.line);
@@ -43,15 +61,59 @@ void printQuietHeading(int runs, double seconds, const QString& xDisplay) {
         "whole process (all threads; the bench's board thread taken out), median of %d "
         "runs of %g s (min-max beside it); ui/s: the UI thread alone; longest: the UI "
         "thread's longest busy stretch after the first second, median (first s: in the first "
-        "second, when glyphs are first drawn); mounts: lines of the mount table watched "
-        "(kernel: this process's own table, drive C watched); x: %s\n\n",
+        "second, when glyphs are first drawn); wake/s: context switches of the whole process "
+        "per second (voluntary and involuntary, all threads; the board thread's taken out), "
+        "median; mounts: lines of the mount table watched (kernel: this process's own table, "
+        "drive C watched). The first-line row gives, in place of cpu/s, the median and longest "
+        "time in ms from the board's write to the log's paint, over its lines; x: %s\n\n",
         runs, seconds, qPrintable(xDisplay));
-    std::printf("%-9s %-22s %6s %8s %8s %15s %8s %10s %8s %4s %s\n", "display", "board", "mounts",
-                "log px", "cpu/s", "(min-max)", "ui/s", "longest ms", "first s", "same", "target");
+    std::printf("%-9s %-22s %6s %8s %8s %15s %8s %8s %10s %8s %4s %s\n", "display", "board",
+                "mounts", "log px", "cpu/s", "(min-max)", "ui/s", "wake/s", "longest ms", "first s",
+                "same", "target");
     std::fflush(stdout);
 }
 
-void printQuietRow(const QuietTableRow& row) {
+double medianCpu(const QuietTableRow& row) {
+    if (row.runs.isEmpty())
+        return 0;
+    return median(row.runs, [](const QuietResult& r) { return r.cpuPerSecond; });
+}
+
+namespace {
+
+QString floorTarget(const QuietPlan& plan) {
+    if (plan.window == QLatin1String("bare"))
+        return QStringLiteral("(the floor: what ticking alone costs here; the figure to beat)");
+    if (plan.window == QLatin1String("asking"))
+        return QStringLiteral("(the floor: ticking and asking a tick's questions)");
+    return QStringLiteral("(the floor: a plain widget scrolling these rows in, no text)");
+}
+
+void printFirstLineRow(const QuietTableRow& row, bool same) {
+    const QuietPlan& plan = row.plan;
+    const double middle =
+        median(row.runs, [](const QuietResult& r) { return r.firstByteMedianMs; });
+    double longest = 0;
+    for (const QuietResult& run : row.runs)
+        longest = qMax(longest, run.firstByteLongestMs);
+    const QString figures =
+        QStringLiteral("%1 / %2 ms").arg(middle, 0, 'f', 2).arg(longest, 0, 'f', 2);
+    const QString target =
+        QStringLiteral("median <= %1 ms %2, longest <= %3 ms %4 (%5 lines a run)")
+            .arg(kFirstByteMedianMs)
+            .arg(met(middle <= kFirstByteMedianMs))
+            .arg(kFirstByteLongestMs)
+            .arg(met(longest <= kFirstByteLongestMs))
+            .arg(plan.tries);
+    std::printf("%-9s %-22s %6d %8s %24s %28s %4s %s\n", qPrintable(plan.display),
+                qPrintable(boardOf(plan)), row.runs.first().mountLines, "", qPrintable(figures), "",
+                same ? "yes" : "NO", qPrintable(target));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void printQuietRow(const QuietTableRow& row, double tickingFloorCpu) {
     const QuietPlan& plan = row.plan;
     const QString board = boardOf(plan);
     if (row.runs.isEmpty()) {
@@ -69,30 +131,39 @@ void printQuietRow(const QuietTableRow& row) {
         low = qMin(low, run.cpuPerSecond);
         high = qMax(high, run.cpuPerSecond);
     }
-    const double cpu = median(row.runs, [](const QuietResult& r) { return r.cpuPerSecond; });
+    if (plan.scene == QLatin1String("first"))
+        return printFirstLineRow(row, same);
+    const double cpu = medianCpu(row);
     const double ui = median(row.runs, [](const QuietResult& r) { return r.uiCpuPerSecond; });
+    const double wakeups =
+        median(row.runs, [](const QuietResult& r) { return r.wakeupsPerSecond; });
     const double longest = median(row.runs, [](const QuietResult& r) { return r.longestMs; });
     const double first = median(row.runs, [](const QuietResult& r) { return r.firstLongestMs; });
-    const bool metCpu = cpu <= cpuTarget(plan);
-    const bool metLongest = plan.rate == 0 || longest <= kLongestTargetMs;
-    QString target =
-        QStringLiteral("cpu <= %1 %2").arg(cpuTarget(plan)).arg(metCpu ? "met" : "NOT met");
-    if (plan.window == QLatin1String("bare"))
-        target = QStringLiteral("(the floor: what ticking alone costs here)");
-    if (plan.window == QLatin1String("asking"))
-        target = QStringLiteral("(the floor: ticking and asking a tick's questions)");
-    if (plan.window == QLatin1String("floor"))
-        target = QStringLiteral("(the floor: a plain widget scrolling these rows in, no text)");
-    else if (plan.rate > 0)
-        target += QStringLiteral(", longest <= %1 ms %2")
-                      .arg(kLongestTargetMs)
-                      .arg(metLongest ? "met" : "NOT met");
+    QString target;
+    if (isFloor(plan)) {
+        target = floorTarget(plan);
+    } else if (plan.rate == 0) {
+        const double share = tickingFloorCpu > 0 ? cpu / tickingFloorCpu : 0;
+        target = QStringLiteral("wake <= %1/s %2, cpu <= %3 of the ticking floor %4 (%5)")
+                     .arg(kWakeupsTarget)
+                     .arg(met(wakeups <= kWakeupsTarget))
+                     .arg(kFloorShare)
+                     .arg(tickingFloorCpu > 0 ? met(share <= kFloorShare) : QStringLiteral("?"))
+                     .arg(share, 0, 'f', 2);
+    } else {
+        target = QStringLiteral("cpu <= %1 %2, longest <= %3 ms %4")
+                     .arg(cpuTarget(plan))
+                     .arg(met(cpu <= cpuTarget(plan)))
+                     .arg(kLongestTargetMs)
+                     .arg(met(longest <= kLongestTargetMs));
+    }
     if (row.failed > 0)
         target += QStringLiteral(" (%1 runs failed)").arg(row.failed);
     const QString size = QStringLiteral("%1x%2").arg(run0.logWidth).arg(run0.logHeight);
     const QString spread = QStringLiteral("(%1-%2)").arg(low, 0, 'f', 4).arg(high, 0, 'f', 4);
-    std::printf("%-9s %-22s %6d %8s %8.4f %15s %8.4f %10.2f %8.2f %4s %s\n",
+    std::printf("%-9s %-22s %6d %8s %8.4f %15s %8.4f %8.1f %10.2f %8.2f %4s %s\n",
                 qPrintable(plan.display), qPrintable(board), run0.mountLines, qPrintable(size), cpu,
-                qPrintable(spread), ui, longest, first, same ? "yes" : "NO", qPrintable(target));
+                qPrintable(spread), ui, wakeups, longest, first, same ? "yes" : "NO",
+                qPrintable(target));
     std::fflush(stdout);
 }

@@ -14,4 +14,8 @@ struct QuietTableRow {
 
 // The table's heading: what is measured, how often and how long, and where X rows run.
 void printQuietHeading(int runs, double seconds, const QString& xDisplay);
-void printQuietRow(const QuietTableRow& row);
+// `tickingFloorCpu`: the bare ticking window's CPU per second on the row's display in the same
+// sitting (0 when not measured), which a sleeping window's CPU is held against.
+void printQuietRow(const QuietTableRow& row, double tickingFloorCpu);
+// The median of a row's CPU per second.
+double medianCpu(const QuietTableRow& row);

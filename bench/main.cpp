@@ -159,8 +159,9 @@ void runAccessibility(const QString& program, double seconds) {
 }
 
 // The quiet rows of one display: the floors of a silent board (a bare window ticking, and asking
-// what a tick must), a silent board under each mount table, then the slow board, each line length
-// after its own floor (a plain widget scrolling its rows in).
+// what a tick must), a silent board under each mount table, the board away, the find bar open,
+// the time to a silent board's first line, then the slow board, each line length after its own
+// floor (a plain widget scrolling its rows in).
 QList<QuietPlan> quietPlans(const QString& display, double seconds) {
     const QString window = QStringLiteral("window");
     QList<QuietPlan> plans;
@@ -168,6 +169,9 @@ QList<QuietPlan> quietPlans(const QString& display, double seconds) {
         plans.append(QuietPlan{QString::fromLatin1(floor), display, QString(), 80, 0, seconds});
     for (const char* mounts : {"board", "busy", "kernel"})
         plans.append(QuietPlan{window, display, QString::fromLatin1(mounts), 80, 0, seconds});
+    for (const char* scene : {"away", "find", "first"})
+        plans.append(QuietPlan{window, display, QStringLiteral("board"), 80, 0, seconds,
+                               QString::fromLatin1(scene)});
     for (const int line : {80, 14}) {
         plans.append(QuietPlan{QStringLiteral("floor"), display, QString(), line, 11520, seconds});
         plans.append(QuietPlan{window, display, QStringLiteral("board"), line, 11520, seconds});
@@ -185,6 +189,7 @@ void runQuietTable(const QString& program, const QCommandLineParser& options) {
         const bool onX = display == QLatin1String("x");
         if (onX && !haveX)
             continue;
+        double tickingFloorCpu = 0;
         for (const QuietPlan& plan : quietPlans(display, seconds)) {
             QuietTableRow row;
             row.plan = plan;
@@ -202,7 +207,9 @@ void runQuietTable(const QString& program, const QCommandLineParser& options) {
                 else
                     ++row.failed;
             }
-            printQuietRow(row);
+            if (plan.window == QLatin1String("bare"))
+                tickingFloorCpu = medianCpu(row);
+            printQuietRow(row, tickingFloorCpu);
         }
     }
 }

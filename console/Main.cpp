@@ -4,6 +4,7 @@
 #include "DriveList.h"
 #include "ErrorBox.h"
 #include "FindBar.h"
+#include "KernelNews.h"
 #include "LogView.h"
 #include "PortList.h"
 #include "Sercado.h"
@@ -14,6 +15,7 @@
 #include "ui_Main.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QFont>
 #include <QMenuBar>
 #include <QScreen>
@@ -45,11 +47,14 @@ QFont logFont() {
 
 TForm9::TForm9(QWidget* parent)
     : QMainWindow(parent), ui(buildUi(this)), logLines_(*ui->Memo1), Receive(logLines_),
-      Sercado_(new TSercado(this)), Timer1_(new QTimer(this)) {
+      Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)) {
     Sercado_->setObjectName(QStringLiteral("Sercado"));
     Sercado_->ApplyDesignValues();
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(50);
+    // A blinking caret would wake the program twice a second while the find field has the focus;
+    // the log's caret does not blink either.
+    QApplication::setCursorFlashTime(0);
     ui->Memo1->setFont(logFont());
     GroupRadioItems();
     MakeMenuBarReachable();
@@ -101,6 +106,14 @@ void TForm9::ConnectHandlers() {
     connect(ui->Button1, &QPushButton::clicked, this,
             [this] { guarded([this] { Button1Click(ui->Button1); }); });
     connect(Timer1_, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(Timer1_); }); });
+    // On the event loop's next pass, and only while monitoring still runs: Stop may come first.
+    const auto tickOnNews = [this] {
+        if (monitoring_)
+            Timer1Timer(Timer1_);
+    };
+    connect(
+        news_, &KernelNews::arrived, this, [tickOnNews] { guarded(tickOnNews); },
+        Qt::QueuedConnection);
     connect(ui->LogClear, &QPushButton::clicked, this,
             [this] { guarded([this] { LogClearClick(ui->LogClear); }); });
     for (QAction* item : {ui->LF, ui->CR, ui->CRLF})
@@ -109,8 +122,10 @@ void TForm9::ConnectHandlers() {
     for (QAction* item : {ui->BsBlack, ui->BSWhite, ui->BsBlue})
         connect(item, &QAction::triggered, this,
                 [this, item] { guarded([this, item] { BsBlackClick(item); }); });
+    // Another watch drive takes effect at the next tick, which a sleeping window runs 50 ms later.
     const auto followDrive = [this](int index) {
         watchedDriveBit_ = index < 0 ? 0 : ui->ComboBox1->itemData(index).toUInt();
+        WakeUp();
     };
     connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, followDrive);
     followDrive(ui->ComboBox1->currentIndex());

@@ -16,6 +16,7 @@ class QComboBox;
 class QPushButton;
 class QTimer;
 class FindBar;
+class KernelNews;
 class LogView;
 class TSercado;
 
@@ -44,7 +45,9 @@ public:
 
     // Start when the button reads "Start", else Stop.
     void Button1Click(QObject* Sender);
-    // Every 50 ms while monitoring: the presence watch, then what the board sent.
+    // While monitoring: the presence watch, then what the board sent. Runs 50 ms after Start and
+    // after each tick that found something; a tick that found nothing lets the window sleep until
+    // the kernel has news of the port, the watch drive or the device folder.
     void Timer1Timer(QObject* Sender);
 
     void LFClick(QObject* Sender);
@@ -82,7 +85,9 @@ private:
     void Stop();
     void FillDriveList(int savedDrive);
     void FitToScreen();
-    void WatchBoard();
+    void WakeUp();
+    void SleepUntilNews();
+    bool WatchBoard();
     bool WatchDrivePresent() const;
     bool BoardDevicePresent() const;
     void ReconnectBoard();
@@ -98,6 +103,8 @@ private:
 
     TSercado* Sercado_;
     QTimer* Timer1_;
+    KernelNews* news_;
+    bool monitoring_ = false; // from Start to Stop, asleep or not
     FindBar* findBar_ = nullptr;
     QVariant portPickedByUser_; // the port name of the entry the user last picked, if any
     // The chosen drive entry's bit in GetLogicalDrives(), 0 while no entry is chosen. It follows

@@ -12,19 +12,27 @@
 #include "serial_ports.h"
 #include "ui_Main.h"
 
-void TForm9::WatchBoard() {
+// Whether the watch changed anything: opened or closed the port, or readied a retry.
+bool TForm9::WatchBoard() {
     const bool present = WatchDrivePresent() && BoardDevicePresent();
     if (present && !Sercado_->Connect()) {
-        if (!ConnectFlag)
+        const bool opening = !ConnectFlag;
+        if (opening)
             ReconnectBoard();
         Receive.LastCode = 0;
-    } else if (!present && Sercado_->Connect()) {
+        return opening;
+    }
+    if (!present && Sercado_->Connect()) {
         DisconnectBoard();
-    } else if (!present && ConnectFlag) {
+        return true;
+    }
+    if (!present && ConnectFlag) {
         // An automatic open failed while the board was here. It has gone since: its next
         // appearance is tried again, as a board that a prober held for a moment would need.
         ConnectFlag = false;
+        return true;
     }
+    return false;
 }
 
 // With no drive to watch, the drive counts as present: the serial device alone decides.

@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "ErrorBox.h"
+#include "KernelNews.h"
 #include "LogView.h"
 #include "Main.h"
 #include "PortList.h"
@@ -19,6 +20,10 @@
 
 namespace {
 
+// While something happens, the tick runs this often.
+constexpr int kTickMs = 50;
+// Asleep with a watch that the kernel cannot tell of (inotify refused), the tick asks this often.
+constexpr int kAskMs = 1000;
 // How long one tick may spend taking in what waits, so the window stays responsive while a fast
 // board keeps the queue full; what is left waits for the next tick.
 constexpr qint64 kTickBudgetMs = 10;
@@ -76,12 +81,16 @@ void TForm9::Start() {
     ConnectFlag = true;
     setWindowTitle(captions::kOpen);
     AddLogLine(status::kOpenPort + timeStampNow());
-    Timer1_->start();
+    // A first tick whatever the kernel says: a watch drive already gone at Start is noticed.
+    monitoring_ = true;
+    Timer1_->start(kTickMs);
 }
 
 void TForm9::Stop() {
     ui->Button1->setText(QStringLiteral("Start"));
     Timer1_->stop();
+    monitoring_ = false;
+    news_->forget();
     AddLogLine(status::kClosePort + timeStampNow());
     setWindowTitle(captions::kClosed);
     ui->Memo1->moveToEnd();
@@ -94,8 +103,32 @@ void TForm9::Stop() {
 }
 
 void TForm9::Timer1Timer(QObject*) {
-    WatchBoard();
+    WakeUp();
+    const bool changed = WatchBoard();
+    const bool bytesWaited = Sercado_->InQueue() > 0;
     ReadWaitingBytes();
+    if (!changed && !bytesWaited)
+        SleepUntilNews();
+}
+
+// A tick that ends early (an error) leaves the window awake: the next tick comes 50 ms later.
+void TForm9::WakeUp() {
+    if (!monitoring_)
+        return;
+    news_->hold();
+    if (!Timer1_->isActive() || Timer1_->interval() != kTickMs)
+        Timer1_->start(kTickMs);
+}
+
+// Every descriptor is ready at once when its news came while the window was awake, so nothing that
+// happened since the tick asked is missed.
+void TForm9::SleepUntilNews() {
+    if (!monitoring_)
+        return;
+    if (news_->listen(Sercado_->Handle(), watchedDriveBit_ != 0))
+        Timer1_->stop();
+    else
+        Timer1_->start(kAskMs);
 }
 
 // Takes in everything that waits, in reads of at most 64 bytes, without waiting for more: a tick

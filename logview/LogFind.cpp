@@ -11,7 +11,7 @@ namespace {
 // most patterns, under one for the slowest (one that begins with U+FFFD, where every byte beyond
 // ASCII is a candidate), so no slice runs much past its time.
 constexpr qsizetype kPieceBytes = 64 * 1024;
-// How often lines that arrived are looked for while a pattern is set.
+// How often, at most, lines that arrived are counted while a pattern is set.
 constexpr int kGrowthMs = 200;
 } // namespace
 
@@ -19,8 +19,14 @@ LogFind::LogFind(LogView* view, QObject* parent)
     : QObject(parent), view_(view), store_(view->store()) {
     worker_.setInterval(0);
     connect(&worker_, &QTimer::timeout, this, &LogFind::slice);
+    // Started by the view's news of lines, so the count rests while none arrive.
+    growth_.setSingleShot(true);
     growth_.setInterval(kGrowthMs);
     connect(&growth_, &QTimer::timeout, this, &LogFind::watchGrowth);
+    connect(view, &LogView::linesCaughtUp, this, [this] {
+        if (!pattern_.isEmpty() && !growth_.isActive())
+            growth_.start();
+    });
     connect(view, &LogView::linesRemoved, this, &LogFind::onLinesRemoved);
 }
 
@@ -37,7 +43,6 @@ void LogFind::setPattern(const LogPattern& pattern) {
         growth_.stop();
         return;
     }
-    growth_.start();
     worker_.start();
 }
 

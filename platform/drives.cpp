@@ -99,6 +99,14 @@ std::uint32_t GetLogicalDrives() {
     return table.mask;
 }
 
+ChangeSignal logicalDrivesSignal() {
+    return driveTable().watch.signal();
+}
+
+void logicalDrivesSignalled() {
+    driveTable().watch.signalled();
+}
+
 QString driveMountPoint(char letter) {
     if (letter == 'C')
         return QStringLiteral("/");

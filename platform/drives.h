@@ -3,6 +3,8 @@
 // Drive letters on Linux: "/" is C; mount points under /media, /run/media and /mnt take D to Z in
 // the order first seen and keep their letter for the life of the process.
 
+#include "change_signal.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -18,6 +20,13 @@ namespace platform {
 // points get no letter and never show in the mask. An unreadable mount table gives 0 (as the
 // Windows call does on failure) and leaves the letters handed out unchanged.
 std::uint32_t GetLogicalDrives();
+
+// What the kernel makes ready when the mount table GetLogicalDrives() last read changes (see
+// MountWatch::signal): an event loop can sleep on it instead of calling again.
+ChangeSignal logicalDrivesSignal();
+// An event loop has waited on logicalDrivesSignal(): the next GetLogicalDrives() reads the table
+// again, as the wait may have taken the kernel's news with it.
+void logicalDrivesSignalled();
 
 // The mount point the letter stands for ("/" for C, "/media/ann/MBED" for D, say), or an empty
 // text for a letter never handed out.

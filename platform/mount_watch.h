@@ -2,10 +2,13 @@
 
 // Reading a mount table only when it has changed. The kernel's own table (/proc/<pid>/mountinfo)
 // flags every mount and unmount of its namespace with POLLPRI on an open descriptor, so asking
-// costs one poll() with a zero time-out. A plain file standing in for it (a test's fixture) is read
-// again when the file at the path is another one (a swap by rename) or its size, modification time
-// or change time moved; a rewrite in place that keeps the size within one tick of the file system's
-// clock goes unseen. Meant for one thread, the program's user-interface thread.
+// costs one poll() with a zero time-out, and an event loop can sleep on that descriptor until the
+// next change (signal()). A plain file standing in for it (a test's fixture) is read again when
+// its folder's inotify watch tells of the file written and closed, renamed into place or removed,
+// when the file at the path is another one (a swap by rename), or when its size, modification time
+// or change time moved. Meant for one thread, the program's user-interface thread.
+
+#include "change_signal.h"
 
 #include <QByteArray>
 #include <QString>
@@ -40,10 +43,22 @@ public:
     // Closes the table and empties text(), so the next look() reads afresh.
     void forget();
 
+    // What the kernel makes ready when the table at the last look()'s path changes: the table's
+    // own descriptor (POLLPRI) for the kernel's table, its folder's inotify descriptor (readable)
+    // for a plain file, nothing when neither can be had (inotify refused, no folder).
+    ChangeSignal signal() const;
+    // An event loop has waited on signal(). A poll() of the kernel's table takes its flag, so the
+    // next look() reads the table whatever the kernel says then; the folder's events are taken,
+    // so its descriptor is quiet again.
+    void signalled();
+
 private:
-    Look reopen(const QString& path);
+    void setPath(const QString& path);
+    Look reopen();
     Look reread();
     bool kernelFlagsChange() const;
+    void watchFolder();
+    bool takeFolderEvents();
     void close();
 
     QString path_;
@@ -52,6 +67,9 @@ private:
     bool kernelTable_ = false; // POLLPRI tells the changes; the file's times never move
     struct stat readStamp_ {}; // the open file's status just before text_ was read
     QByteArray text_;
+    bool flagged_ = false; // an event loop may have taken the kernel's flag: read again
+    int folderFd_ = -1;    // inotify on a plain file's folder, kept while the path stays
+    QByteArray fileName_;  // the plain file's name in that folder, as its events name it
 };
 
 } // namespace platform

@@ -111,6 +111,14 @@ bool portPresent(int number) {
     return cache.present;
 }
 
+ChangeSignal portPresenceSignal() {
+    return presence().watch.signal(environment().devRoot);
+}
+
+void portPresenceSignalled() {
+    presence().watch.signalled();
+}
+
 void resetPortNameTable() {
     table() = PortNameTable();
     presence().valid = false;

@@ -3,6 +3,8 @@
 // The machine's serial ports as sysfs shows them, and the port-name table that gives each one a
 // COM number for the life of the process.
 
+#include "change_signal.h"
+
 #include <QList>
 #include <QString>
 
@@ -45,6 +47,14 @@ QString devicePathForPort(int number);
 // environment().devRoot changed since the last call (see DeviceWatch) or another number or sysfs
 // root is asked about, so asking on every tick costs one read() of an inotify descriptor.
 bool portPresent(int number);
+
+// What the kernel makes ready when the nodes under environment().devRoot change, so that
+// portPresent() may answer otherwise (the folder is watched from now on when it was not): an
+// event loop can sleep on it instead of asking again. Nothing when inotify is refused.
+ChangeSignal portPresenceSignal();
+// An event loop found portPresenceSignal() ready: its news are taken, so the descriptor is quiet
+// again, and the next portPresent() looks afresh.
+void portPresenceSignalled();
 
 // Forgets every number handed out. For tests only: in the program the table lives as long as the
 // process.

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,22 @@ double threadCpuSeconds() {
 
 double processCpuSeconds() {
     return secondsOf(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+namespace {
+qint64 switchesOf(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return qint64(usage.ru_nvcsw) + qint64(usage.ru_nivcsw);
+}
+} // namespace
+
+qint64 processContextSwitches() {
+    return switchesOf(RUSAGE_SELF);
+}
+
+qint64 threadContextSwitches() {
+    return switchesOf(RUSAGE_THREAD);
 }
 
 qint64 residentBytes() {

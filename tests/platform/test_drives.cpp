@@ -15,8 +15,13 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <poll.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::driveMountPoint;
 using platform::GetLogicalDrives;
@@ -354,4 +359,99 @@ TEST_F(Drives, UnchangedKernelTableIsNotReadAgain) {
     // Other processes may mount and unmount meanwhile, each change one reading; a table read on
     // every call would show 1000.
     EXPECT_LT(platform::mountTableScans() - scansBefore, 100);
+}
+
+// --- waiting for a change ------------------------------------------------------------------------
+
+namespace {
+
+// Whether the descriptor of `signal` is ready now, without waiting.
+bool ready(const platform::ChangeSignal& signal) {
+    const short events = signal.ready == platform::ChangeSignal::Ready::Priority ? POLLPRI : POLLIN;
+    struct pollfd watched = {signal.fd, events, 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & events) != 0;
+}
+
+} // namespace
+
+// A fixture table tells of its changes through its folder: ready after each change, quiet again
+// once the news is taken, and the next call reads the table.
+TEST_F(Drives, AFixtureTableIsReadyToBeReadAgainAfterEachChange) {
+    mounts.mount(QStringLiteral("/media/ann/MBED"));
+    ASSERT_EQ(GetLogicalDrives(), bit('C') | bit('D'));
+    const platform::ChangeSignal signal = platform::logicalDrivesSignal();
+    ASSERT_EQ(signal.ready, platform::ChangeSignal::Ready::Readable);
+    EXPECT_FALSE(ready(signal));
+
+    const struct {
+        const char* name;
+        void (*change)(MountTable&);
+        std::uint32_t mask;
+    } steps[] = {
+        {"unmounted", [](MountTable& m) { m.unmount(QStringLiteral("/media/ann/MBED")); },
+         bit('C')},
+        {"mounted again", [](MountTable& m) { m.mount(QStringLiteral("/media/ann/MBED")); },
+         bit('C') | bit('D')},
+        {"removed", [](MountTable& m) { m.removeFile(); }, 0},
+        {"written anew", [](MountTable& m) { m.mount(QStringLiteral("/media/ann/MBED")); },
+         bit('C') | bit('D')},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(mounts);
+        EXPECT_TRUE(ready(platform::logicalDrivesSignal()));
+        platform::logicalDrivesSignalled();
+        EXPECT_FALSE(ready(platform::logicalDrivesSignal())) << "the news is taken";
+        EXPECT_EQ(GetLogicalDrives(), step.mask);
+    }
+}
+
+// The kernel's table tells through POLLPRI, and a wait on it takes the kernel's flag: after one,
+// the table is read again whatever the flag says.
+TEST_F(Drives, TheKernelTableIsReadAgainAfterAWaitOnIt) {
+    platform::environment().mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+    ASSERT_NE(GetLogicalDrives() & bit('C'), 0u);
+    const platform::ChangeSignal signal = platform::logicalDrivesSignal();
+    EXPECT_EQ(signal.ready, platform::ChangeSignal::Ready::Priority);
+    const int scansBefore = platform::mountTableScans();
+    platform::logicalDrivesSignalled();
+    GetLogicalDrives();
+    EXPECT_EQ(platform::mountTableScans() - scansBefore, 1);
+}
+
+// A real mount, in a mount namespace of a child process's own (so nothing outside sees it): the
+// kernel's table flags it through POLLPRI on the descriptor logicalDrivesSignal() gives, and the
+// next call after the news is taken sees the new drive. Needs the right to make mount namespaces
+// (root, as in the project's CI containers); skipped otherwise.
+TEST_F(Drives, AMountMakesTheKernelTableReadyAndIsSeenAfterIt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // 2: no namespace of its own here; 1: the check failed.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
+            _exit(2);
+        platform::environment().mountinfoPath = QStringLiteral("/proc/self/mountinfo");
+        platform::resetDriveTable();
+        const std::uint32_t before = GetLogicalDrives();
+        const platform::ChangeSignal signal = platform::logicalDrivesSignal();
+        struct pollfd watched = {signal.fd, POLLPRI, 0};
+        const bool quietBefore = poll(&watched, 1, 0) == 0;
+        if (mount("vantiro-test", "/mnt", "tmpfs", 0, "size=64k") != 0)
+            _exit(2);
+        const bool ready = poll(&watched, 1, 5000) == 1 && (watched.revents & POLLPRI);
+        platform::logicalDrivesSignalled();
+        const std::uint32_t after = GetLogicalDrives();
+        bool seen = false;
+        for (char letter = 'D'; letter <= 'Z'; ++letter)
+            seen = seen || (driveMountPoint(letter) == QStringLiteral("/mnt") &&
+                            (after & bit(letter)) && !(before & bit(letter)));
+        const bool priority = signal.ready == platform::ChangeSignal::Ready::Priority;
+        _exit(priority && quietBefore && ready && seen ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "no mount namespace of its own can be made here (needs CAP_SYS_ADMIN)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

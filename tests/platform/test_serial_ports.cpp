@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <poll.h>
 
 using platform::devicePathForPort;
 using platform::presentSerialPorts;
@@ -304,4 +307,38 @@ TEST_F(PortNameTable, MadeUpListStandsInForSysfs) {
 
     platform::environment().serialPorts = nullptr;
     EXPECT_EQ(presentSerialPorts().value(0).portName, QStringLiteral("COM1"));
+}
+
+// --- presence, and waiting for its change --------------------------------------------------------
+
+namespace {
+
+bool readable(const platform::ChangeSignal& signal) {
+    struct pollfd watched = {signal.fd, POLLIN, 0};
+    return poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+// The device folder's descriptor is ready when a node comes or goes; news an event loop took from
+// it (portPresenceSignalled) still make the next portPresent() look again.
+TEST_F(PortNameTable, PresenceChangesMakeTheDeviceFolderReady) {
+    tree.addUsbAcm(QStringLiteral("ttyACM0"), mbedBoard(QStringLiteral("A")));
+    tree.linkDevice(QStringLiteral("ttyACM0"), QStringLiteral("/dev/null"));
+    const platform::ChangeSignal signal = platform::portPresenceSignal();
+    ASSERT_EQ(signal.ready, platform::ChangeSignal::Ready::Readable);
+    EXPECT_TRUE(platform::portPresent(1));
+    EXPECT_FALSE(readable(signal));
+
+    for (const bool there : {false, true}) {
+        SCOPED_TRACE(there ? "back" : "gone");
+        if (there)
+            tree.linkDevice(QStringLiteral("ttyACM0"), QStringLiteral("/dev/null"));
+        else
+            ASSERT_TRUE(QFile::remove(dev("ttyACM0")));
+        EXPECT_TRUE(readable(platform::portPresenceSignal()));
+        platform::portPresenceSignalled();
+        EXPECT_FALSE(readable(platform::portPresenceSignal())) << "the news is taken";
+        EXPECT_EQ(platform::portPresent(1), there);
+    }
 }
