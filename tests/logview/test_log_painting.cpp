@@ -2,6 +2,8 @@
 // on screen, rows repainted) is what a paint of the whole view gives, and a catch-up that changes
 // nothing paints nothing.
 
+#include "LogFontCells.h"
+#include "LogLine.h"
 #include "LogPattern.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
@@ -16,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -339,6 +343,37 @@ TEST_F(LogPainting, ACatchUpThatChangesNothingPaintsNothing) {
     EXPECT_GT(recorder.paints, 0);
     EXPECT_FALSE(paintedAll());
     EXPECT_TRUE(screenIsWholePaint());
+}
+
+// Bytes that are no character show as one replacement character each, as a copy and find give
+// them: each in cells of its own between its neighbours, and each drawn there.
+TEST_F(LogPainting, EachReplacementCharacterIsDrawnInItsOwnCells) {
+    view.addLine("bad\xff\xfeutf");
+    view.moveToEnd();
+    showNow();
+    ASSERT_EQ(view.lineText(0), QStringLiteral("bad\uFFFD\uFFFDutf"));
+    const LogFontCells cells(view.font());
+    const LogLine line("bad\xff\xfeutf", cells, 80);
+    const std::vector<LogGlyph>& glyphs = line.glyphs();
+    ASSERT_EQ(glyphs.size(), 8u) << "a glyph a character";
+    const QImage image = paintedWhole();
+    const QRgb base = view.palette().color(QPalette::Base).rgb();
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const LogGlyph& g = glyphs[size_t(k)];
+        EXPECT_EQ(g.textPos, k);
+        EXPECT_GE(g.cells, 1);
+        if (k > 0) {
+            EXPECT_EQ(g.column, glyphs[size_t(k) - 1].column + glyphs[size_t(k) - 1].cells);
+        }
+        const int left = int(std::ceil(LogView::kMargin + g.column * cells.cellWidth()));
+        const int right = int((LogView::kMargin + (g.column + g.cells) * cells.cellWidth()));
+        int ink = 0;
+        for (int x = left; x < right; ++x)
+            for (int y = 0; y < cells.rowHeight(); ++y)
+                ink += image.pixel(x, y) != base;
+        EXPECT_GT(ink, 0) << "drawn in its own cells";
+    }
 }
 
 // A tick of short lines makes every row new; only as far as the text reaches, old and new, is
