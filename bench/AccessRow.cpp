@@ -2,6 +2,7 @@
 
 #include "Feeder.h"
 #include "Listening.h"
+#include "LogHexDump.h"
 #include "LogView.h"
 
 #include <QAccessible>
@@ -107,6 +108,9 @@ public:
         readRanges(count, &result);
         result.stampsOnMs = switchStamps(true, &result.sameText);
         result.stampsOffMs = switchStamps(false, &result.sameText);
+        result.rawMs = switchMode(LogTextMode::Raw, &result.sameText);
+        result.hexMs = switchMode(LogTextMode::Hex, &result.sameText);
+        result.styledMs = switchMode(LogTextMode::Styled, &result.sameText);
         return result;
     }
 
@@ -152,6 +156,31 @@ private:
         return longest;
     }
 
+    // The same for the ways lines show: plain lines show the same raw, and as dumps a line of
+    // 80 bytes has 5 rows of 16.
+    double switchMode(LogTextMode mode, bool* right) {
+        double longest = msOf([&] {
+            view_.setTextMode(mode);
+            QCoreApplication::sendPostedEvents();
+            view_.viewport()->repaint();
+        });
+        int caret = 0;
+        int count = 0;
+        QString line;
+        longest = qMax(longest, msOf([&] { caret = text_->cursorPosition(); }));
+        longest = qMax(longest, msOf([&] { line = lineAtCaret(text_); }));
+        longest = qMax(longest, msOf([&] { count = text_->characterCount(); }));
+        const QByteArray last = view_.line(view_.lineCount() - 1);
+        const qint64 lineUnits = mode == LogTextMode::Hex ? logHexDump::length(last.size())
+                                                          : lineOf(0, plan_.ascii).size();
+        // Past INT_MAX characters the text is the newest lines that fit (LogAccessText.h).
+        const qint64 whole = plan_.lines * (lineUnits + 1) - 1;
+        const bool counted =
+            whole <= INT_MAX ? count == whole : count <= INT_MAX && count > INT_MAX - lineUnits - 1;
+        *right &= counted && caret == count && line == view_.lineText(view_.lineCount() - 1);
+        return longest;
+    }
+
     AccessPlan plan_;
     LogView view_;
     QAccessibleTextInterface* text_ = nullptr;
@@ -174,9 +203,11 @@ void printAccess(const AccessPlan& plan, const AccessResult* result) {
                 "appearing: first count %.1f ms, caret %.1f ms, line at the caret %.1f ms (target "
                 "50 ms each); then, worst of %d asks: count %.3f ms, 4 KiB at the start %.3f ms, "
                 "middle %.3f ms, end %.3f ms; Time Stamps on/off while it listens: longest answer "
-                "%.1f / %.1f ms (target 50 ms); text %s\n",
+                "%.1f / %.1f ms (target 50 ms); View > Raw, Hex, neither while it listens: "
+                "longest answer %.1f / %.1f / %.1f ms (target 50 ms); text %s\n",
                 plan.lines, kind, result->firstCountMs, result->firstCaretMs, result->firstLineMs,
                 kAsks, result->countMs, result->startMs, result->middleMs, result->endMs,
-                result->stampsOnMs, result->stampsOffMs, result->sameText ? "right" : "WRONG");
+                result->stampsOnMs, result->stampsOffMs, result->rawMs, result->hexMs,
+                result->styledMs, result->sameText ? "right" : "WRONG");
     std::fflush(stdout);
 }

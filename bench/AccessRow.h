@@ -6,7 +6,8 @@
 // the caret), then the character count and 4 KiB ranges at the start, the middle and the end, the
 // worst of many asks each, as a screen reader's "read all" or find asks them. Then Time Stamps
 // switched on and off while it listens: the longest the window takes to answer, the switch
-// itself or one of the questions a screen reader asks after the change it is told of.
+// itself or one of the questions a screen reader asks after the change it is told of; the same
+// for View > Raw and View > Hex.
 // Lines are all ASCII or all beyond it (Cyrillic and accented letters, two bytes each).
 
 #include <QString>
@@ -34,6 +35,9 @@ struct AccessResult {
     double endMs = 0;
     double stampsOnMs = 0; // the longest answer while Time Stamps are switched on, then off
     double stampsOffMs = 0;
+    double rawMs = 0; // the longest answer while View > Raw, then Hex, then neither is chosen
+    double hexMs = 0;
+    double styledMs = 0;
     bool sameText = false; // every answer was the log's text
 
     static constexpr char kName[] = "ACCESS";
@@ -49,6 +53,9 @@ struct AccessResult {
         visit("stampson", self.stampsOnMs);
         visit("stampsoff", self.stampsOffMs);
         visit("same", self.sameText);
+        visit("raw", self.rawMs);
+        visit("hex", self.hexMs);
+        visit("styled", self.styledMs);
     }
 };
 

@@ -13,19 +13,28 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPace = std::chrono::milliseconds(5);
 } // namespace
 
-Feeder::Feeder(int masterFd, int lineLength, qint64 rate)
-    : fd_(masterFd), lineLength_(lineLength), rate_(rate) {}
+Feeder::Feeder(int masterFd, int lineLength, qint64 rate, bool coloured)
+    : fd_(masterFd), lineLength_(lineLength), rate_(rate), coloured_(coloured) {}
 
 Feeder::~Feeder() {
     if (thread_.joinable())
         thread_.join();
 }
 
-QByteArray Feeder::lineText(qint64 k, int lineLength) {
+QByteArray Feeder::lineText(qint64 k, int lineLength, bool coloured) {
     QByteArray text(lineLength - 1, Qt::Uninitialized);
     for (int j = 0; j < text.size(); ++j)
         text[j] = char('a' + (k + j) % 26);
-    return text;
+    if (!coloured)
+        return text;
+    static const char* const kLevels[] = {
+        "\x1b[2K\x1b[31m[ERR ][main]: ", "\x1b[2K\x1b[33m[WARN][main]: ",
+        "\x1b[2K\x1b[39m[INFO][main]: ", "\x1b[2K\x1b[90m[DBG ][main]: "};
+    const QByteArray head(kLevels[k % 4]);
+    const QByteArray reset("\x1b[0m");
+    if (text.size() < head.size() + reset.size())
+        return text;
+    return head + text.left(text.size() - head.size() - reset.size()) + reset;
 }
 
 void Feeder::start(double seconds) {
@@ -78,7 +87,7 @@ void Feeder::run(double seconds) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         const qint64 budget = qint64(elapsed * double(rate_)) - queued;
         while (pending.size() < budget)
-            pending += lineText(line++, lineLength_) + '\n';
+            pending += lineText(line++, lineLength_, coloured_) + '\n';
         const qint64 chunk = qMin<qint64>(qMax<qint64>(budget, 0), pending.size());
         if (chunk > 0 && !writeAll(pending.constData(), chunk))
             break;

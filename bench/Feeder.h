@@ -2,7 +2,9 @@
 
 // The board's side of a run: a thread that writes lines into the pseudo-terminal's master at a
 // steady rate (or as fast as it takes them), and the check that the log shows exactly those lines.
-// Line k of a run is `length` - 1 letters starting at 'a' + k % 26, then LF.
+// Line k of a run is `length` - 1 letters starting at 'a' + k % 26, then LF; or, coloured, the
+// same length of a trace line as mbed's trace library prints it with colour on: an erase-line
+// sequence, the colour of one of four levels, the level and the group, letters, a colour reset.
 
 #include <QByteArray>
 
@@ -22,7 +24,7 @@ public:
 class Feeder final : public ByteSource {
 public:
     // `rate` in bytes per second, 0 for as fast as the pseudo-terminal takes them.
-    Feeder(int masterFd, int lineLength, qint64 rate);
+    Feeder(int masterFd, int lineLength, qint64 rate, bool coloured = false);
     ~Feeder();
 
     // Starts writing; stops after `seconds`, at the end of a line.
@@ -36,7 +38,7 @@ public:
     qint64 contextSwitches() const { return switches_; }
 
     // The text (without LF) of line `k` of the run.
-    static QByteArray lineText(qint64 k, int lineLength);
+    static QByteArray lineText(qint64 k, int lineLength, bool coloured = false);
     // Byte `position` of a run's stream of lines.
     static char streamByte(qint64 position, int lineLength) {
         const qint64 column = position % lineLength;
@@ -52,6 +54,7 @@ private:
     int fd_;
     int lineLength_;
     qint64 rate_;
+    bool coloured_;
     std::thread thread_;
     std::atomic<bool> finished_{false};
     std::atomic<qint64> sent_{0};

@@ -36,6 +36,8 @@ public:
         if (lines_ == 0)
             edit_.document()->clear();
     }
+    // A text edit shows every byte; a line the cap cut is like any other.
+    void lastLineCut() override {}
     int lineCount() const override { return lines_; }
     void moveToEnd() override {
         edit_.moveCursor(QTextCursor::End);

@@ -169,7 +169,7 @@ QuietResult runQuietRow(const QuietPlan& plan) {
         result.cpuPerSecond = (cpu - feeder.cpuSeconds()) / plan.seconds;
         result.wakeupsPerSecond = double(switches - feeder.contextSwitches()) / plan.seconds;
         result.sent = feeder.sent();
-        countShown(*target, firstLine, plan.line, &result.shown, &result.sameText);
+        countShown(*target, firstLine, plan.line, false, &result.shown, &result.sameText);
     } else {
         result.cpuPerSecond = cpu / plan.seconds;
         result.wakeupsPerSecond = double(switches) / plan.seconds;

@@ -96,6 +96,31 @@ double switchMs(LogView& view, bool shown) {
     return msSince(clock);
 }
 
+double modeMs(LogView& view, LogTextMode mode) {
+    QElapsedTimer clock;
+    clock.start();
+    view.setTextMode(mode);
+    QCoreApplication::sendPostedEvents();
+    view.viewport()->repaint();
+    return msSince(clock);
+}
+
+void printModes(LogView& view) {
+    const double raw = modeMs(view, LogTextMode::Raw);
+    const double hex = modeMs(view, LogTextMode::Hex);
+    const double styled = modeMs(view, LogTextMode::Styled);
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const double rawAway = modeMs(view, LogTextMode::Raw);
+    const double hexAway = modeMs(view, LogTextMode::Hex);
+    const double styledAway = modeMs(view, LogTextMode::Styled);
+    std::printf("  View > Raw / Hex / neither: %.1f / %.1f / %.1f ms at the end, %.1f / %.1f / "
+                "%.1f ms scrolled to the middle (target 50 ms)\n",
+                raw, hex, styled, rawAway, hexAway, styledAway);
+    view.scrollToEnd();
+}
+
 void printTimeStamps(LogView& view) {
     const double onAtEnd = switchMs(view, true);
     const double offAtEnd = switchMs(view, false);
@@ -150,7 +175,7 @@ void fill(LogView& view, qint64 lines, const std::function<QByteArray(qint64)>& 
 
 } // namespace
 
-void runReading(qint64 lines) {
+void runReading(qint64 lines, bool coloured) {
     LogView view;
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(14);
@@ -161,18 +186,25 @@ void runReading(qint64 lines) {
     trimHeap();
     const qint64 before = residentBytes();
     const qint64 needleAt = lines / 2;
-    fill(view, lines,
-         [&](qint64 k) { return k == needleAt ? needleLine() : Feeder::lineText(k, kLineBytes); });
+    fill(view, lines, [&](qint64 k) {
+        return k == needleAt ? needleLine() : Feeder::lineText(k, kLineBytes, coloured);
+    });
     trimHeap();
     const double perByte =
         double(residentBytes() - before) / double(qMax<qint64>(1, lines * kLineBytes));
-    std::printf("\nreading a log of %lld received lines of %d bytes:\n", lines, kLineBytes);
+    std::printf("\nreading a log of %lld received %slines of %d bytes:\n", lines,
+                coloured ? "coloured trace " : "", kLineBytes);
     std::printf("  log memory: %.3f bytes per logged byte, arrival times included (target 1.2)\n",
                 perByte);
     printTimeStamps(view);
+    printModes(view);
     printFind(view, "needle-4242", true, needleAt);
     const double asciiMs = printFind(view, "NEEDLE-4242", false, needleAt);
     printFind(view, "xyz", false, -1);
+    if (coloured) {
+        std::fflush(stdout);
+        return;
+    }
 
     view.clearLines();
     trimHeap();

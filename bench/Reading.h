@@ -5,10 +5,11 @@
 
 #include <QtGlobal>
 
-// Fills a log view with `lines` received lines of 80 bytes and prints: the log's memory per
-// logged byte, the time to switch arrival times on and off, and for find the time to the next
+// Fills a log view with `lines` received lines of 80 bytes (plain, or `coloured` trace lines) and
+// prints: the log's memory per logged byte, the time to switch arrival times on and off and to
+// switch View > Raw and Hex, and for find the time to the next
 // match anywhere in the log, the time to the full count, the longest slice of search work, the
-// longest wait of the event loop meanwhile, and find's memory beside the log's. Then the same
-// finds over as many lines of accented and Cyrillic letters, and the two full counts with case
-// off side by side. Must run in a process with a QApplication.
-void runReading(qint64 lines);
+// longest wait of the event loop meanwhile, and find's memory beside the log's. Then, for plain
+// lines, the same finds over as many lines of accented and Cyrillic letters, and the two full
+// counts with case off side by side. Must run in a process with a QApplication.
+void runReading(qint64 lines, bool coloured);

@@ -14,6 +14,7 @@ struct RowPlan {
     double seconds = 2;                      // how long the board speaks
     bool listening = false; // an assistive technology reads the log's events, in turns (see
                             // ListeningTurns)
+    bool coloured = false;  // the board prints coloured trace lines (Feeder)
 
     static constexpr char kName[] = "";
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
@@ -23,6 +24,7 @@ struct RowPlan {
         visit("rate", self.rate);
         visit("seconds", self.seconds);
         visit("listen", self.listening);
+        visit("colour", self.coloured);
     }
 };
 

@@ -47,13 +47,14 @@ void runUntilDrained(BenchTarget& target, const ByteSource& source) {
     loop.exec();
 }
 
-void countShown(BenchTarget& target, int firstLine, int lineLength, qint64* shown, bool* sameText) {
+void countShown(BenchTarget& target, int firstLine, int lineLength, bool coloured, qint64* shown,
+                bool* sameText) {
     *shown = 0;
     *sameText = true;
     for (int i = firstLine; i < target.lineCount(); ++i) {
         const QByteArray line = target.line(i);
         *shown += line.size() + 1;
-        if (line != Feeder::lineText(i - firstLine, lineLength))
+        if (line != Feeder::lineText(i - firstLine, lineLength, coloured))
             *sameText = false;
     }
 }

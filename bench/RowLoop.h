@@ -22,4 +22,5 @@ void runUntilDrained(BenchTarget& target, const ByteSource& source);
 
 // Counts the bytes of the lines from `firstLine` on (each with its LF) into *shown and sets
 // *sameText when they are the lines a Feeder of `lineLength` sends.
-void countShown(BenchTarget& target, int firstLine, int lineLength, qint64* shown, bool* sameText);
+void countShown(BenchTarget& target, int firstLine, int lineLength, bool coloured, qint64* shown,
+                bool* sameText);

@@ -36,14 +36,14 @@ RowResult runRow(const RowPlan& plan) {
 
     QElapsedTimer fill;
     fill.start();
-    const QByteArray prefillLine = Feeder::lineText(0, 81);
+    const QByteArray prefillLine = Feeder::lineText(0, 81, plan.coloured);
     target->prefill(plan.prefill, prefillLine);
     result.fillSeconds = double(fill.nsecsElapsed()) / 1e9;
 
     target->start();
     runEventsFor(120);
     const int firstLine = target->lineCount();
-    Feeder feeder(machine.board().masterFd(), plan.line, plan.rate);
+    Feeder feeder(machine.board().masterFd(), plan.line, plan.rate, plan.coloured);
     app().reset();
     const double cpuStart = threadCpuSeconds();
     const ByteSource* source = target->startFeeding(plan.line, plan.rate, plan.seconds);
@@ -61,7 +61,7 @@ RowResult runRow(const RowPlan& plan) {
     result.sent = source->sent();
     result.dataSeconds = source->sendingSeconds();
     result.cpuPerSecond = (threadCpuSeconds() - cpuStart) / qMax(0.001, result.dataSeconds);
-    countShown(*target, firstLine, plan.line, &result.shown, &result.sameText);
+    countShown(*target, firstLine, plan.line, plan.coloured, &result.shown, &result.sameText);
 
     trimHeap();
     const qint64 logged = plan.prefill * prefillLine.size() + result.shown;

@@ -29,9 +29,11 @@ QString count(qint64 n) {
     return exponent >= 6 ? QStringLiteral("%1e%2").arg(rest).arg(exponent) : QString::number(n);
 }
 
-// "+at" marks a row run with an assistive technology listening.
+// "+at" marks a row run with an assistive technology listening, "+col" one whose board prints
+// coloured trace lines.
 QString viewOf(const RowPlan& plan) {
-    return plan.view + (plan.listening ? QStringLiteral("+at") : QString());
+    return plan.view + (plan.listening ? QStringLiteral("+at") : QString()) +
+           (plan.coloured ? QStringLiteral("+col") : QString());
 }
 
 QString rateOf(qint64 rate) {

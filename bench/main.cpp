@@ -82,17 +82,20 @@ int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
 int runReadingChild(int argc, char** argv, const QString& lines) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BusyClock app(argc, argv);
-    runReading(lines.toLongLong());
+    // "10000000c": coloured trace lines.
+    runReading(QString(lines).remove(u'c').toLongLong(), lines.endsWith(u'c'));
     return 0;
 }
 
-void runReadingInChild(const QString& program, qint64 lines) {
+void runReadingInChild(const QString& program, qint64 lines, bool coloured) {
     bool ended = false;
-    const QByteArray output = runChild(
-        program, {QStringLiteral("--reading-row"), QString::number(lines)}, false, 1800000, &ended);
+    const QString argument = QString::number(lines) + (coloured ? "c" : "");
+    const QByteArray output =
+        runChild(program, {QStringLiteral("--reading-row"), argument}, false, 1800000, &ended);
     std::fputs(output.constData(), stdout);
     if (!ended)
-        std::printf("\nreading a log of %lld lines: (run failed)\n", lines);
+        std::printf("\nreading a log of %lld %slines: (run failed)\n", lines,
+                    coloured ? "coloured " : "");
 }
 
 // Runs `program --row plan` offscreen and reads the result it printed into *result; false when
@@ -125,16 +128,21 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
         for (const qint64 prefill : numbersOf(options.value("prefill")))
             for (const qint64 line : numbersOf(options.value("lines")))
                 for (const qint64 rate : numbersOf(options.value("rates")))
-                    for (const qint64 listening : numbersOf(options.value("listening"))) {
-                        const bool reference = view.contains(QLatin1String("plain"));
-                        if (reference && prefill > 1000000 && !options.isSet("reference-all"))
-                            continue;
-                        // In process there is no "as fast as the pseudo-terminal takes".
-                        if (view.startsWith(QLatin1String("view")) && rate == 0)
-                            continue;
-                        rows.append(runAndPrint(program, RowPlan{view, prefill, int(line), rate,
-                                                                 seconds, listening != 0}));
-                    }
+                    for (const qint64 listening : numbersOf(options.value("listening")))
+                        for (const qint64 colour : numbersOf(options.value("colour"))) {
+                            const bool reference = view.contains(QLatin1String("plain"));
+                            if (reference && prefill > 1000000 && !options.isSet("reference-all"))
+                                continue;
+                            // In process there is no "as fast as the pseudo-terminal takes".
+                            if (view.startsWith(QLatin1String("view")) && rate == 0)
+                                continue;
+                            // The in-process feed writes plain lines only.
+                            if (colour != 0 && view.startsWith(QLatin1String("view")))
+                                continue;
+                            rows.append(runAndPrint(program,
+                                                    RowPlan{view, prefill, int(line), rate, seconds,
+                                                            listening != 0, colour != 0}));
+                        }
     printComparison(rows);
 }
 
@@ -250,6 +258,10 @@ int main(int argc, char** argv) {
          "list", "log,quiet"},
         {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
          "list", "10000000"},
+        {"colour",
+         "Run each row with plain lines (0) and/or coloured trace lines (1), window and plain "
+         "views only.",
+         "list", "0"},
         {"accessibility", "Only the accessibility figures."},
         {"runs", "Runs per quiet row; the table shows their median.", "n", "3"},
         {"displays", "Displays of the quiet rows: offscreen, x (DISPLAY, else xvfb-run).", "list",
@@ -269,7 +281,8 @@ int main(int argc, char** argv) {
         runLogTable(program, options);
         for (const qint64 lines : numbersOf(options.value("reading")))
             if (lines > 0)
-                runReadingInChild(program, lines);
+                for (const qint64 colour : numbersOf(options.value("colour")))
+                    runReadingInChild(program, lines, colour != 0);
         runAccessibility(program, seconds);
     }
     if (tables.contains(QLatin1String("quiet")))

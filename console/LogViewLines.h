@@ -13,6 +13,7 @@ public:
         view_.addLine(bytes, arrivalMs);
     }
     void deleteLastLine() override { view_.deleteLastLine(); }
+    void lastLineCut() override { view_.markLastLine(LogStore::CutByCap); }
     int lineCount() const override { return view_.lineCount(); }
     void moveToEnd() override { view_.moveToEnd(); }
 

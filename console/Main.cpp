@@ -139,6 +139,9 @@ void TForm9::ConnectHandlers() {
             [this] { guarded([this] { FindClick(ui->Find); }); });
     connect(ui->TimeStamps, &QAction::triggered, this,
             [this] { guarded([this] { TimeStampsClick(ui->TimeStamps); }); });
+    for (QAction* item : {ui->Raw, ui->Hex})
+        connect(item, &QAction::triggered, this,
+                [this, item] { guarded([this, item] { ShowingClick(item); }); });
 }
 
 // The window's frame is not known before it is shown; this much is kept free for it.

@@ -58,6 +58,9 @@ public:
     // saved: off at every start).
     void FindClick(QObject* Sender);
     void TimeStampsClick(QObject* Sender);
+    // View > Raw and View > Hex: the log shows every byte as received, or as a dump; one of the
+    // two at most, and neither is saved.
+    void ShowingClick(QObject* Sender);
 
     // Shows the current received line: Flag true ends it.
     void AddMemo(bool Flag);

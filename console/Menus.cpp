@@ -47,6 +47,17 @@ void TForm9::TimeStampsClick(QObject*) {
     ui->Memo1->setArrivalTimesShown(ui->TimeStamps->isChecked());
 }
 
+void TForm9::ShowingClick(QObject* Sender) {
+    QAction* other = Sender == ui->Raw ? ui->Hex : ui->Raw;
+    other->setChecked(false);
+    LogTextMode mode = LogTextMode::Styled;
+    if (ui->Raw->isChecked())
+        mode = LogTextMode::Raw;
+    else if (ui->Hex->isChecked())
+        mode = LogTextMode::Hex;
+    ui->Memo1->setTextMode(mode);
+}
+
 void TForm9::CopyRightClick(QObject*) {
     showMessageBox(QMessageBox::NoIcon, windowTitle(), aboutText(), QString(), this);
 }

@@ -73,6 +73,7 @@ void LineAssembler::endFullLine() {
     const QByteArray unfinished(RecvBuf + whole, FPe - whole);
     FPe = whole;
     AddMemo(true);
+    log_.lastLineCut();
     std::memcpy(RecvBuf, unfinished.constData(), size_t(unfinished.size()));
     FPe = qint32(unfinished.size());
     if (FPe > 0)

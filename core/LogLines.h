@@ -21,6 +21,8 @@ public:
     // since 1970-01-01 00:00 local time.
     virtual void addReceivedLine(const QByteArray& bytes, qint64 arrivalMs) = 0;
     virtual void deleteLastLine() = 0;
+    // The length cap ended the last line: what the board sends next carries on from it.
+    virtual void lastLineCut() = 0;
     virtual int lineCount() const = 0;
     virtual void moveToEnd() = 0;
 };

@@ -16,7 +16,13 @@ constexpr int kGrowthMs = 200;
 } // namespace
 
 LogFind::LogFind(LogView* view, QObject* parent)
-    : QObject(parent), view_(view), store_(view->store()) {
+    : QObject(parent), view_(view), store_(view->store()), chunks_(view->store()) {
+    chunks_.setMode(view->textMode());
+    // What shows changed, and with it what matches.
+    connect(view, &LogView::textModeChanged, this, [this](LogTextMode mode) {
+        chunks_.setMode(mode);
+        setPattern(pattern_);
+    });
     worker_.setInterval(0);
     connect(&worker_, &QTimer::timeout, this, &LogFind::slice);
     // Started by the view's news of lines, so the count rests while none arrive.
@@ -59,7 +65,7 @@ void LogFind::begin(bool forward, int line, int byte) {
     search_.active = true;
     search_.forward = forward;
     line = qBound(0, line, store_.count());
-    byte = line < store_.count() ? qBound(0, byte, int(store_.bytes(line).size())) : 0;
+    byte = line < store_.count() ? chunks_.shownByte(line, byte) : 0;
     search_.start = Place{line, byte};
     // A forward scan starts at the line's start, so the matches it skips before `byte` leave the
     // next ones where a scan of the whole line has them.
@@ -102,10 +108,10 @@ qsizetype LogFind::lineStart(const LogStore::Chunk& chunk, int line) const {
 LogFind::ChunkPlace LogFind::chunkPlaceForward(Place place) const {
     if (place.line >= store_.count()) {
         const int last = store_.chunkOf(store_.count() - 1);
-        return ChunkPlace{last, store_.chunk(last).size()};
+        return ChunkPlace{last, chunks_.chunk(last).size()};
     }
     const int c = store_.chunkOf(place.line);
-    return ChunkPlace{c, lineStart(store_.chunk(c), place.line) + place.byte};
+    return ChunkPlace{c, lineStart(chunks_.chunk(c), place.line) + place.byte};
 }
 
 // A place at a line's start is taken as the end of the line before, so a backward scan moves
@@ -114,14 +120,14 @@ LogFind::ChunkPlace LogFind::chunkPlaceBackward(Place place) const {
     if (place.line >= store_.count() || (place.byte == 0 && place.line > 0)) {
         const int line = qMin(place.line, store_.count()) - 1;
         const int c = store_.chunkOf(line);
-        const LogStore::Chunk chunk = store_.chunk(c);
+        const LogStore::Chunk chunk = chunks_.chunk(c);
         return ChunkPlace{c, qsizetype(chunk.ends[line - chunk.firstLine])};
     }
     return chunkPlaceForward(place);
 }
 
 LogFind::Place LogFind::placeOf(int chunk, qsizetype offset) const {
-    const LogStore::Chunk c = store_.chunk(chunk);
+    const LogStore::Chunk c = chunks_.chunk(chunk);
     const int k = int(std::upper_bound(c.ends, c.ends + c.lines, quint32(offset)) - c.ends);
     if (k >= c.lines)
         return Place{c.firstLine + c.lines, 0};
@@ -129,8 +135,9 @@ LogFind::Place LogFind::placeOf(int chunk, qsizetype offset) const {
 }
 
 void LogFind::report(int line, qsizetype start, qsizetype end, int chunk) {
-    const qsizetype lineAt = lineStart(store_.chunk(chunk), line);
-    const LogMatch match{line, int(start - lineAt), int(end - lineAt)};
+    const qsizetype lineAt = lineStart(chunks_.chunk(chunk), line);
+    const LogMatch match{line, chunks_.rawByte(line, int(start - lineAt)),
+                         chunks_.rawEnd(line, int(end - lineAt))};
     const bool wrapped = search_.wrapped;
     search_.active = false;
     emit found(match, wrapped);
@@ -148,7 +155,7 @@ void LogFind::stepForward() {
         s.at = Place{0, 0};
     }
     const ChunkPlace at = chunkPlaceForward(s.at);
-    const LogStore::Chunk chunk = store_.chunk(at.chunk);
+    const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
     qsizetype limit = qMin(chunk.size(), at.offset + kPieceBytes);
     qsizetype stop = -1; // where a search that went around ends
     if (s.wrapped) {
@@ -192,7 +199,7 @@ void LogFind::stepBackward() {
         s.at = Place{store_.count(), 0};
     }
     const ChunkPlace at = chunkPlaceBackward(s.at);
-    const LogStore::Chunk chunk = store_.chunk(at.chunk);
+    const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
     // The block ends at `at` and starts at a line's start about a piece before it.
     const qsizetype want = at.offset - kPieceBytes;
     const int k = want <= 0
@@ -225,7 +232,7 @@ void LogFind::stepBackward() {
 
 void LogFind::stepCount() {
     const int c = int(before_.size()) - 1;
-    const LogStore::Chunk chunk = store_.chunk(c);
+    const LogStore::Chunk chunk = chunks_.chunk(c);
     const qsizetype limit = qMin(chunk.size(), countAt_ + kPieceBytes);
     countAt_ = pattern_.scan(chunk, countAt_, limit, [this](int, qsizetype, qsizetype) {
         ++countRunning_;
@@ -240,7 +247,7 @@ void LogFind::stepCount() {
 
 qint64 LogFind::countIn(int chunk, qsizetype limit) const {
     qint64 n = 0;
-    pattern_.scan(store_.chunk(chunk), 0, limit, [&n](int, qsizetype, qsizetype) {
+    pattern_.scan(chunks_.chunk(chunk), 0, limit, [&n](int, qsizetype, qsizetype) {
         ++n;
         return true;
     });
@@ -253,7 +260,7 @@ qint64 LogFind::count() const {
     if (countPending())
         return -1;
     const int last = store_.chunkCount() - 1;
-    return before_[size_t(last)] + countIn(last, store_.chunk(last).size());
+    return before_[size_t(last)] + countIn(last, chunks_.chunk(last).size());
 }
 
 qint64 LogFind::indexOf(const LogMatch& match) const {
@@ -262,8 +269,9 @@ qint64 LogFind::indexOf(const LogMatch& match) const {
     const int c = store_.chunkOf(match.line);
     if (c >= int(before_.size()))
         return -1;
-    const LogStore::Chunk chunk = store_.chunk(c);
-    return before_[size_t(c)] + countIn(c, lineStart(chunk, match.line) + match.start);
+    const LogStore::Chunk chunk = chunks_.chunk(c);
+    return before_[size_t(c)] +
+           countIn(c, lineStart(chunk, match.line) + chunks_.shownByte(match.line, match.start));
 }
 
 void LogFind::onLinesRemoved(int first) {

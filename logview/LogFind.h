@@ -9,6 +9,7 @@
 // find costs next to nothing beside the log itself.
 
 #include "LogPattern.h"
+#include "LogShownChunks.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,7 +18,8 @@
 
 class LogView;
 
-// A match: bytes [start, end) of a line as stored, whole characters of its text.
+// A match: bytes [start, end) of a line as stored, whole characters of its text. What is matched
+// is what the line shows (LogShownChunks), so a match may hold hidden bytes between its ends.
 struct LogMatch {
     int line = -1;
     int start = 0;
@@ -74,7 +76,7 @@ signals:
     void countChanged();
 
 private:
-    // A place in the log: byte `byte` of line `line`; {lineCount, 0} is the end.
+    // A place in the log: byte `byte` of what line `line` shows; {lineCount, 0} is the end.
     struct Place {
         int line = 0;
         int byte = 0;
@@ -112,6 +114,7 @@ private:
 
     LogView* view_;
     const LogStore& store_;
+    LogShownChunks chunks_;
     LogPattern pattern_;
     Search search_;
     QTimer worker_;

@@ -1,6 +1,7 @@
 #include "LogFontCells.h"
 
 #include <QChar>
+#include <QFontInfo>
 #include <QString>
 
 #include <cmath>
@@ -9,6 +10,16 @@ LogFontCells::LogFontCells(const QFont& font)
     : font_(font), metrics_(font), cellWidth_(qMax<qreal>(1, metrics_.horizontalAdvance(u'M'))),
       rowHeight_(qMax(1, int(std::ceil(metrics_.lineSpacing())))),
       ascent_(int(std::ceil(metrics_.ascent()))), rawFont_(QRawFont::fromFont(font)) {
+    for (size_t i = 0; i < variants_.size(); ++i) {
+        variants_[i] = font;
+        variants_[i].setBold(i & 1);
+        variants_[i].setItalic(i & 2);
+    }
+    auto keepsPitch = [this](const QFont& variant) {
+        return qAbs(QFontMetricsF(variant).horizontalAdvance(u'M') - cellWidth_) <= 0.01;
+    };
+    hasBold_ = QFontInfo(variants_[1]).bold() && keepsPitch(variants_[1]);
+    hasItalic_ = QFontInfo(variants_[2]).italic() && keepsPitch(variants_[2]);
     if (!rawFont_.isValid())
         return;
     QChar printable[0x7f - 0x20];

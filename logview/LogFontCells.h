@@ -26,6 +26,13 @@ public:
     // none, so such text goes the ordinary way.
     const QRawFont& rawFont() const { return rawFont_; }
     quint32 asciiGlyph(char16_t ch) const { return ch < 128 ? asciiGlyphs_[ch] : 0; }
+    // The font in bold, in italics or both, where the font has that face at the same pitch (so
+    // text keeps its cells); the plain font for what it lacks.
+    const QFont& styledFont(bool bold, bool italic) const {
+        return variants_[(bold && hasBold_ ? 1 : 0) | (italic && hasItalic_ ? 2 : 0)];
+    }
+    bool hasBold() const { return hasBold_; }
+    bool hasItalic() const { return hasItalic_; }
 
 private:
     QFont font_;
@@ -36,4 +43,7 @@ private:
     mutable QHash<char32_t, quint8> cache_;
     QRawFont rawFont_;
     std::array<quint32, 128> asciiGlyphs_{};
+    std::array<QFont, 4> variants_; // plain, bold, italic, both
+    bool hasBold_ = false;
+    bool hasItalic_ = false;
 };

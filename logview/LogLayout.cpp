@@ -1,6 +1,7 @@
 #include "LogLayout.h"
 
 #include "LogArrival.h"
+#include "LogHexDump.h"
 #include "LogText.h"
 
 #include <algorithm>
@@ -11,33 +12,71 @@ LogLayout::LogLayout(const LogStore& store, const LogRows& rows, const LogFontCe
 QString LogLayout::lineText(int line) const {
     if (line < 0 || line >= store_.count())
         return QString();
-    return prefixOf(line) + logText(store_.bytes(line));
+    if (textMode() == LogTextMode::Hex)
+        return prefixOf(line) + logHexDump::text(store_.bytes(line));
+    return prefixOf(line) + logText(shownTextOf(line).bytes());
+}
+
+LogShownText LogLayout::shownTextOf(int line) const {
+    const LogTextMode mode = textMode();
+    return store_.shownText(line, mode == LogTextMode::Hex ? LogTextMode::Raw : mode);
 }
 
 QString LogLayout::wholeText() const {
+    if (textMode() == LogTextMode::Hex) {
+        QString text;
+        for (int i = 0; i < store_.count(); ++i)
+            text += (i > 0 ? QStringLiteral("\n") : QString()) + lineText(i);
+        return text;
+    }
     // One decoder writing into one buffer: copying ten million lines costs one allocation, not
-    // one per line, and each line decodes as lineText would.
+    // one per line, and each line decodes as lineText would; the board's style is followed from
+    // line to line, not looked up for each.
     QStringDecoder decoder = logTextDecoder();
     const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
     QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
     QChar* out = text.data();
     QChar* const start = out;
+    const bool styled = textMode() == LogTextMode::Styled;
+    LogEscapeState style;
     for (int i = 0; i < store_.count(); ++i) {
         if (i > 0)
             *out++ = u'\n';
-        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
+        const bool arrived = store_.arrival(i) != LogStore::kNoArrival;
+        if (arrivalShown_ && arrived)
             out = writeArrivalPrefix(out, store_.arrival(i));
-        out = decoder.appendToBuffer(out, store_.bytes(i));
+        const QByteArrayView bytes = store_.bytes(i);
+        if (styled && arrived)
+            out = decoder.appendToBuffer(out, LogShownText::styled(bytes, style).bytes());
+        else
+            out = decoder.appendToBuffer(out, bytes);
+        store_.followStyle(i, style);
     }
     text.truncate(out - start);
     return text;
 }
 
 int LogLayout::rowsOf(int line) const {
-    const quint16 code = store_.widthCode(line);
-    if (LogLine::rowsAreNominal(code))
-        return LogLine::nominalRows(code, rows_.columns(), prefixLength(line));
+    const LogRows::Line counted = LogRows::lineOf(store_, line);
+    if (rows_.rowsAreNominal(counted))
+        return rows_.nominalRows(counted);
     return layoutOf(line).rows();
+}
+
+bool LogLayout::isLoose(int line) const {
+    return shownWidthCode(line) & LogLine::kFontBit;
+}
+
+quint16 LogLayout::shownWidthCode(int line) const {
+    switch (textMode()) {
+    case LogTextMode::Styled:
+        return store_.widthCode(line);
+    case LogTextMode::Raw:
+        return store_.rawWidthCode(line);
+    case LogTextMode::Hex:
+        break;
+    }
+    return LogLine::kWidthLimit;
 }
 
 QPoint LogLayout::cellOf(int line, int column) const {
@@ -49,7 +88,9 @@ int LogLayout::columnAt(int line, int row, int cell) const {
 }
 
 LogLine LogLayout::layoutOf(int line) const {
-    return LogLine(store_.bytes(line), cells_, rows_.columns(), prefixOf(line));
+    if (textMode() == LogTextMode::Hex)
+        return LogLine::hexDump(store_.bytes(line), cells_, rows_.columns(), prefixOf(line));
+    return LogLine(shownTextOf(line), cells_, rows_.columns(), prefixOf(line));
 }
 
 QString LogLayout::prefixOf(int line) const {
@@ -65,10 +106,14 @@ int LogLayout::prefixLength(int line) const {
 
 int LogLayout::columnOfByte(int line, QByteArrayView bytes, int byte) const {
     byte = qBound(0, byte, int(bytes.size()));
-    const QByteArrayView head = bytes.first(byte);
-    const bool ascii =
-        std::all_of(head.begin(), head.end(), [](char c) { return uchar(c) < 0x80; });
-    return prefixLength(line) + (ascii ? byte : int(logText(head).size()));
+    if (textMode() == LogTextMode::Hex)
+        return prefixLength(line) + logHexDump::columnOfByte(byte, bytes.size());
+    const LogShownText shown = shownTextOf(line);
+    if (shown.hidesBytes()) {
+        bytes = shown.bytes();
+        byte = int(shown.shownOffset(byte));
+    }
+    return prefixLength(line) + logTextUnits(bytes.first(byte));
 }
 
 LogTextPos LogLayout::positionOfByte(int line, int byte) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 // The log's lines as the view shows them: each line's text after its arrival-time prefix (while
-// those are shown), the rows it takes at the view's width, the cell of each of its columns, where
-// a stored byte is in its text, and walking rows from one place on screen to another. Lines are
-// laid out only when asked for (LogLine); rows of ASCII lines come from their width alone.
+// those are shown) as the text mode shows it (LogShownText.h: a received line without the
+// sequences it hides, all its bytes, or their dump), the rows it takes at the view's width, the
+// cell of each of its columns, where a stored byte is in its text, and walking rows from one place
+// on screen to another. Lines are laid out only when asked for (LogLine); rows of ASCII lines come
+// from their width alone.
 
 #include "LogFontCells.h"
 #include "LogLine.h"
@@ -32,6 +34,8 @@ public:
 
     void setArrivalShown(bool shown) { arrivalShown_ = shown; }
     bool arrivalShown() const { return arrivalShown_; }
+    // How lines show, as the rows are counted.
+    LogTextMode textMode() const { return rows_.mode(); }
 
     int lineCount() const override { return store_.count(); }
     // Empty for a line outside the log.
@@ -44,6 +48,13 @@ public:
 
     // Line `line` laid out, its prefix included.
     LogLine layoutOf(int line) const;
+    // What line `line` shows of its bytes in the styled and raw modes (the dump is made of all
+    // of them).
+    LogShownText shownTextOf(int line) const;
+    // Whether the line's glyphs may reach out of their rows (characters beyond ASCII).
+    bool isLoose(int line) const;
+    // The width code the line shows with (LogLine::measure); a dump is taken as filling its rows.
+    quint16 shownWidthCode(int line) const;
     QString prefixOf(int line) const;
     int prefixLength(int line) const;
 

@@ -1,5 +1,6 @@
 #include "LogLine.h"
 
+#include "LogHexDump.h"
 #include "LogText.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 namespace {
 
 constexpr int kTabStop = 8;
+constexpr int kDumpBytes = logHexDump::kRowBytes;
+constexpr int kDumpFrame = logHexDump::kRowFrame;
 
 bool isC1(char32_t ch) {
     return ch >= 0x80 && ch < 0xa0;
@@ -34,16 +37,28 @@ QString picture(char32_t ch, int width) {
 } // namespace
 
 quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
-    int width = 0;
+    // Most lines are printable ASCII, one cell a byte, and other controls than a tab two: one
+    // pass that the compiler can widen tells them, without a branch a byte.
+    int controls = 0;
+    uchar seen = 0;
+    bool tab = false;
     for (const char c : bytes) {
         const uchar b = uchar(c);
-        if (b >= 0x80) {
-            const LogLine line(bytes, cells, 1 << 30);
-            if (textUnits)
-                *textUnits = int(line.text().size());
-            return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
-        }
-        width += pictureCells(b, width);
+        seen |= b;
+        controls += b < 0x20 || b == 0x7f;
+        tab |= b == '\t';
+    }
+    if (seen >= 0x80) {
+        const LogLine line(bytes, cells, 1 << 30);
+        if (textUnits)
+            *textUnits = int(line.text().size());
+        return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
+    }
+    int width = int(bytes.size()) + controls;
+    if (tab) {
+        width = 0;
+        for (const char c : bytes)
+            width += pictureCells(uchar(c), width);
     }
     if (textUnits)
         *textUnits = int(bytes.size());
@@ -62,15 +77,71 @@ int LogLine::rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells,
     return LogLine(bytes, cells, columns, prefix).rows();
 }
 
+int LogLine::hexRows(qsizetype bytes, int columns, int prefixCells) {
+    columns = qMax(1, columns);
+    auto rowsFor = [columns](qsizetype cells) {
+        return cells == 0 ? 1 : int((cells + columns - 1) / columns);
+    };
+    if (bytes == 0)
+        return rowsFor(prefixCells);
+    const qsizetype dumpRows = (bytes + kDumpBytes - 1) / kDumpBytes;
+    const qsizetype lastCells = kDumpFrame + (bytes - kDumpBytes * (dumpRows - 1));
+    if (dumpRows == 1)
+        return rowsFor(prefixCells + lastCells);
+    return rowsFor(prefixCells + kDumpFrame + kDumpBytes) +
+           int(dumpRows - 2) * rowsFor(kDumpFrame + kDumpBytes) + rowsFor(lastCells);
+}
+
 LogLine::LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, QStringView prefix)
-    : text_(prefix.isEmpty() ? logText(bytes) : prefix.toString() + logText(bytes)),
-      columns_(qMax(1, columns)) {
+    : LogLine(prefix.isEmpty() ? logText(bytes) : prefix.toString() + logText(bytes), cells,
+              columns, int(prefix.size()), Breaks::None) {}
+
+LogLine::LogLine(const LogShownText& shown, const LogFontCells& cells, int columns,
+                 QStringView prefix)
+    : LogLine(shown.bytes(), cells, columns, prefix) {
+    setStyles(shown, int(prefix.size()));
+}
+
+LogLine LogLine::hexDump(QByteArrayView bytes, const LogFontCells& cells, int columns,
+                         QStringView prefix) {
+    return LogLine(prefix.toString() + logHexDump::text(bytes), cells, columns, int(prefix.size()),
+                   Breaks::AtNewline);
+}
+
+LogLine::LogLine(QString text, const LogFontCells& cells, int columns, int prefixLength,
+                 Breaks breaks)
+    : text_(std::move(text)), columns_(qMax(1, columns)) {
+    layOut(cells, prefixLength, breaks);
+}
+
+// Runs of plain style are left out, so a line without colours costs nothing more to paint.
+void LogLine::setStyles(const LogShownText& shown, int prefixLength) {
+    const QByteArrayView bytes = shown.bytes();
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    LogStyle last;
+    for (const LogShownRun& run : shown.runs()) {
+        if (run.style == last)
+            continue;
+        const int at = ascii ? int(run.shown) : int(logText(bytes.first(run.shown)).size());
+        styles_.push_back({prefixLength + at, run.style});
+        last = run.style;
+    }
+    if (!styles_.empty() && styles_.front().style.isPlain())
+        styles_.erase(styles_.begin());
+}
+
+void LogLine::layOut(const LogFontCells& cells, int prefixLength, Breaks breaks) {
     rowStarts_.push_back(0);
     glyphs_.reserve(size_t(text_.size()));
     shown_.reserve(text_.size());
     for (int pos = 0; pos < text_.size();) {
-        if (pos == prefix.size())
+        if (pos == prefixLength)
             tabOrigin_ = width_;
+        if (breaks == Breaks::AtNewline && text_.at(pos) == u'\n') {
+            breakRow(pos++);
+            continue;
+        }
         char32_t ch = text_.at(pos).unicode();
         int len = 1;
         if (QChar::isHighSurrogate(ch) && pos + 1 < text_.size() &&
@@ -106,6 +177,14 @@ void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontC
         return;
     }
     addGlyph(textPos, textLen, QStringView(text_).mid(textPos, textLen), qMax(1, wide), false);
+}
+
+// A row ends here whatever room is left: the break is a glyph of no cells, where the caret stands
+// at the end of its row.
+void LogLine::breakRow(int textPos) {
+    glyphs_.push_back(LogGlyph{textPos, 1, int(shown_.size()), 0, rows() - 1, column_, 0, true});
+    rowStarts_.push_back(int(glyphs_.size()));
+    column_ = 0;
 }
 
 void LogLine::addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture) {

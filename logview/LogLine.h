@@ -9,11 +9,16 @@
 // text, so a line of ASCII bytes takes exactly ceil(width / columns) rows; only a character wider
 // than one cell moves whole to the next row.
 //
+// The text is what the line shows of its bytes (LogShownText): with its terminal sequences hidden
+// it carries the board's styles, one run of text positions each. A line may also be shown as a
+// dump of its bytes, rows of 16 (hexDump), each dump row starting a row of its own.
+//
 // A line may be shown after a prefix (its arrival time): the prefix is part of its text and wraps
 // with it, but tab stops still count from where the received text starts, so a line keeps its
 // own layout with or without the prefix.
 
 #include "LogFontCells.h"
+#include "LogShownText.h"
 
 #include <QByteArrayView>
 #include <QPoint>
@@ -54,8 +59,18 @@ public:
     static int rows(QByteArrayView bytes, quint16 code, const LogFontCells& cells, int columns,
                     QStringView prefix = {});
 
-    // `prefix` (ASCII, one cell a character) is shown before the line's text.
+    // Rows the dump of a line of `bytes` bytes takes after a prefix of `prefixCells` cells.
+    static int hexRows(qsizetype bytes, int columns, int prefixCells = 0);
+
+    // `prefix` (ASCII, one cell a character) is shown before the line's text. The line shows all
+    // of `bytes`, in the theme's style.
     LogLine(QByteArrayView bytes, const LogFontCells& cells, int columns, QStringView prefix = {});
+    // The line shows what `shown` says, in its styles.
+    LogLine(const LogShownText& shown, const LogFontCells& cells, int columns,
+            QStringView prefix = {});
+    // The line shows the dump of `bytes` (LogHexDump.h).
+    static LogLine hexDump(QByteArrayView bytes, const LogFontCells& cells, int columns,
+                           QStringView prefix = {});
 
     const QString& text() const { return text_; }
     const QString& shown() const { return shown_; }
@@ -68,15 +83,28 @@ public:
     int positionAt(int row, qreal cell) const;
     // Where the caret before text position `textPos` stands: x the column, y the row.
     QPoint cellOf(int textPos) const;
+    // The board's styles: each from its text position on to the next one's; none before the
+    // first (the prefix, or a line in the theme's style).
+    struct StyleFrom {
+        int textPos;
+        LogStyle style;
+    };
+    const std::vector<StyleFrom>& styles() const { return styles_; }
 
 private:
+    enum class Breaks { None, AtNewline };
+    LogLine(QString text, const LogFontCells& cells, int columns, int prefixLength, Breaks breaks);
+    void layOut(const LogFontCells& cells, int prefixLength, Breaks breaks);
+    void setStyles(const LogShownText& shown, int prefixLength);
     void addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells);
+    void breakRow(int textPos);
     void addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture);
 
     QString text_;
     QString shown_;
     std::vector<LogGlyph> glyphs_;
     std::vector<int> rowStarts_;
+    std::vector<StyleFrom> styles_;
     int columns_;
     int width_ = 0;
     int column_ = 0;

@@ -3,6 +3,8 @@
 #include <QGlyphRun>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 // ASCII glyphs of one cell share the font's pitch, so a run of them is drawn as one string.
 bool drawsInRun(const LogGlyph& glyph, const QString& shown) {
@@ -75,13 +77,62 @@ std::vector<QRectF> cellsOfMatches(const std::vector<LogGlyph>& glyphs, int firs
     return cells;
 }
 
-// How a glyph is drawn; a run of glyphs is drawn at once only while this stays the same.
+// How a glyph is drawn; a run of glyphs is drawn at once only while this and its style stay the
+// same.
 enum class Mark { Plain, Prefix, Selected };
+
+// The style in force at text position `textPos`: an index into `styles`, -1 for the theme's.
+int styleIndexAt(const std::vector<LogLine::StyleFrom>& styles, int textPos) {
+    const auto after =
+        std::upper_bound(styles.begin(), styles.end(), textPos,
+                         [](int at, const LogLine::StyleFrom& s) { return at < s.textPos; });
+    return int(after - styles.begin()) - 1;
+}
+
+QColor mixed(const QColor& a, const QColor& b, qreal t) {
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// How text in a board's style looks over the theme.
+struct Look {
+    QColor pen;
+    QColor fill; // invalid: the log's own background
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+Look lookOf(const LogStyle& style, const LogPalette& board, const QPalette& colours,
+            const LogFontCells& cells) {
+    Look look;
+    LogColour foreground = style.foreground;
+    const bool bold = style.has(LogStyle::Bold);
+    if (bold && !cells.hasBold() && foreground.kind == LogColour::Kind::Indexed &&
+        foreground.value < 8)
+        foreground = LogColour::indexed(int(foreground.value) + 8);
+    look.pen = board.foreground(foreground);
+    look.fill = board.background(style.background);
+    if (style.has(LogStyle::Reverse)) {
+        const QColor under = look.fill.isValid() ? look.fill : colours.color(QPalette::Base);
+        look.fill = look.pen;
+        look.pen = under;
+    }
+    // Dim: a third of the way to the background, still apart from it.
+    if (style.has(LogStyle::Dim))
+        look.pen =
+            mixed(look.pen, look.fill.isValid() ? look.fill : colours.color(QPalette::Base), 0.35);
+    look.bold = bold && cells.hasBold();
+    look.italic = style.has(LogStyle::Italic) && cells.hasItalic();
+    look.underline = style.has(LogStyle::Underline);
+    return look;
+}
 } // namespace
 
 LogRowPainter::LogRowPainter(QPainter& painter, const LogFontCells& cells, const QPalette& colours,
-                             int margin)
-    : painter_(painter), cells_(cells), colours_(colours), margin_(margin) {
+                             const LogPalette& board, int margin)
+    : painter_(painter), cells_(cells), colours_(colours), board_(board), margin_(margin) {
     painter_.setFont(cells_.font());
 }
 
@@ -106,6 +157,7 @@ void LogRowPainter::paintRow(const LogLine& layout, int row, int y, const LogRow
             return Mark::Selected;
         return g.textPos < marks.prefixLength ? Mark::Prefix : Mark::Plain;
     };
+    const std::vector<LogLine::StyleFrom>& styles = layout.styles();
     int first = 0;
     int last = 0;
     layout.rowGlyphs(row, &first, &last);
@@ -114,25 +166,47 @@ void LogRowPainter::paintRow(const LogLine& layout, int row, int y, const LogRow
     for (int i = first; i < last;) {
         const LogGlyph& start = glyphs[size_t(i)];
         const Mark mark = markOf(start);
+        const int style = styles.empty() ? -1 : styleIndexAt(styles, start.textPos);
+        auto sameLook = [&](const LogGlyph& g) {
+            return markOf(g) == mark &&
+                   (styles.empty() || styleIndexAt(styles, g.textPos) == style);
+        };
         const bool isRun = drawsInRun(start, shown);
         int next = i + 1;
         if (isRun)
             while (next < last && drawsInRun(glyphs[size_t(next)], shown) &&
-                   markOf(glyphs[size_t(next)]) == mark)
+                   sameLook(glyphs[size_t(next)]))
                 ++next;
         const LogGlyph& stop = glyphs[size_t(next) - 1];
         const qreal x = margin_ + start.column * cellWidth;
         const QRectF cell(x, y, (stop.column + stop.cells - start.column) * cellWidth,
                           cells_.rowHeight());
-        if (mark == Mark::Selected)
-            painter.fillRect(cell, colours.brush(QPalette::Highlight));
-        painter.setPen(mark == Mark::Selected ? colours.color(QPalette::HighlightedText)
-                       : mark == Mark::Prefix ? prefixColour(colours)
-                                              : colours.color(QPalette::Text));
+        Look look;
+        look.pen = colours.color(QPalette::Text);
+        if (mark == Mark::Selected) {
+            look.pen = colours.color(QPalette::HighlightedText);
+            look.fill = colours.color(QPalette::Highlight);
+        } else if (mark == Mark::Prefix) {
+            look.pen = prefixColour(colours);
+        } else if (style >= 0 && !styles[size_t(style)].style.isPlain()) {
+            look = lookOf(styles[size_t(style)].style, board_, colours, cells_);
+        }
+        if (look.fill.isValid())
+            painter.fillRect(cell, look.fill);
+        painter.setPen(look.pen);
         const QPointF origin(x, y + cells_.ascent());
-        if (!isRun || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
+        const bool plainFace = !look.bold && !look.italic;
+        if (!plainFace)
+            painter.setFont(cells_.styledFont(look.bold, look.italic));
+        if (!isRun || !plainFace || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
             painter.drawText(
                 origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
+        if (!plainFace)
+            painter.setFont(cells_.font());
+        if (look.underline) {
+            const qreal under = y + cells_.ascent() + 1.5;
+            painter.drawLine(QLineF(cell.left(), under, cell.right(), under));
+        }
         i = next;
     }
     painter.setPen(matchFrame(colours));

@@ -4,10 +4,13 @@
 // glyphs drawn at once from the font's glyph table, other characters shaped one run at a time,
 // the selection filled in the palette's Highlight, the arrival-time prefix dimmed, find matches
 // framed, and the caret as a bar before its cell. Colours come from the palette, so style sheets
-// apply.
+// apply; text in a board's style is drawn in the board's palette made over them (LogPalette),
+// bold as the brighter colour where the font has no bold of its pitch, and the selection over it
+// in the selection's own colours, so it stays visible.
 
 #include "LogFontCells.h"
 #include "LogLine.h"
+#include "LogPalette.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -26,10 +29,10 @@ struct LogRowMarks {
 
 class LogRowPainter {
 public:
-    // Paints with `painter` in `cells`' font and grid, in `colours`, text `margin` pixels from
-    // the left; all three outlive the painter.
+    // Paints with `painter` in `cells`' font and grid, in `colours` and the board's colours
+    // `board`, text `margin` pixels from the left; all four outlive the painter.
     LogRowPainter(QPainter& painter, const LogFontCells& cells, const QPalette& colours,
-                  int margin);
+                  const LogPalette& board, int margin);
 
     // Fills `region` with the background.
     void fillBackground(const QRegion& region);
@@ -42,5 +45,6 @@ private:
     QPainter& painter_;
     const LogFontCells& cells_;
     const QPalette& colours_;
+    const LogPalette& board_;
     int margin_;
 };

@@ -5,12 +5,60 @@
 #include <algorithm>
 
 LogRows::LogRows(int columns) : columns_(qMax(1, columns)), blockStarts_{0} {
-    for (std::vector<qint64>& counts : widthCount_)
-        counts.assign(size_t(LogLine::kWidthLimit) + 1, 0);
+    for (auto& byMode : widthCount_)
+        for (std::vector<qint64>& counts : byMode)
+            counts.assign(size_t(LogLine::kWidthLimit) + 1, 0);
 }
 
 int LogRows::rowsOfCode(quint16 code, bool arrived) const {
     return LogLine::nominalRows(code, columns_, arrived ? prefixCells_ : 0);
+}
+
+LogRows::Line LogRows::lineOf(const LogStore& store, int line) {
+    return Line{store.widthCode(line), store.rawWidthCode(line), store.bytes(line).size(),
+                store.hasArrival(line)};
+}
+
+int LogRows::nominalRows(const Line& line) const {
+    const int prefix = line.arrived ? prefixCells_ : 0;
+    switch (mode_) {
+    case LogTextMode::Styled:
+        return LogLine::nominalRows(line.code, columns_, prefix);
+    case LogTextMode::Raw:
+        return LogLine::nominalRows(line.rawCode, columns_, prefix);
+    case LogTextMode::Hex:
+        break;
+    }
+    return LogLine::hexRows(line.bytes, columns_, prefix);
+}
+
+bool LogRows::rowsAreNominal(const Line& line) const {
+    switch (mode_) {
+    case LogTextMode::Styled:
+        return LogLine::rowsAreNominal(line.code);
+    case LogTextMode::Raw:
+        return LogLine::rowsAreNominal(line.rawCode);
+    case LogTextMode::Hex:
+        break;
+    }
+    return true;
+}
+
+void LogRows::setMode(LogTextMode mode) {
+    if (mode == mode_)
+        return;
+    mode_ = mode;
+    recount();
+}
+
+void LogRows::count(const Line& line, int by) {
+    widthCount_[0][line.arrived][line.code & LogLine::kWidthLimit] += by;
+    widthCount_[1][line.arrived][line.rawCode & LogLine::kWidthLimit] += by;
+    std::vector<qint64>& lengths = lengthCount_[line.arrived];
+    if (size_t(line.bytes) >= lengths.size())
+        lengths.resize(size_t(line.bytes) + 1, 0);
+    lengths[size_t(line.bytes)] += by;
+    total_ += by * nominalRows(line);
 }
 
 void LogRows::setColumns(int columns) {
@@ -31,7 +79,15 @@ void LogRows::setPrefixCells(int cells) {
 void LogRows::recount() {
     total_ = 0;
     for (const bool arrived : {false, true}) {
-        const std::vector<qint64>& counts = widthCount_[arrived];
+        if (mode_ == LogTextMode::Hex) {
+            const std::vector<qint64>& counts = lengthCount_[arrived];
+            const int prefix = arrived ? prefixCells_ : 0;
+            for (size_t bytes = 0; bytes < counts.size(); ++bytes)
+                if (counts[bytes])
+                    total_ += counts[bytes] * LogLine::hexRows(qsizetype(bytes), columns_, prefix);
+            continue;
+        }
+        const std::vector<qint64>& counts = widthCount_[mode_ == LogTextMode::Raw][arrived];
         for (size_t width = 0; width < counts.size(); ++width)
             if (counts[width])
                 total_ += counts[width] * rowsOfCode(quint16(width), arrived);
@@ -39,23 +95,24 @@ void LogRows::recount() {
     blockStarts_.resize(1);
 }
 
-void LogRows::add(int line, quint16 code, bool arrived) {
-    ++widthCount_[arrived][code & LogLine::kWidthLimit];
-    total_ += rowsOfCode(code, arrived);
-    lines_ = line + 1;
-    blockStarts_.resize(std::min(blockStarts_.size(), size_t(line / kBlockLines) + 1));
+void LogRows::add(int index, const Line& line) {
+    count(line, 1);
+    lines_ = index + 1;
+    blockStarts_.resize(std::min(blockStarts_.size(), size_t(index / kBlockLines) + 1));
 }
 
-void LogRows::remove(int line, quint16 code, bool arrived) {
-    --widthCount_[arrived][code & LogLine::kWidthLimit];
-    total_ -= rowsOfCode(code, arrived);
-    lines_ = line;
-    blockStarts_.resize(std::min(blockStarts_.size(), size_t(line / kBlockLines) + 1));
+void LogRows::remove(int index, const Line& line) {
+    count(line, -1);
+    lines_ = index;
+    blockStarts_.resize(std::min(blockStarts_.size(), size_t(index / kBlockLines) + 1));
 }
 
 void LogRows::clear() {
-    for (std::vector<qint64>& counts : widthCount_)
-        std::fill(counts.begin(), counts.end(), 0);
+    for (auto& byMode : widthCount_)
+        for (std::vector<qint64>& counts : byMode)
+            std::fill(counts.begin(), counts.end(), 0);
+    for (std::vector<qint64>& counts : lengthCount_)
+        counts.clear();
     total_ = 0;
     lines_ = 0;
     blockStarts_.resize(1);
@@ -63,11 +120,10 @@ void LogRows::clear() {
 
 qint64 LogRows::rowsOf(int first, int last, const LogStore& store) const {
     qint64 rows = 0;
-    const int columns = columns_;
-    const int prefixCells = prefixCells_;
-    store.forEachWidthCode(first, last, [&rows, columns, prefixCells](quint16 code, bool arrived) {
-        rows += LogLine::nominalRows(code, columns, arrived ? prefixCells : 0);
-    });
+    store.forEachWidthCode(first, last,
+                           [&](quint16 code, quint16 rawCode, qsizetype bytes, bool arrived) {
+                               rows += nominalRows(Line{code, rawCode, bytes, arrived});
+                           });
     return rows;
 }
 
@@ -99,7 +155,7 @@ int LogRows::lineAtRow(qint64 row, const LogStore& store, qint64* lineRow) {
     qint64 start = blockStarts_[size_t(block)];
     const int last = std::min(lines_, line + kBlockLines) - 1;
     for (; line < last; ++line) {
-        const qint64 rows = rowsOfCode(store.widthCode(line), store.hasArrival(line));
+        const qint64 rows = nominalRows(lineOf(store, line));
         if (start + rows > row)
             break;
         start += rows;

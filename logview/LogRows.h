@@ -3,10 +3,13 @@
 // Where each line of the log starts, counted in rows at the view's width, without laying out every
 // line. A line's row count follows from its width in cells (LogLine::nominalRows), so the total is
 // kept from a histogram of widths (lines with and without an arrival prefix apart), and a change
-// of width, or showing the prefixes, recounts the histogram, not the lines.
+// of width, or showing the prefixes, recounts the histogram, not the lines. Lines shown raw or as
+// dumps have their own histograms (of raw widths, of byte counts), so switching how lines show
+// recounts too.
 // Row numbers of lines are summed per block of 4096 lines when first asked and cached until the
 // width changes or the block does.
 
+#include "LogShownText.h"
 #include "LogStore.h"
 
 #include <vector>
@@ -22,9 +25,24 @@ public:
     // prefix is shown. Recounts as setColumns does.
     void setPrefixCells(int cells);
     int prefixCells() const { return prefixCells_; }
-    // Counts line `line` of width code `code` in; lines are counted in and out at the end.
-    void add(int line, quint16 code, bool arrived);
-    void remove(int line, quint16 code, bool arrived);
+    // How lines show; recounts as setColumns does.
+    void setMode(LogTextMode mode);
+    LogTextMode mode() const { return mode_; }
+    // What a line's rows follow from: its width codes (shown and raw), its byte count, and
+    // whether it arrived.
+    struct Line {
+        quint16 code = 0;
+        quint16 rawCode = 0;
+        qsizetype bytes = 0;
+        bool arrived = false;
+    };
+    static Line lineOf(const LogStore& store, int line);
+    // Rows of `line` under the mode, exact unless rowsAreNominal says otherwise.
+    int nominalRows(const Line& line) const;
+    bool rowsAreNominal(const Line& line) const;
+    // Counts line `index` in; lines are counted in and out at the end.
+    void add(int index, const Line& line);
+    void remove(int index, const Line& line);
     void clear();
 
     // Rows of all lines counted in.
@@ -41,11 +59,15 @@ private:
     void extendBlocks(int blocks, const LogStore& store);
     void recount();
     int rowsOfCode(quint16 code, bool arrived) const;
+    void count(const Line& line, int by);
 
     int columns_;
     int prefixCells_ = 0;
+    LogTextMode mode_ = LogTextMode::Styled;
     int lines_ = 0;
     qint64 total_ = 0;
-    std::vector<qint64> widthCount_[2]; // lines per width in cells: unstamped, arrived
-    std::vector<qint64> blockStarts_;   // rows before block k, for k < blockStarts_.size()
+    // Lines per width in cells (shown, raw) and per byte count: unstamped, arrived.
+    std::vector<qint64> widthCount_[2][2];
+    std::vector<qint64> lengthCount_[2];
+    std::vector<qint64> blockStarts_; // rows before block k, for k < blockStarts_.size()
 };

@@ -131,6 +131,14 @@ void LogSelection::shiftColumns(int shift, const std::function<bool(int line)>& 
     }
 }
 
+void LogSelection::startLines() {
+    if (all_)
+        return;
+    if (caret_.column != INT_MAX)
+        caret_.column = 0;
+    anchor_ = caret_;
+}
+
 LogTextPos LogSelection::moved(const Text& text, LogTextPos from, Move kind, int pageRows) {
     from = clamp(text, from);
     if (text.lineCount() == 0)

@@ -92,6 +92,9 @@ public:
     // Columns of the lines `onLine` picks move by `shift` (never below 0; the end of a line stays
     // its end): text came or went before them.
     void shiftColumns(int shift, const std::function<bool(int line)>& onLine);
+    // Every line's text changed: the caret goes to its line's start, or stays at the end, and
+    // nothing stays selected unless all is.
+    void startLines();
 
 private:
     static LogTextPos moved(const Text& text, LogTextPos from, Move kind, int pageRows);

@@ -1,8 +1,10 @@
 #include "LogStore.h"
 
+#include "LogHexDump.h"
 #include "LogText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 LogStore::LogStore() {
@@ -41,6 +43,7 @@ void LogStore::startSegment() {
     segment.text.reserve(expected);
     segment.ends.reserve(kSegmentLines);
     segment.widths.reserve(kSegmentLines);
+    segment.rawWidths.reserve(kSegmentLines);
     segment.arrivals.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
 }
@@ -51,9 +54,16 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     Segment& segment = segments_.back();
     if (segment.ends.empty())
         segment.arrivalBase = kNoArrival; // set by lines that were removed since
+    if (count_ % kStyleBlockLines == 0)
+        styleStarts_.push_back(tail_);
+    if (segment.ends.empty())
+        segment.hidesBytes = tail_.within != LogEscapeState::Within::Text;
+    segment.hidesBytes = segment.hidesBytes || !LogEscapes::isPlainText(bytes);
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
+    segment.rawWidths.push_back(0);
+    segment.hexUnits += logHexDump::length(bytes.size());
     if (arrivalMs == kNoArrival) {
         segment.arrivals.push_back(kUnstamped);
     } else {
@@ -64,6 +74,134 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     }
     ++count_;
     textBytes_ += bytes.size();
+    beforeLast_ = tail_;
+    beforeLastKnown_ = true;
+    followLast();
+}
+
+void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks) {
+    if (arrived) {
+        LogEscapes::skip(bytes, state);
+        if (!(marks & CutByCap))
+            state.endLine();
+    }
+    if (marks & StyleAnew)
+        state = LogEscapeState();
+}
+
+LogShownText LogStore::shownText(int index, LogTextMode mode) const {
+    if (mode != LogTextMode::Styled || !hasArrival(index))
+        return LogShownText::raw(bytes(index));
+    return LogShownText::styled(bytes(index), styleAt(index));
+}
+
+// Follows only where lines stand among sequences, as follow() does with the style too.
+void LogStore::followShown(int index, LogEscapeState& state, QByteArray& shown) const {
+    const QByteArrayView line = bytes(index);
+    const quint8 lineMarks = marks(index);
+    if (!hasArrival(index)) {
+        shown.append(line.data(), line.size());
+    } else {
+        LogEscapes::appendShown(line, state, shown);
+        if (!(lineMarks & CutByCap))
+            state.endLine();
+    }
+    if (lineMarks & StyleAnew)
+        state = LogEscapeState();
+}
+
+void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const {
+    const Segment& segment = segments_[size_t(index)];
+    text.resize(segment.text.size()); // what shows is never more than what is stored
+    char* const written = text.data();
+    char* out = written;
+    ends.clear();
+    ends.reserve(size_t(segment.size()));
+    LogEscapeState state = segment.size() > 0 ? styleAt(segment.firstLine) : LogEscapeState();
+    auto mark = segment.marks.begin();
+    quint32 start = 0;
+    for (size_t k = 0; k < segment.ends.size(); ++k) {
+        const QByteArrayView line(segment.text.constData() + start, segment.ends[k] - start);
+        start = segment.ends[k];
+        quint8 marks = 0;
+        if (mark != segment.marks.end() && mark->first == k)
+            marks = (mark++)->second;
+        if (segment.arrivals[k] == kUnstamped) {
+            std::memcpy(out, line.data(), size_t(line.size()));
+            out += line.size();
+        } else {
+            out = LogEscapes::writeShown(line, state, out);
+            if (!(marks & CutByCap))
+                state.endLine();
+        }
+        if (marks & StyleAnew)
+            state = LogEscapeState();
+        ends.push_back(quint32(out - written));
+    }
+    text.resize(out - written);
+}
+
+void LogStore::followLast() {
+    const int last = count_ - 1;
+    tail_ = lastStart();
+    follow(tail_, bytes(last), hasArrival(last), marks(last));
+    if (askedLine_ > last)
+        askedLine_ = -1;
+}
+
+void LogStore::markLast(Mark mark) {
+    if (count_ == 0)
+        return;
+    Segment& segment = segments_.back();
+    const quint16 k = quint16(segment.size() - 1);
+    if (segment.marks.empty() || segment.marks.back().first != k)
+        segment.marks.emplace_back(k, 0);
+    segment.marks.back().second |= mark;
+    followLast();
+}
+
+quint8 LogStore::marks(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    const quint16 k = quint16(index - segment.firstLine);
+    const auto at = std::lower_bound(
+        segment.marks.begin(), segment.marks.end(), k,
+        [](const std::pair<quint16, quint8>& m, quint16 line) { return m.first < line; });
+    return at != segment.marks.end() && at->first == k ? at->second : 0;
+}
+
+void LogStore::followStyle(int index, LogEscapeState& state) const {
+    follow(state, bytes(index), hasArrival(index), marks(index));
+}
+
+const LogEscapeState& LogStore::lastStart() const {
+    if (!beforeLastKnown_) {
+        beforeLast_ = readStyleAt(count_ - 1);
+        beforeLastKnown_ = true;
+    }
+    return beforeLast_;
+}
+
+LogEscapeState LogStore::styleAt(int index) const {
+    if (index >= count_)
+        return tail_;
+    if (index == count_ - 1)
+        return lastStart();
+    return readStyleAt(index);
+}
+
+LogEscapeState LogStore::readStyleAt(int index) const {
+    const int block = index / kStyleBlockLines;
+    int line = block * kStyleBlockLines;
+    LogEscapeState state = styleStarts_[size_t(block)];
+    if (askedLine_ >= line && askedLine_ <= index) {
+        line = askedLine_;
+        state = asked_;
+    }
+    for (; line < index; ++line)
+        followStyle(line, state);
+    askedLine_ = index;
+    asked_ = state;
+    return state;
 }
 
 void LogStore::removeLast() {
@@ -76,24 +214,41 @@ void LogStore::removeLast() {
     Segment& segment = segments_.back();
     const int last = segment.size() - 1;
     if (last < segment.unitsTold) {
-        segment.units -= logTextUnits(bytes(count_ - 1));
+        segment.units -= logTextUnits(shownText(count_ - 1, LogTextMode::Styled).bytes());
+        segment.rawUnits -= logTextUnits(bytes(count_ - 1));
         --segment.unitsTold;
     }
+    segment.hexUnits -= logHexDump::length(bytes(count_ - 1).size());
     if (segment.arrivals.back() != kUnstamped)
         --segment.arrived;
+    if (!segment.marks.empty() && segment.marks.back().first == last)
+        segment.marks.pop_back();
     segment.ends.pop_back();
     segment.widths.pop_back();
+    segment.rawWidths.pop_back();
     segment.arrivals.pop_back();
     const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
     --count_;
+    if (count_ % kStyleBlockLines == 0)
+        styleStarts_.pop_back();
+    // A growing line is removed and added again, and again: where it starts is known, and where
+    // the line before it starts is read only when asked.
+    tail_ = beforeLast_;
+    beforeLastKnown_ = false;
+    if (askedLine_ > count_)
+        askedLine_ = -1;
 }
 
 void LogStore::clear() {
     segments_.clear();
     count_ = 0;
     textBytes_ = 0;
+    styleStarts_.clear();
+    beforeLast_ = tail_ = LogEscapeState();
+    beforeLastKnown_ = true;
+    askedLine_ = -1;
     startSegment();
 }
 
@@ -118,24 +273,34 @@ quint16 LogStore::widthCode(int index) const {
     return segment.widths[size_t(index - segment.firstLine)];
 }
 
-void LogStore::setWidthCode(int index, quint16 code) {
-    Segment& segment = segments_[size_t(segmentOf(index))];
-    segment.widths[size_t(index - segment.firstLine)] = code;
+quint16 LogStore::rawWidthCode(int index) const {
+    const Segment& segment = segments_[size_t(segmentOf(index))];
+    return segment.rawWidths[size_t(index - segment.firstLine)];
 }
 
-void LogStore::setTextUnits(int index, int units) {
+void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
+    Segment& segment = segments_[size_t(segmentOf(index))];
+    segment.widths[size_t(index - segment.firstLine)] = code;
+    segment.rawWidths[size_t(index - segment.firstLine)] = rawCode;
+}
+
+void LogStore::setTextUnits(int index, int units, int rawUnits) {
     Segment& segment = segments_[size_t(segmentOf(index))];
     if (index - segment.firstLine != segment.unitsTold)
         return;
     segment.units += units;
+    segment.rawUnits += rawUnits;
     ++segment.unitsTold;
 }
 
-qint64 LogStore::textUnits(int index) const {
+qint64 LogStore::textUnits(int index, LogTextMode mode) const {
     const Segment& segment = segments_[size_t(index)];
-    qint64 units = segment.units;
+    if (mode == LogTextMode::Hex)
+        return segment.hexUnits;
+    const bool raw = mode == LogTextMode::Raw;
+    qint64 units = raw ? segment.rawUnits : segment.units;
     for (int k = segment.unitsTold; k < segment.size(); ++k)
-        units += logTextUnits(bytes(segment.firstLine + k));
+        units += logTextUnits(shownText(segment.firstLine + k, mode).bytes());
     return units;
 }
 
@@ -147,5 +312,6 @@ qint64 LogStore::arrival(int index) const {
 
 LogStore::Chunk LogStore::chunk(int index) const {
     const Segment& segment = segments_[size_t(index)];
-    return Chunk{segment.firstLine, segment.size(), segment.text.constData(), segment.ends.data()};
+    return Chunk{segment.firstLine, segment.size(), segment.text.constData(), segment.ends.data(),
+                 segment.hidesBytes};
 }

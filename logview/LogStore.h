@@ -1,9 +1,17 @@
 #pragma once
 
 // The log's text, kept once and as received: each segment of up to 4096 lines holds their bytes in
-// one buffer and a compact index per line (where it ends, its display-width code, when its first
-// byte arrived), so ten million lines of 80 bytes cost about 10 bytes each beyond their text.
+// one buffer and a compact index per line (where it ends, its display-width codes, when its first
+// byte arrived), so ten million lines of 80 bytes cost about 12 bytes each beyond their text.
 // Lines are added and removed only at the end, which is all a log needs.
+//
+// The board's terminal style carries from line to line (LogEscapes.h), so the store also follows
+// it as lines are stored: the style where every 128th line starts is kept, and the style at any
+// line is read on from there, the same wherever the view stands. The program's own lines (those
+// without an arrival time) neither take nor break it; a line marked StyleAnew starts it afresh.
+
+#include "LogEscapes.h"
+#include "LogShownText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,9 +27,18 @@ public:
 
     LogStore();
 
+    // What a line says about the lines after it.
+    enum Mark : quint8 {
+        CutByCap = 1,  // the length cap ended it: a sequence open at its end goes on
+        StyleAnew = 2, // the board's style starts afresh after it
+    };
+
     // Adds a line at the end; `arrivalMs` is when its first byte arrived, local wall-clock
     // milliseconds since 1970-01-01 00:00 local time.
     void append(QByteArrayView bytes, qint64 arrivalMs = kNoArrival);
+    // Adds `mark` to the last line's marks; nothing on an empty store.
+    void markLast(Mark mark);
+    quint8 marks(int index) const;
     // Removes the last line; nothing on an empty store.
     void removeLast();
     // Removes every line.
@@ -30,23 +47,41 @@ public:
     int count() const { return count_; }
     // The bytes of line `index` (0 <= index < count()), valid until the store next changes.
     QByteArrayView bytes(int index) const;
-    // The display-width code kept for line `index` (0 until set); see LogLine::measure.
+    // The display-width codes kept for line `index` (0 until set), of its text as shown and of
+    // its bytes shown raw; see LogLine::measure.
     quint16 widthCode(int index) const;
-    void setWidthCode(int index, quint16 code);
+    quint16 rawWidthCode(int index) const;
+    void setWidthCodes(int index, quint16 code, quint16 rawCode);
     // When line `index` arrived, as given to append.
     qint64 arrival(int index) const;
     bool hasArrival(int index) const { return arrival(index) != kNoArrival; }
-    // Calls visit(code, hasArrival) for lines first .. last-1, in order, without a lookup per
-    // line.
+    // Calls visit(code, rawCode, byteCount, hasArrival) for lines first .. last-1, in order,
+    // without a lookup per line.
     template <typename Visit> void forEachWidthCode(int first, int last, Visit visit) const;
+
+    // The board's style and open sequence where line `index` starts (0 <= index <= count()).
+    LogEscapeState styleAt(int index) const;
+    // Takes `state` from where line `index` starts to where the next one does.
+    void followStyle(int index, LogEscapeState& state) const;
+    // What line `index` shows under `mode`: a received line with its sequences hidden (Styled),
+    // else its bytes; the program's own lines show their bytes under any mode.
+    LogShownText shownText(int index, LogTextMode mode) const;
+    // Appends to `shown` what line `index` shows with its sequences hidden, taking `state` from
+    // where the line starts to where the next one does as far as where they stand among
+    // sequences: their style is left behind, since what shows does not depend on it.
+    void followShown(int index, LogEscapeState& state, QByteArray& shown) const;
+    // The text segment `index` shows with its sequences hidden, for searching it: its lines'
+    // shown bytes into `text`, where each ends into `ends`.
+    void shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const;
 
     // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }
 
-    // Tells the UTF-16 units of line `index`'s text (logTextUnits, LogText.h), as measuring it
-    // found them, so the length of the decoded text of millions of lines is a sum of one number
-    // per segment. Lines are told once each, in order; a line told again is not counted again.
-    void setTextUnits(int index, int units);
+    // Tells the UTF-16 units of line `index`'s text (logTextUnits, LogText.h) as it shows and as
+    // it shows raw, as measuring it found them, so the length of the decoded text of millions of
+    // lines is a sum of one number per segment. Lines are told once each, in order; a line told
+    // again is not counted again.
+    void setTextUnits(int index, int units, int rawUnits);
 
     // The text of one segment as stored, for scanning it whole: lines firstLine ..
     // firstLine + lines - 1, line firstLine + k at text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
@@ -56,15 +91,18 @@ public:
         int lines = 0;
         const char* text = nullptr;
         const quint32* ends = nullptr;
+        // Whether some byte of it may be hidden: it holds an ESC, or its first line carries on a
+        // sequence the cap cut.
+        bool hidesBytes = false;
         qsizetype size() const { return lines == 0 ? 0 : qsizetype(ends[lines - 1]); }
     };
     int chunkCount() const { return int(segments_.size()); }
     Chunk chunk(int index) const;
     // The chunk that holds line `index` (0 <= index < count()).
     int chunkOf(int index) const { return segmentOf(index); }
-    // UTF-16 units of the text of chunk `index`'s lines (lines not told by setTextUnits are
-    // decoded now), and how many of its lines arrived (hasArrival).
-    qint64 textUnits(int index) const;
+    // UTF-16 units of the text of chunk `index`'s lines as `mode` shows them (lines not told by
+    // setTextUnits are decoded now), and how many of its lines arrived (hasArrival).
+    qint64 textUnits(int index, LogTextMode mode) const;
     int arrivedLines(int index) const { return segments_[size_t(index)].arrived; }
 
 private:
@@ -72,18 +110,30 @@ private:
     struct Segment {
         int firstLine = 0;
         QByteArray text;
-        std::vector<quint32> ends;   // end offset of each line in text
-        std::vector<quint16> widths; // width code of each line
+        std::vector<quint32> ends;      // end offset of each line in text
+        std::vector<quint16> widths;    // width code of each line as shown
+        std::vector<quint16> rawWidths; // and shown raw
+        // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
+        std::vector<std::pair<quint16, quint8>> marks;
+        bool hidesBytes = false;
         // Arrival of each line in milliseconds after arrivalBase, kUnstamped for none: a
         // segment holds times within 49 days of each other.
         std::vector<quint32> arrivals;
         qint64 arrivalBase = kNoArrival;
-        int arrived = 0;   // lines with an arrival time
-        int unitsTold = 0; // lines from the first whose text's units are summed in units
-        qint64 units = 0;
+        int arrived = 0;     // lines with an arrival time
+        int unitsTold = 0;   // lines from the first whose text's units are summed in units
+        qint64 units = 0;    // as they show
+        qint64 rawUnits = 0; // shown raw
+        qint64 hexUnits = 0; // as dumps, for every line
         int size() const { return int(ends.size()); }
     };
     static constexpr int kSegmentLines = 4096;
+    static constexpr int kStyleBlockLines = 128;
+
+    static void follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks);
+    void followLast();
+    const LogEscapeState& lastStart() const;
+    LogEscapeState readStyleAt(int index) const;
 
     bool fits(const Segment& segment, QByteArrayView bytes, qint64 arrivalMs) const;
     void startSegment();
@@ -92,6 +142,15 @@ private:
     std::vector<Segment> segments_; // never empty; only the last may hold no line
     int count_ = 0;
     qint64 textBytes_ = 0;
+    // The style where line k * kStyleBlockLines starts, for each such line stored.
+    std::vector<LogEscapeState> styleStarts_;
+    mutable LogEscapeState beforeLast_; // where the last line starts, once known
+    mutable bool beforeLastKnown_ = true;
+    LogEscapeState tail_; // where a line added next would start
+    // The last style asked for, so that asking for the lines on screen one after another reads
+    // each line once.
+    mutable int askedLine_ = -1;
+    mutable LogEscapeState asked_;
 };
 
 template <typename Visit> void LogStore::forEachWidthCode(int first, int last, Visit visit) const {
@@ -102,7 +161,9 @@ template <typename Visit> void LogStore::forEachWidthCode(int first, int last, V
         const int end = qMin(last, segment.firstLine + segment.size());
         for (int i = first; i < end; ++i) {
             const size_t k = size_t(i - segment.firstLine);
-            visit(segment.widths[k], segment.arrivals[k] != kUnstamped);
+            const quint32 start = k == 0 ? 0 : segment.ends[k - 1];
+            visit(segment.widths[k], segment.rawWidths[k], segment.ends[k] - start,
+                  segment.arrivals[k] != kUnstamped);
         }
         first = end;
     }

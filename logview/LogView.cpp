@@ -9,6 +9,7 @@
 #include "LogNewLinesCue.h"
 #include "LogRowPainter.h"
 #include "LogScrollBar.h"
+#include "LogText.h"
 #include "accessible/LogAccessible.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ void LogView::deleteLastLine() {
     if (last < 0)
         return;
     if (last < measured_) {
-        rows_.remove(last, store_.widthCode(last), store_.hasArrival(last));
+        rows_.remove(last, LogRows::lineOf(store_, last));
         measured_ = last;
     }
     store_.removeLast();
@@ -121,13 +122,29 @@ void LogView::flush() {
     emit linesCaughtUp(unchanged);
 }
 
+// A line is measured as it shows and as it shows raw, so switching how lines show counts rows
+// without measuring a line again.
 void LogView::measureNewLines() {
+    // Where the lines stand among sequences; their style does not change what shows.
+    LogEscapeState among =
+        measured_ < store_.count() ? store_.styleAt(measured_) : LogEscapeState();
+    QByteArray shown; // what a line shows, its room kept from line to line
     for (int i = measured_; i < store_.count(); ++i) {
-        int units = 0;
-        const quint16 code = LogLine::measure(store_.bytes(i), cells_, &units);
-        store_.setWidthCode(i, code);
-        store_.setTextUnits(i, units);
-        rows_.add(i, code, store_.hasArrival(i));
+        const QByteArrayView bytes = store_.bytes(i);
+        int rawUnits = 0;
+        const quint16 rawCode = LogLine::measure(bytes, cells_, &rawUnits);
+        quint16 code = rawCode;
+        int units = rawUnits;
+        // A line without ESC, outside any sequence, shows whole and leaves that so.
+        if (among.within != LogEscapeState::Within::Text || !LogEscapes::isPlainText(bytes)) {
+            shown.resize(0);
+            store_.followShown(i, among, shown);
+            if (shown.size() != bytes.size())
+                code = LogLine::measure(shown, cells_, &units);
+        }
+        store_.setWidthCodes(i, code, rawCode);
+        store_.setTextUnits(i, units, rawUnits);
+        rows_.add(i, LogRows::lineOf(store_, i));
     }
     measured_ = store_.count();
 }
@@ -201,8 +218,7 @@ void LogView::syncScrollBar() {
     scrollScale_ = 1 + max / kScrollLimit;
     qint64 value = max;
     if (!followEnd_ && store_.count() > 0) {
-        const int lineRows = LogLine::nominalRows(store_.widthCode(top_.line), rows_.columns(),
-                                                  layout_.prefixLength(top_.line));
+        const int lineRows = rows_.nominalRows(LogRows::lineOf(store_, top_.line));
         value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
     }
     syncing_ = true;
@@ -318,6 +334,21 @@ void LogView::setArrivalTimesShown(bool shown) {
     emit linesCaughtUp(0);
 }
 
+void LogView::setTextMode(LogTextMode mode) {
+    if (mode == textMode())
+        return;
+    flush();
+    // Columns of the old text would stand for other characters in the new one.
+    selection_.startLines();
+    rows_.setMode(mode);
+    top_.row = 0;
+    shown_ = LogScreen();
+    relayout();
+    emit textModeChanged(mode);
+    // Every line's text changed, for assistive technologies too.
+    emit linesCaughtUp(0);
+}
+
 void LogView::setHighlight(const LogPattern& pattern) {
     if (pattern == highlight_)
         return;
@@ -422,8 +453,9 @@ LogScreen LogView::screenNow() const {
         }
         const QPoint caretCell =
             at.line == caretAt.line ? layout_.cellOf(at.line, caretAt.column) : QPoint(-1, -1);
-        if (!screen.addLine(at.line, at.row, layout_.rowsOf(at.line), store_.widthCode(at.line),
-                            selFrom, selTo, caretCell, layout_.prefixLength(at.line)))
+        if (!screen.addLine(at.line, at.row, layout_.rowsOf(at.line),
+                            layout_.shownWidthCode(at.line), selFrom, selTo, caretCell,
+                            layout_.prefixLength(at.line)))
             break;
     }
     return screen;
@@ -458,10 +490,33 @@ LogRowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {
         marks.selTo = line == to.line ? to.column : INT_MAX;
     }
     marks.prefixLength = layout_.prefixLength(line);
-    const QByteArrayView bytes = store_.bytes(line);
+    if (highlight_.isEmpty())
+        return marks;
+    if (textMode() == LogTextMode::Hex) {
+        const QByteArrayView bytes = store_.bytes(line);
+        highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
+            marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(start)),
+                                       layout_.columnOfByte(line, bytes, int(end)));
+        });
+        return marks;
+    }
+    // Matched as find matches: in what the line shows.
+    const LogShownText shown = layout_.shownTextOf(line);
+    const QByteArrayView bytes = shown.bytes();
     highlight_.scanLine(bytes, [&](qsizetype start, qsizetype end) {
-        marks.matches.emplace_back(layout_.columnOfByte(line, bytes, int(start)),
-                                   layout_.columnOfByte(line, bytes, int(end)));
+        marks.matches.emplace_back(marks.prefixLength + logTextUnits(bytes.first(start)),
+                                   marks.prefixLength + logTextUnits(bytes.first(end)));
     });
     return marks;
+}
+
+const LogPalette& LogView::boardColours() const {
+    const QPalette& colours = palette();
+    const QRgb text = colours.color(QPalette::Text).rgba();
+    const QRgb base = colours.color(QPalette::Base).rgba();
+    if (!boardColours_ || boardColoursFor_ != std::make_pair(text, base)) {
+        boardColours_.emplace(colours.color(QPalette::Text), colours.color(QPalette::Base));
+        boardColoursFor_ = {text, base};
+    }
+    return *boardColours_;
 }

@@ -19,6 +19,7 @@
 
 #include "LogFontCells.h"
 #include "LogLayout.h"
+#include "LogPalette.h"
 #include "LogPattern.h"
 #include "LogRows.h"
 #include "LogScreen.h"
@@ -33,6 +34,8 @@
 #include <QString>
 
 #include <climits>
+#include <optional>
+#include <utility>
 
 class LogNewLinesCue;
 struct LogRowMarks;
@@ -61,6 +64,9 @@ public:
     int lineCount() const { return store_.count(); }
     // Deletes every line.
     void clearLines();
+    // Adds `mark` to the last line: the length cap ended it (a sequence open at its end goes on
+    // on the next line), or the board's style starts afresh after it.
+    void markLastLine(LogStore::Mark mark) { store_.markLast(mark); }
     // Puts the end in view while the view follows it. The caret stays where it is: at the end
     // of the text as it grows, unless the user or an assistive technology put it elsewhere, so
     // they can read back while lines arrive. The view follows the end until the user scrolls
@@ -78,8 +84,10 @@ public:
     // Line `index` as received; empty for an index outside the log.
     QByteArray line(int index) const;
     // Line `index` as shown: its arrival-time prefix while those are shown and it was received,
-    // then its text (LogText.h); empty outside the log. Painting, copies and the accessible text
-    // all take a line's text from here, and TextPos columns count in it.
+    // then its text (LogText.h) as the text mode shows it (LogShownText.h: a received line
+    // without the sequences it hides; all its bytes; or their dump); empty outside the log.
+    // Painting, copies and the accessible text all take a line's text from here, and TextPos
+    // columns count in it.
     QString lineText(int index) const;
     // The whole log as plain text, as lineText shows each line, lines joined by '\n'.
     QString toPlainText() const;
@@ -89,6 +97,12 @@ public:
     // selected characters stay.
     void setArrivalTimesShown(bool shown);
     bool arrivalTimesShown() const { return layout_.arrivalShown(); }
+    // Shows every line with the board's styles, raw or as a dump of its bytes, the whole log at
+    // once. The first line on screen stays; the selection is cleared (unless all is selected),
+    // its columns meaning other characters now, and the caret goes to its line's start unless
+    // it is at the end.
+    void setTextMode(LogTextMode mode);
+    LogTextMode textMode() const { return rows_.mode(); }
 
     // The lines as stored, for searching them (LogFind); valid while the view lives.
     const LogStore& store() const { return store_; }
@@ -134,6 +148,8 @@ signals:
     void linesRemoved(int first);
     // Every received line's text changed: its arrival time is now shown, or no longer.
     void arrivalTimesShownChanged(bool shown);
+    // Every line's text may have changed: it is shown another way.
+    void textModeChanged(LogTextMode mode);
     // Raised at the end of each catch-up (flush) that had operations to catch up with: lines
     // before `unchanged` are as they were at the previous one, the others were added or
     // replaced since (all of them after clearLines).
@@ -187,6 +203,8 @@ private:
     void repaintChanges(const LogScreen& was, const LogScreen& now);
     void repaintAll();
     LogRowMarks marksOf(int line, TextPos from, TextPos to) const;
+    // The board's colours over the log's text and background colours as they are now.
+    const LogPalette& boardColours() const;
 
     LogStore store_;
     LogRows rows_;
@@ -206,6 +224,8 @@ private:
     qint64 scrollScale_ = 1;
     bool dragging_ = false;
     int wheelRest_ = 0;
+    mutable std::optional<LogPalette> boardColours_;
+    mutable std::pair<QRgb, QRgb> boardColoursFor_;
     QElapsedTimer lastDoubleClick_;
     QPoint doubleClickPoint_;
 };

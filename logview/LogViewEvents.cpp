@@ -49,7 +49,7 @@ constexpr KeyMove kKeyMoves[] = {
 void LogView::paintEvent(QPaintEvent* event) {
     flush();
     QPainter painter(viewport());
-    LogRowPainter rows(painter, cells_, palette(), kMargin);
+    LogRowPainter rows(painter, cells_, palette(), boardColours(), kMargin);
     const QRect area = event->rect();
     rows.fillBackground(event->region());
     if (store_.count() == 0)
@@ -65,7 +65,7 @@ void LogView::paintEvent(QPaintEvent* event) {
          ++line, row = 0) {
         const int lineTop = y - row * rowHeight;
         const int lineEnd = lineTop + layout_.rowsOf(line) * rowHeight;
-        const int reach = store_.widthCode(line) & LogLine::kFontBit ? rowHeight : 0;
+        const int reach = layout_.isLoose(line) ? rowHeight : 0;
         if (lineEnd <= area.top() - reach || lineTop > area.bottom() + reach) {
             y = lineEnd;
             continue;
@@ -103,12 +103,15 @@ void LogView::changeEvent(QEvent* event) {
     flush();
     rows_.clear();
     for (int i = 0; i < measured_; ++i) {
-        quint16 code = store_.widthCode(i);
-        if (code & LogLine::kFontBit) {
-            code = LogLine::measure(store_.bytes(i), cells_);
-            store_.setWidthCode(i, code);
+        if (store_.rawWidthCode(i) & LogLine::kFontBit) {
+            const quint16 rawCode = LogLine::measure(store_.bytes(i), cells_);
+            const quint16 code =
+                store_.hasArrival(i)
+                    ? LogLine::measure(store_.shownText(i, LogTextMode::Styled).bytes(), cells_)
+                    : rawCode;
+            store_.setWidthCodes(i, code, rawCode);
         }
-        rows_.add(i, code, store_.hasArrival(i));
+        rows_.add(i, LogRows::lineOf(store_, i));
     }
     relayout();
 }

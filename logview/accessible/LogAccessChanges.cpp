@@ -30,6 +30,7 @@ int LogAccessChanges::arrivalPrefix() const {
 
 void LogAccessChanges::catchUp() {
     text_->offsets().setArrivalPrefix(arrivalPrefix());
+    text_->offsets().setMode(view_->textMode());
     text_->offsets().extendTo(view_->lineCount());
     if (tracking_ || !QAccessible::isActive())
         return;
@@ -47,6 +48,7 @@ void LogAccessChanges::linesCaughtUp(int unchanged) {
         // Nobody was told of the text as it was: no announcement, only the index kept right.
         offsets.truncate(unchanged);
         offsets.setArrivalPrefix(arrivalPrefix());
+        offsets.setMode(view_->textMode());
         tracking_ = false;
         if (QAccessible::isActive())
             catchUp();
@@ -66,6 +68,7 @@ void LogAccessChanges::linesCaughtUp(int unchanged) {
     change.textKnown = removedLines <= 1; // only the last line's text is kept
     offsets.truncate(unchanged);
     offsets.setArrivalPrefix(arrivalPrefix());
+    offsets.setMode(view_->textMode());
     insertLines(unchanged, removedLines == 1, &change);
     announce(change, oldBase);
 }

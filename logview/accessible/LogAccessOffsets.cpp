@@ -1,10 +1,18 @@
 #include "LogAccessOffsets.h"
 
+#include "LogHexDump.h"
 #include "LogText.h"
 
 #include <algorithm>
 
-LogAccessOffsets::LogAccessOffsets(const LogStore& store) : store_(store) {}
+LogAccessOffsets::LogAccessOffsets(const LogStore& store) : store_(store), shown_(store) {}
+
+void LogAccessOffsets::setMode(LogTextMode mode) {
+    if (mode == shown_.mode())
+        return;
+    truncate(0);
+    shown_.setMode(mode);
+}
 
 void LogAccessOffsets::setArrivalPrefix(int units) {
     if (units == prefix_)
@@ -46,7 +54,7 @@ void LogAccessOffsets::truncate(int lines) {
 }
 
 qint64 LogAccessOffsets::chunkSpan(int chunk) const {
-    return store_.textUnits(chunk) + qint64(store_.arrivedLines(chunk)) * prefix_ +
+    return store_.textUnits(chunk, shown_.mode()) + qint64(store_.arrivedLines(chunk)) * prefix_ +
            store_.chunk(chunk).lines;
 }
 
@@ -63,19 +71,23 @@ void LogAccessOffsets::sumLines(int chunk, int lines) const {
         summedChunk_ = chunk;
         lineEnds_.clear();
     }
-    const LogStore::Chunk c = store_.chunk(chunk);
+    const LogStore::Chunk c = shown_.chunk(chunk);
     int k = int(lineEnds_.size());
     if (k >= lines)
         return;
     qint64 end = k == 0 ? 0 : lineEnds_.back();
     const int prefix = prefix_;
-    store_.forEachWidthCode(c.firstLine + k, c.firstLine + lines, [&](quint16, bool arrived) {
-        const quint32 from = k == 0 ? 0 : c.ends[k - 1];
-        end += logTextUnits(QByteArrayView(c.text + from, c.ends[k] - from)) +
-               (arrived ? prefix : 0) + 1;
-        lineEnds_.push_back(end);
-        ++k;
-    });
+    const bool dumps = shown_.mode() == LogTextMode::Hex;
+    store_.forEachWidthCode(
+        c.firstLine + k, c.firstLine + lines, [&](quint16, quint16, qsizetype bytes, bool arrived) {
+            const quint32 from = k == 0 ? 0 : c.ends[k - 1];
+            const qint64 units =
+                dumps ? logHexDump::length(bytes)
+                      : logTextUnits(QByteArrayView(c.text + from, c.ends[k] - from));
+            end += units + (arrived ? prefix : 0) + 1;
+            lineEnds_.push_back(end);
+            ++k;
+        });
 }
 
 qint64 LogAccessOffsets::spanEnd(int line) const {

@@ -16,6 +16,7 @@
 // A line "spans" its length plus one: the '\n' after it, which the last line has not, so the text
 // is one shorter than the spans of all its lines.
 
+#include "LogShownChunks.h"
 #include "LogStore.h"
 
 #include <QtGlobal>
@@ -31,6 +32,9 @@ public:
     // A change forgets every line.
     void setArrivalPrefix(int units);
     int arrivalPrefix() const { return prefix_; }
+    // How lines show (LogShownText.h), which their texts follow. A change forgets every line.
+    void setMode(LogTextMode mode);
+    LogTextMode mode() const { return shown_.mode(); }
 
     // Lines counted in.
     int lines() const { return lines_; }
@@ -66,6 +70,7 @@ private:
     void sumLines(int chunk, int lines) const;
 
     const LogStore& store_;
+    LogShownChunks shown_; // the lines' texts as they show, a chunk at a time
     int prefix_ = 0;
     int lines_ = 0;
     qint64 length_ = 0;

@@ -1,5 +1,7 @@
 // The colour themes while the focus highlight is still on (this program never throws the switch).
 
+#include "LogFontCells.h"
+#include "LogPalette.h"
 #include "LogView.h"
 #include "Theme.h"
 #include "ThemedWindow.h"
@@ -166,5 +168,43 @@ TEST(ColourTheme, FocusedControlsGlowWhileTheHighlightIsOn) {
             ASSERT_TRUE(control->hasFocus());
             EXPECT_GT(pixelsNear(control->grab().toImage(), theme.glow), 100);
         }
+    }
+}
+
+// A board's colours under each theme: the text and backgrounds it names are drawn in the theme's
+// palette for them (bold as the brighter colour where the font has no bold of its pitch), each
+// readable over the log's background, and the selection shows over them in its own colours.
+TEST(ColourTheme, BoardColoursDrawInTheThemesPaletteAndTheSelectionOverThem) {
+    for (const int tag : {0, 1, 2}) {
+        SCOPED_TRACE(tag);
+        ThemedWindow themed;
+        applyColourTheme(&themed.form(), tag);
+        ASSERT_TRUE(showActive(themed.form()));
+        LogView* log = themed.log();
+        log->clearLines();
+        log->addLine("\x1b[31mMMMMMMMM\x1b[1mMMMMMMMM\x1b[0;42m        \x1b[0m", 1000);
+        log->flush();
+        const QPalette colours = log->palette();
+        const QColor base = colours.color(QPalette::Base);
+        const LogPalette board(colours.color(QPalette::Text), base);
+        for (int index = 0; index < 16; ++index)
+            EXPECT_GE(LogPalette::contrast(board.indexed(index), base),
+                      qMin(4.5, LogPalette::contrast(colours.color(QPalette::Text), base)) - 0.01)
+                << "colour " << index;
+
+        const QImage drawn = log->viewport()->grab().toImage();
+        const QColor red = board.indexed(1);
+        const QColor boldRed = board.indexed(LogFontCells(log->font()).hasBold() ? 1 : 9);
+        const QColor green = board.indexed(2);
+        EXPECT_GT(pixelsNear(drawn, red, 8), 20) << red.name().toStdString();
+        EXPECT_GT(pixelsNear(drawn, boldRed, 8), 20) << boldRed.name().toStdString();
+        const int cellArea =
+            int(LogFontCells(log->font()).cellWidth()) * LogFontCells(log->font()).rowHeight();
+        EXPECT_GE(pixelsNear(drawn, green, 1), 8 * cellArea * 9 / 10) << green.name().toStdString();
+
+        log->selectAll();
+        const QImage selected = log->viewport()->grab().toImage();
+        EXPECT_EQ(pixelsNear(selected, green, 1), 0) << "the selection covers the board's colours";
+        EXPECT_LT(pixelsNear(selected, red, 8), 5);
     }
 }

@@ -68,7 +68,7 @@ TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindAndTimeStamps) {
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps "}));
+    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex "}));
     EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_FALSE(bar()->isVisible());
@@ -195,6 +195,56 @@ TEST_F(ViewMenu, TimeStampsAreOffAtEveryStartAndNotSaved) {
     auto second = makeWindow();
     EXPECT_FALSE(second->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_FALSE(second->Memo1()->arrivalTimesShown());
+}
+
+// A board printing coloured trace lines: the log shows their text in colour; View > Raw shows
+// every byte, sequences in caret notation; View > Hex shows each line's dump; one of the two at a
+// time, the whole log at once, and neither is saved. A board that reset (Connected mbed) or a
+// new Start begins in the theme's style again.
+TEST_F(ViewMenu, RawAndHexShowEveryByteOfTheWholeLogAndAreNotSaved) {
+    const QByteArray warn = "\x1b[2K\x1b[33m[WARN][main]: battery low\x1b[0m";
+    startWith("\r" + warn + "\n\r\x1b[2K\x1b[31mno reset at the end\n");
+    ASSERT_EQ(logLines(*form).mid(2),
+              (QStringList{"[WARN][main]: battery low", "no reset at the end"}));
+    const QStringList styled = logLines(*form);
+    QAction* raw = form->findChild<QAction*>("Raw");
+    QAction* hex = form->findChild<QAction*>("Hex");
+
+    choose(*form, "Raw");
+    EXPECT_TRUE(raw->isChecked());
+    EXPECT_EQ(logLines(*form)[2], QString::fromLatin1(warn));
+    EXPECT_EQ(logLines(*form)[1], styled[1]) << "the program's own lines are as they were";
+    choose(*form, "Hex");
+    EXPECT_FALSE(raw->isChecked());
+    EXPECT_TRUE(hex->isChecked());
+    EXPECT_TRUE(logLines(*form)[2].startsWith("00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41"));
+    choose(*form, "Hex");
+    EXPECT_EQ(logLines(*form), styled);
+
+    clickStartStop(*form);
+    clickStartStop(*form);
+    receive("still plain?\n");
+    const LogView* view = log();
+    EXPECT_EQ(logLines(*form).last(), "still plain?");
+    EXPECT_TRUE(view->store()
+                    .shownText(view->lineCount() - 1, LogTextMode::Styled)
+                    .runs()
+                    .front()
+                    .style.isPlain())
+        << "Open Com Port starts the board's style anew";
+    EXPECT_EQ(settings.readFile(), "[Setting]\nDrive=0\nRate=0\n");
+}
+
+// A window title cut by the 1023-byte cap goes on being hidden on the line that carries on; the
+// same bytes ended by the board one byte short of the cap show the rest of the title.
+TEST_F(ViewMenu, ASequenceTheCapCutStaysHiddenOnTheNextLine) {
+    startWith(QByteArray(1020, 'x') + "\x1b]0;a title\x07"
+                                      "after the title\n");
+    ASSERT_EQ(logLines(*form).mid(2), (QStringList{QString(1020, u'x'), "after the title"}));
+    receive(QByteArray(1019, 'y') + "\x1b]0\n;a title\x07"
+                                    "after\n");
+    EXPECT_EQ(logLines(*form).mid(4), (QStringList{QString(1019, u'y'), ";a title\x07"
+                                                                        "after"}));
 }
 
 } // namespace

@@ -121,6 +121,12 @@ TEST(LineAssembler, CapEndedLineTakesItsOwnLineEnd) {
                 expected.append(QByteArray(length, 'x'));
             expected.append("z");
             EXPECT_EQ(log.lines, expected);
+            // The log is told of each line the cap ended, as it ends, and of no other.
+            QList<int> cut;
+            for (int k = 0; k < c.lineLengths.size(); ++k)
+                if (c.lineLengths[k] == LineAssembler::kMaxLine)
+                    cut.append(k);
+            EXPECT_EQ(log.cutLines, cut);
         }
     }
 }

@@ -25,6 +25,7 @@ public:
         if (!arrivals.isEmpty()) // a test may have cleared `lines` alone
             arrivals.removeLast();
     }
+    void lastLineCut() override { cutLines.append(int(lines.size()) - 1); }
     int lineCount() const override { return int(lines.size()); }
     void moveToEnd() override { ++moves; }
 
@@ -37,5 +38,6 @@ public:
 
     QList<QByteArray> lines;
     QList<qint64> arrivals; // kNotReceived for the lines added by addLine
+    QList<int> cutLines;    // the last line's index at each lastLineCut
     int moves = 0;
 };

@@ -40,7 +40,7 @@ public:
     void add(const QByteArray& bytes, bool arrived, bool told) {
         store.append(bytes, arrived ? 1000 : LogStore::kNoArrival);
         if (told)
-            store.setTextUnits(store.count() - 1, logTextUnits(bytes));
+            store.setTextUnits(store.count() - 1, logTextUnits(bytes), logTextUnits(bytes));
     }
     void cut(int lines) {
         while (store.count() > lines)
