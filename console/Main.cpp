@@ -6,7 +6,6 @@
 #include "FindBar.h"
 #include "KernelNews.h"
 #include "LogView.h"
-#include "MenuBarKeys.h"
 #include "PortList.h"
 #include "PortSender.h"
 #include "SendRow.h"
@@ -87,8 +86,14 @@ void TForm9::GroupRadioItems() {
         colours->addAction(item);
 }
 
+// F10 opens the menu bar, as on the usual Linux desktops, without mnemonics in the menus' texts.
+// The focus stays where it is while the menu is open, so it is back there once a menu item is
+// chosen or the menu is closed; given to the menu bar, it would stay there and take the keys meant
+// for the log.
 void TForm9::MakeMenuBarReachable() {
-    new MenuBarKeys(this, ui->MenuBar1);
+    auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(openMenuBar, &QShortcut::activated, this,
+            [this] { ui->MenuBar1->setActiveAction(ui->LineControlMenu->menuAction()); });
 }
 
 // Under the log, hidden until Find. F3 and Shift+F3 work from anywhere in the window.

@@ -171,4 +171,21 @@ TEST_F(Accessibility, F10OpensTheMenuBar) {
     EXPECT_EQ(menuBar->activeAction()->text(), "LineControl");
 }
 
+// A menu item chosen from the keyboard gives the keys back to where they were: the log's caret
+// keys reach the log again, not the menu bar.
+TEST_F(Accessibility, AMenuItemChosenAfterF10LeavesTheFocusWhereItWas) {
+    auto form = makeWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->Memo1()->setFocus();
+    QTest::keyClick(form->Memo1(), Qt::Key_F10);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the first menu is open";
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
+}
+
 } // namespace
