@@ -248,15 +248,21 @@ TEST_F(Asleep, StopWhileAsleepLeavesNothingRunning) {
     EXPECT_EQ(logLines(*form), lines);
 }
 
-// An open find bar counts the lines that arrive, and rests once it has counted them.
+// An open find bar counts the lines that arrive, and rests once it has counted them; its field's
+// caret rests too.
 TEST_F(Asleep, AnOpenFindBarRestsOnceItHasCounted) {
     PtyBoard board;
     auto form = startOn(board);
     ASSERT_TRUE(board.sendNoWait("temp=20\nquiet\n"));
     ASSERT_TRUE(waitUntil([&] { return lastLine(*form) == "quiet"; }));
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(form->findChild<QLineEdit*>("FindText"), "temp");
+    auto* findText = form->findChild<QLineEdit*>("FindText");
+    auto* caret = findText->findChild<CaretRest*>();
+    ASSERT_NE(caret, nullptr) << "the find field's caret rests as the send field's does";
+    caret->setBlinkMs(300);
+    QTest::keyClicks(findText, "temp");
     ASSERT_TRUE(waitUntil([&] { return form->findBar()->status() == "1 of 1"; }));
+    ASSERT_TRUE(waitUntil([&] { return caret->resting(); }));
     expectQuiet(*form);
 
     ASSERT_TRUE(board.sendNoWait("temp=21\n"));
