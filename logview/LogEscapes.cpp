@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -199,6 +200,17 @@ bool applyCode(int code, LogStyle& style) {
 // The style after the rendition `sequence` (its parameters, without ESC [ and m), or nothing when
 // the sequence is not one this log can read whole.
 std::optional<LogStyle> renditionOf(QByteArrayView sequence, LogStyle style) {
+    // Nearly every rendition a board sends is one short plain code ("0", "33", "1"): read
+    // without the list of parameters. 38 and 48 need the parameters after them.
+    if (sequence.size() <= 2 && std::all_of(sequence.begin(), sequence.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; })) {
+        int code = sequence.isEmpty() ? -1 : 0;
+        for (const char c : sequence)
+            code = code * 10 + (c - '0');
+        if (code == 38 || code == 48 || !applyCode(code, style))
+            return std::nullopt;
+        return style;
+    }
     Parameters ps;
     if (!readParameters(sequence, ps))
         return std::nullopt;
@@ -388,10 +400,46 @@ std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState&
     return runs;
 }
 
-void LogEscapes::skip(QByteArrayView bytes, LogEscapeState& state) {
-    if (state.within == Within::Text && isPlainText(bytes))
-        return;
+namespace {
+// Where the parameters and intermediates of a control sequence starting at `at` end.
+const char* parametersEnd(const char* at, const char* end) {
+    while (at < end && (isParameterByte(uchar(*at)) || isIntermediateByte(uchar(*at))))
+        ++at;
+    return at;
+}
+
+void readState(QByteArrayView bytes, LogEscapeState& state) {
     Reader(bytes, state, static_cast<std::vector<LogStyledRun>*>(nullptr)).readAll();
+}
+} // namespace
+
+// Every coloured line passes here as it is stored: control sequences, nearly all a board sends,
+// are read in place, their parameters not copied; anything else, and a sequence the line's end
+// cuts, is left to the reader.
+void LogEscapes::skip(QByteArrayView bytes, LogEscapeState& state) {
+    if (state.within != Within::Text)
+        return readState(bytes, state);
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+        const char* escape = static_cast<const char*>(std::memchr(at, kEscape, size_t(end - at)));
+        if (!escape)
+            return;
+        const QByteArrayView rest(escape, end - escape);
+        if (escape + 1 == end || escape[1] != '[')
+            return readState(rest, state);
+        const char* const parameters = escape + 2;
+        const char* const last = parametersEnd(parameters, end);
+        if (last == end)
+            return readState(rest, state);
+        if (*last == 'm' && last - parameters <= kMaxSequenceBytes) {
+            if (const auto style =
+                    renditionOf(QByteArrayView(parameters, last - parameters), state.style))
+                state.style = *style;
+        }
+        // A byte that cannot stand in a control sequence ends it and is read afresh.
+        at = isFinalByte(uchar(*last)) ? last + 1 : last;
+    }
 }
 
 void LogEscapes::appendShown(QByteArrayView bytes, LogEscapeState& state, QByteArray& out) {

@@ -167,9 +167,11 @@ void LogRowPainter::paintRow(const LogLine& layout, int row, int y, const LogRow
         const LogGlyph& start = glyphs[size_t(i)];
         const Mark mark = markOf(start);
         const int style = styles.empty() ? -1 : styleIndexAt(styles, start.textPos);
+        // Glyphs go on in text order, so the style holds up to where the next one starts.
+        const int styleEnd =
+            size_t(style + 1) < styles.size() ? styles[size_t(style + 1)].textPos : INT_MAX;
         auto sameLook = [&](const LogGlyph& g) {
-            return markOf(g) == mark &&
-                   (styles.empty() || styleIndexAt(styles, g.textPos) == style);
+            return markOf(g) == mark && g.textPos < styleEnd;
         };
         const bool isRun = drawsInRun(start, shown);
         int next = i + 1;

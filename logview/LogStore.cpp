@@ -102,7 +102,11 @@ void LogStore::followShown(int index, LogEscapeState& state, QByteArray& shown) 
     if (!hasArrival(index) || (lineMarks & Own)) {
         shown.append(line.data(), line.size());
     } else {
-        LogEscapes::appendShown(line, state, shown);
+        // Written in place, as a chunk's text is: what shows is never more than the line.
+        const qsizetype at = shown.size();
+        shown.resize(at + line.size());
+        const char* end = LogEscapes::writeShown(line, state, shown.data() + at);
+        shown.resize(end - shown.constData());
         if (!(lineMarks & CutByCap))
             state.endLine();
     }

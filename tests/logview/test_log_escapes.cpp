@@ -178,6 +178,8 @@ TEST(LogEscapes, SkipLeavesTheSameStateAsRead) {
 // Whatever the bytes, reading ends and every run lies inside the line, in order.
 TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
     quint32 seed = 12345;
+    LogEscapeState readOn;
+    LogEscapeState skippedOn;
     for (int line = 0; line < 2000; ++line) {
         QByteArray bytes;
         for (int i = 0; i < 60; ++i) {
@@ -210,6 +212,14 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
         written.truncate(LogEscapes::writeShown(bytes, writing, written.data()) - written.data());
         EXPECT_EQ(written, shows) << bytes.toStdString();
         EXPECT_EQ(writing.within, state.within);
+        // And the one that follows only the state, as the store does: from a fresh state, and
+        // from where the line before left it, as on lines the cap cut.
+        LogEscapeState skipping = start;
+        LogEscapes::skip(bytes, skipping);
+        EXPECT_EQ(skipping, state) << bytes.toStdString();
+        LogEscapes::read(bytes, readOn);
+        LogEscapes::skip(bytes, skippedOn);
+        ASSERT_EQ(skippedOn, readOn) << bytes.toStdString();
     }
 }
 
