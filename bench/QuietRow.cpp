@@ -2,11 +2,14 @@
 
 #include "BenchMachine.h"
 #include "BusyClock.h"
+#include "CaretRest.h"
 #include "Feeder.h"
 #include "Main.h"
 #include "ProcessStats.h"
 #include "QuietFloors.h"
 #include "RowLoop.h"
+#include "SendField.h"
+#include "SendRow.h"
 #include "Targets.h"
 #include "environment.h"
 
@@ -77,6 +80,20 @@ void openFindBar(BenchTarget& target) {
     form->FindClick(form);
 }
 
+// The send field focused in the active window and a line sent from it, then left alone until its
+// caret has stopped blinking.
+void sendFromTheField(BenchTarget& target) {
+    auto* form = qobject_cast<TForm9*>(target.logArea()->window());
+    if (!form)
+        throw std::runtime_error("the send field is the real window's");
+    form->activateWindow();
+    SendField* field = form->sendRow()->field();
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(QStringLiteral("status"));
+    form->SendClick(form);
+    runEventsFor(CaretRest::kBlinkMs);
+}
+
 // From the write of a line on a board that has been silent to the first paint of the log that
 // shows it, over the plan's tries: median and longest.
 void measureFirstBytes(BenchTarget& target, PtyBoard& board, const QuietPlan& plan,
@@ -144,6 +161,8 @@ QuietResult runQuietRow(const QuietPlan& plan) {
         machine.unmountBoardDrive();
     if (plan.scene == QLatin1String("find"))
         openFindBar(*target);
+    if (plan.scene == QLatin1String("send"))
+        sendFromTheField(*target);
     if (plan.scene != QLatin1String("monitoring"))
         runEventsFor(kSettleMs);
     const int firstLine = target->lineCount();

@@ -21,8 +21,9 @@ struct QuietPlan {
     double seconds = 2;                            // how long it is measured
     // What the window is left to do: "monitoring" the board; the board "away" (its drive
     // unmounted after Start, the port closed by the watch, waiting for its return); "find", a
-    // silent board with the find bar open on a pattern it has counted; "first", the time from a
-    // silent board's first byte to its line on screen, over `tries` lines.
+    // silent board with the find bar open on a pattern it has counted; "send", a silent board
+    // after a line was sent from the focused send field, left until its caret rests; "first",
+    // the time from a silent board's first byte to its line on screen, over `tries` lines.
     QString scene = QStringLiteral("monitoring");
     int tries = 20; // lines of a "first" row
 

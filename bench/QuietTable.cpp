@@ -46,6 +46,8 @@ QString boardOf(const QuietPlan& plan) {
         return QStringLiteral("away (drive unmounted)");
     if (plan.scene == QLatin1String("find"))
         return QStringLiteral("silent, find bar open");
+    if (plan.scene == QLatin1String("send"))
+        return QStringLiteral("silent, a line sent");
     if (plan.scene == QLatin1String("first"))
         return QStringLiteral("first line after 0.3 s");
     if (plan.rate == 0)

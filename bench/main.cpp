@@ -10,6 +10,7 @@
 //   vantiro_bench --seconds 60        the full runs (the quiet table's targets are for 30 s)
 //   vantiro_bench --views window --prefill 0,10000000 --lines 80 --rates 1000000
 //   vantiro_bench --tables quiet --seconds 30
+//   vantiro_bench --tables send       the sending rows (SendingRow.h)
 //
 // X rows run on the display DISPLAY names; without one, each run starts an Xvfb of its own
 // through xvfb-run (Debian: xvfb). Without either they are left out, and the heading says so.
@@ -38,6 +39,7 @@
 #include "Reading.h"
 #include "Record.h"
 #include "Row.h"
+#include "SendingRow.h"
 #include "Table.h"
 
 #include <QCommandLineParser>
@@ -73,6 +75,18 @@ int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
         std::printf("%s\n", qPrintable(result));
     } catch (const std::exception& error) {
         // No result line: the parent shows the row as failed.
+        std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+int runSendChild(int argc, char** argv, const QString& row) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BusyClock app(argc, argv);
+    try {
+        std::printf("%s\n", qPrintable(recordLine(runSendRow(planOf<SendPlan>(row)))));
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
         return 1;
     }
@@ -177,7 +191,7 @@ QList<QuietPlan> quietPlans(const QString& display, double seconds) {
         plans.append(QuietPlan{QString::fromLatin1(floor), display, QString(), 80, 0, seconds});
     for (const char* mounts : {"board", "busy", "kernel"})
         plans.append(QuietPlan{window, display, QString::fromLatin1(mounts), 80, 0, seconds});
-    for (const char* scene : {"away", "find", "first"})
+    for (const char* scene : {"away", "find", "send", "first"})
         plans.append(QuietPlan{window, display, QStringLiteral("board"), 80, 0, seconds,
                                QString::fromLatin1(scene)});
     for (const int line : {80, 14}) {
@@ -231,6 +245,8 @@ int main(int argc, char** argv) {
                                qstrcmp(argv[i], "--quiet-row") == 0);
         if (qstrcmp(argv[i], "--reading-row") == 0)
             return runReadingChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+        if (qstrcmp(argv[i], "--send-row") == 0)
+            return runSendChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
     }
 
     QCoreApplication app(argc, argv);
@@ -254,8 +270,8 @@ int main(int argc, char** argv) {
          "list", "0"},
         {"tables",
          "Tables to run: log (the views above, then reading and accessibility), quiet (the window "
-         "monitoring a quiet board).",
-         "list", "log,quiet"},
+         "monitoring a quiet board), send (the window sending to the board).",
+         "list", "log,quiet,send"},
         {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
          "list", "10000000"},
         {"colour",
@@ -287,5 +303,7 @@ int main(int argc, char** argv) {
     }
     if (tables.contains(QLatin1String("quiet")))
         runQuietTable(program, options);
+    if (tables.contains(QLatin1String("send")))
+        runSendTable(program, seconds);
     return 0;
 }

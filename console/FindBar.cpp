@@ -1,5 +1,6 @@
 #include "FindBar.h"
 
+#include "CaretRest.h"
 #include "LogView.h"
 
 #include <QCheckBox>
@@ -41,6 +42,7 @@ FindBar::FindBar(LogView* log, QWidget* parent)
     field_->setAccessibleName(tr("Find"));
     field_->setClearButtonEnabled(false);
     field_->installEventFilter(this);
+    new CaretRest(field_); // a find bar left open wakes nothing once its caret rests
     status_->setObjectName(QStringLiteral("FindStatus"));
     status_->setAttribute(Qt::WA_TransparentForMouseEvents);
     matchCase_->setObjectName(QStringLiteral("MatchCase"));

@@ -7,6 +7,8 @@
 #include "KernelNews.h"
 #include "LogView.h"
 #include "PortList.h"
+#include "PortSender.h"
+#include "SendRow.h"
 #include "Sercado.h"
 #include "SettingsFile.h"
 #include "Theme.h"
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -59,12 +62,16 @@ TForm9::TForm9(QWidget* parent)
     GroupRadioItems();
     MakeMenuBarReachable();
     AddFindBar();
+    AddSendRow();
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
     FitToScreen();
 }
 
-TForm9::~TForm9() = default;
+// The sender lets go of the port before the component, a child made before it, closes it.
+TForm9::~TForm9() {
+    sender_->detach();
+}
 
 // Radio items draw as such when they share an exclusive group; the handlers still set every check
 // mark themselves, and "Darc" stays a plain check item outside the group.
@@ -80,12 +87,13 @@ void TForm9::GroupRadioItems() {
 }
 
 // F10 opens the menu bar, as on the usual Linux desktops, without mnemonics in the menus' texts.
+// The focus stays where it is while the menu is open, so it is back there once a menu item is
+// chosen or the menu is closed; given to the menu bar, it would stay there and take the keys meant
+// for the log.
 void TForm9::MakeMenuBarReachable() {
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(openMenuBar, &QShortcut::activated, this, [this] {
-        ui->MenuBar1->setFocus(Qt::MenuBarFocusReason);
-        ui->MenuBar1->setActiveAction(ui->LineControlMenu->menuAction());
-    });
+    connect(openMenuBar, &QShortcut::activated, this,
+            [this] { ui->MenuBar1->setActiveAction(ui->LineControlMenu->menuAction()); });
 }
 
 // Under the log, hidden until Find. F3 and Shift+F3 work from anywhere in the window.
@@ -154,7 +162,8 @@ void TForm9::FitToScreen() {
         where ? where->availableGeometry().size() - kFrameAllowance : window_design::kSize;
     const int leastLog =
         kLeastLogRows * ui->Memo1->fontMetrics().lineSpacing() + 2 * ui->Memo1->frameWidth();
-    const int leastHeight = menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog;
+    const int leastHeight = menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog +
+                            sendRow()->sizeHint().height() + statusBar()->sizeHint().height();
     const WindowFit fit = fitWindow(available, leastHeight);
     ui->ComboBox2->resize(fit.portListWidth, ui->ComboBox2->height());
     setMinimumSize(fit.minimum);

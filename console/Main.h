@@ -6,6 +6,8 @@
 
 #include "LineAssembler.h"
 #include "LogViewLines.h"
+#include "SendHistory.h"
+#include "StatusFigures.h"
 
 #include <QMainWindow>
 #include <QVariant>
@@ -18,6 +20,9 @@ class QTimer;
 class FindBar;
 class KernelNews;
 class LogView;
+class PortSender;
+class SendRow;
+class StatusBarView;
 class TSercado;
 
 namespace Ui {
@@ -62,6 +67,11 @@ public:
     // two at most, and neither is saved.
     void ShowingClick(QObject* Sender);
 
+    // The send row (Sending.cpp): Enter or Send sends the field's line; Reset or Ctrl+Shift+B
+    // sends a break.
+    void SendClick(QObject* Sender);
+    void ResetClick(QObject* Sender);
+
     // Shows the current received line: Flag true ends it.
     void AddMemo(bool Flag);
 
@@ -79,6 +89,9 @@ public:
     FindBar* findBar() const { return findBar_; }
     QTimer* Timer1() const { return Timer1_; }
     TSercado* Sercado() const { return Sercado_; }
+    SendRow* sendRow() const { return sendRow_; }
+    PortSender* portSender() const { return sender_; }
+    StatusBarView* statusBarView() const { return statusBar_; }
 
     bool ConnectFlag = false;
     LineAssembler Receive;
@@ -113,4 +126,29 @@ private:
     // The chosen drive entry's bit in GetLogicalDrives(), 0 while no entry is chosen. It follows
     // ComboBox1, so that a tick need not ask the list's model for it.
     quint32 watchedDriveBit_ = 0;
+
+    // Talking to the board and the status bar (Sending.cpp).
+    void AddSendRow();
+    void ConnectSendRow();
+    void SendPastedLines(const QStringList& lines);
+    bool FitsInQueue(const QByteArray& bytes);
+    void QueueLines(const QStringList& lines, const QByteArray& bytes);
+    void AddSentLine(const QString& text);
+    // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
+    // and close.
+    void PortClosing();
+    void PortStateChanged();
+    void ChosenPortChanged();
+    void RefreshStatusBar();
+    StatusFigures statusFigures() const;
+
+    SendRow* sendRow_ = nullptr;
+    PortSender* sender_ = nullptr;
+    StatusBarView* statusBar_ = nullptr;
+    SendHistory history_;
+    qint64 received_ = 0;  // bytes read from the board in this run
+    QString chosenPort_;   // the port list's chosen entry's port name, "COM1"
+    QString chosenDevice_; // and the device it stands for now
+    QString openPort_;     // the port monitored, "COM1"
+    QString portDevice_;   // the device it was opened on
 };

@@ -71,13 +71,16 @@ void TForm9::ReconnectBoard() {
     ui->Memo1->markLastLine(LogStore::StyleAnew);
     ui->Memo1->moveToEnd();
     setWindowTitle(captions::kOpen);
+    PortStateChanged();
 }
 
 void TForm9::DisconnectBoard() {
+    PortClosing();
     Sercado_->Close();
     Receive.LastCode = 0;
     AddLogLine(status::kDisconnected + timeStampNow());
     setWindowTitle(captions::kClosed);
     ConnectFlag = false;
     ui->Memo1->moveToEnd();
+    PortStateChanged();
 }

@@ -85,9 +85,11 @@ void TForm9::Start() {
     // A first tick whatever the kernel says: a watch drive already gone at Start is noticed.
     monitoring_ = true;
     Timer1_->start(kTickMs);
+    PortStateChanged();
 }
 
 void TForm9::Stop() {
+    PortClosing();
     ui->Button1->setText(QStringLiteral("Start"));
     Timer1_->stop();
     monitoring_ = false;
@@ -101,6 +103,7 @@ void TForm9::Stop() {
     Receive.LastCode = 0;
     Sercado_->Close();
     ConnectFlag = false;
+    PortStateChanged();
 }
 
 void TForm9::Timer1Timer(QObject*) {
@@ -108,6 +111,7 @@ void TForm9::Timer1Timer(QObject*) {
     const bool changed = WatchBoard();
     const bool bytesWaited = Sercado_->InQueue() > 0;
     ReadWaitingBytes();
+    RefreshStatusBar();
     if (!changed && !bytesWaited)
         SleepUntilNews();
 }
@@ -153,6 +157,7 @@ void TForm9::ReadWaitingBytes() {
             Receive.Receive(buffer[i], mode);
         waiting -= got;
         taken += got;
+        received_ += got;
         if (waiting <= 0 && spent.elapsed() < kTickBudgetMs)
             waiting = Sercado_->InQueue(taken >= kBusyBoardBytes ? kRefillWaitMs : 0);
     }

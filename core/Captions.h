@@ -17,4 +17,8 @@ inline const QString kClosePort = QStringLiteral("Close Com Port ");
 inline const QString kConnected = QStringLiteral("Connected mbed  ");
 inline const QString kConnectedOpenError = QStringLiteral("Connected mbed Comport Open Error");
 inline const QString kDisconnected = QStringLiteral("DisConnected mbed  ");
+inline const QString kResetBoard = QStringLiteral("Reset Board ");
+// "Not Sent 1,234 Bytes " and the time stamp: what waited to be sent when the port closed.
+inline const QString kNotSent = QStringLiteral("Not Sent ");
+inline const QString kBytes = QStringLiteral(" Bytes ");
 } // namespace status

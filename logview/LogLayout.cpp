@@ -46,7 +46,7 @@ QString LogLayout::wholeText() const {
         if (arrivalShown_ && arrived)
             out = writeArrivalPrefix(out, store_.arrival(i));
         const QByteArrayView bytes = store_.bytes(i);
-        if (styled && arrived)
+        if (styled && store_.isReceived(i))
             out = decoder.appendToBuffer(out, LogShownText::styled(bytes, style).bytes());
         else
             out = decoder.appendToBuffer(out, bytes);

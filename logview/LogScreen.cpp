@@ -12,14 +12,14 @@ LogScreen::LogScreen(bool following, int columns, int rowHeight, QSize size)
 }
 
 bool LogScreen::addLine(int line, int firstRow, int rows, quint16 widthCode, int selFrom, int selTo,
-                        QPoint caretCell) {
+                        QPoint caretCell, int prefixCells) {
     const int count = int(rows_.size());
     LogScreenRow shows;
     shows.line = line;
     shows.selFrom = selFrom;
     shows.selTo = selTo;
     shows.loose = widthCode & LogLine::kFontBit;
-    const int width = widthCode & LogLine::kWidthLimit;
+    const int width = (widthCode & LogLine::kWidthLimit) + prefixCells;
     for (int row = firstRow; row < rows && filled_ < count; ++row, ++filled_) {
         shows.row = row;
         shows.caretColumn = row == caretCell.y() ? caretCell.x() : -1;

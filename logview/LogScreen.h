@@ -42,11 +42,12 @@ public:
     // A viewport of `size` showing rows `rowHeight` high and `columns` cells wide, no line yet.
     LogScreen(bool following, int columns, int rowHeight, QSize size);
 
-    // Puts rows `firstRow` on of line `line` (`rows` rows, width code `widthCode`) into the next
-    // rows of the screen, with the part [selFrom, selTo) selected and the caret at `caretCell`
-    // (x its cell, y its row; y -1 for none). False once the screen is full.
+    // Puts rows `firstRow` on of line `line` (`rows` rows, width code `widthCode` of its text
+    // shown after `prefixCells` cells of arrival time) into the next rows of the screen, with the
+    // part [selFrom, selTo) selected and the caret at `caretCell` (x its cell, y its row; y -1 for
+    // none). False once the screen is full.
     bool addLine(int line, int firstRow, int rows, quint16 widthCode, int selFrom, int selTo,
-                 QPoint caretCell);
+                 QPoint caretCell, int prefixCells = 0);
 
     bool isValid() const { return valid_; }
     const std::vector<LogScreenRow>& rows() const { return rows_; }

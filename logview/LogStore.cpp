@@ -80,7 +80,7 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
 }
 
 void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks) {
-    if (arrived) {
+    if (arrived && !(marks & Own)) {
         LogEscapes::skip(bytes, state);
         if (!(marks & CutByCap))
             state.endLine();
@@ -90,7 +90,7 @@ void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
 }
 
 LogShownText LogStore::shownText(int index, LogTextMode mode) const {
-    if (mode != LogTextMode::Styled || !hasArrival(index))
+    if (mode != LogTextMode::Styled || !isReceived(index))
         return LogShownText::raw(bytes(index));
     return LogShownText::styled(bytes(index), styleAt(index));
 }
@@ -99,7 +99,7 @@ LogShownText LogStore::shownText(int index, LogTextMode mode) const {
 void LogStore::followShown(int index, LogEscapeState& state, QByteArray& shown) const {
     const QByteArrayView line = bytes(index);
     const quint8 lineMarks = marks(index);
-    if (!hasArrival(index)) {
+    if (!hasArrival(index) || (lineMarks & Own)) {
         shown.append(line.data(), line.size());
     } else {
         LogEscapes::appendShown(line, state, shown);
@@ -126,7 +126,7 @@ void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& end
         quint8 marks = 0;
         if (mark != segment.marks.end() && mark->first == k)
             marks = (mark++)->second;
-        if (segment.arrivals[k] == kUnstamped) {
+        if (segment.arrivals[k] == kUnstamped || (marks & Own)) {
             std::memcpy(out, line.data(), size_t(line.size()));
             out += line.size();
         } else {

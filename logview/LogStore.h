@@ -8,7 +8,8 @@
 // The board's terminal style carries from line to line (LogEscapes.h), so the store also follows
 // it as lines are stored: the style where every 128th line starts is kept, and the style at any
 // line is read on from there, the same wherever the view stands. The program's own lines (those
-// without an arrival time) neither take nor break it; a line marked StyleAnew starts it afresh.
+// without an arrival time, and those marked Own) neither take nor break it; a line marked
+// StyleAnew starts it afresh.
 
 #include "LogEscapes.h"
 #include "LogShownText.h"
@@ -31,6 +32,9 @@ public:
     enum Mark : quint8 {
         CutByCap = 1,  // the length cap ended it: a sequence open at its end goes on
         StyleAnew = 2, // the board's style starts afresh after it
+        // The program's own line though it has a time (a line sent to the board): it shows its
+        // bytes as they are and neither takes nor breaks the board's style.
+        Own = 4,
     };
 
     // Adds a line at the end; `arrivalMs` is when its first byte arrived, local wall-clock
@@ -55,6 +59,8 @@ public:
     // When line `index` arrived, as given to append.
     qint64 arrival(int index) const;
     bool hasArrival(int index) const { return arrival(index) != kNoArrival; }
+    // Whether line `index` is the board's: it arrived and is not marked Own.
+    bool isReceived(int index) const { return hasArrival(index) && !(marks(index) & Own); }
     // Calls visit(code, rawCode, byteCount, hasArrival) for lines first .. last-1, in order,
     // without a lookup per line.
     template <typename Visit> void forEachWidthCode(int first, int last, Visit visit) const;

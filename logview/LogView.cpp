@@ -327,6 +327,8 @@ void LogView::setArrivalTimesShown(bool shown) {
     layout_.setArrivalShown(shown);
     rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
     relayout();
+    // Rows stay where they were, but every received one now looks different.
+    repaintAll();
     emit arrivalTimesShownChanged(shown);
     // Every received line's text changed, for assistive technologies too.
     emit linesCaughtUp(0);
@@ -452,7 +454,8 @@ LogScreen LogView::screenNow() const {
         const QPoint caretCell =
             at.line == caretAt.line ? layout_.cellOf(at.line, caretAt.column) : QPoint(-1, -1);
         if (!screen.addLine(at.line, at.row, layout_.rowsOf(at.line),
-                            layout_.shownWidthCode(at.line), selFrom, selTo, caretCell))
+                            layout_.shownWidthCode(at.line), selFrom, selTo, caretCell,
+                            layout_.prefixLength(at.line)))
             break;
     }
     return screen;

@@ -106,7 +106,7 @@ void LogView::changeEvent(QEvent* event) {
         if (store_.rawWidthCode(i) & LogLine::kFontBit) {
             const quint16 rawCode = LogLine::measure(store_.bytes(i), cells_);
             const quint16 code =
-                store_.hasArrival(i)
+                store_.isReceived(i)
                     ? LogLine::measure(store_.shownText(i, LogTextMode::Styled).bytes(), cells_)
                     : rawCode;
             store_.setWidthCodes(i, code, rawCode);

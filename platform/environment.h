@@ -31,6 +31,10 @@ struct Environment {
     std::function<qint64()> localMsecs = [] { return localMsecsNow(); };
     // Empty: the ports sysfs shows (presentSerialPorts). Tests hand the window a made-up list.
     std::function<QList<SerialPortInfo>()> serialPorts;
+    // Told of every break the tty module starts or ends on a port (setBreak), after the call:
+    // the descriptor and whether the break starts. A pseudo-terminal ignores a break, so this is
+    // where a test sees one. Empty: nobody is told.
+    std::function<void(int fd, bool on)> breakSet;
 };
 
 // The process-wide environment. Changing it affects every later call of the layer.

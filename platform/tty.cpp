@@ -138,7 +138,11 @@ TtyResult<Done> setBreak(int fd, bool on) {
     if (!tty)
         return unknownTty();
     const unsigned long request = on ? TIOCSBRK : TIOCCBRK;
-    return ioctlDone(*tty, retryOnEintr([&] { return ::ioctl(fd, request); }));
+    const TtyResult<Done> done =
+        ioctlDone(*tty, retryOnEintr([&] { return ::ioctl(fd, request); }));
+    if (environment().breakSet)
+        environment().breakSet(fd, on);
+    return done;
 }
 
 } // namespace platform

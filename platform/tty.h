@@ -81,8 +81,8 @@ TtyResult<std::size_t> writeTty(int fd, const void* bytes, std::size_t size, int
 TtyResult<Done> setDtr(int fd, bool raised);
 TtyResult<Done> setRts(int fd, bool raised);
 
-// Starts (TIOCSBRK) or ends (TIOCCBRK) a break on the line. A pseudo-terminal accepts and ignores
-// it.
+// Starts (TIOCSBRK) or ends (TIOCCBRK) a break on the line, then tells environment().breakSet.
+// A pseudo-terminal accepts and ignores it.
 TtyResult<Done> setBreak(int fd, bool on);
 
 } // namespace platform

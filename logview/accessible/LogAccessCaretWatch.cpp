@@ -7,6 +7,10 @@ LogAccessCaretWatch::LogAccessCaretWatch(LogView* view, OffsetOf offsetOf)
     : view_(view), offsetOf_(std::move(offsetOf)) {
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    // What sits on the viewport moves the caret too: a click on the new lines cue puts it at the
+    // end.
+    for (QWidget* onTop : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        onTop->installEventFilter(this);
 }
 
 bool LogAccessCaretWatch::eventFilter(QObject*, QEvent* event) {

@@ -2,9 +2,10 @@
 
 // Tells assistive technologies when the user moves the log's caret or changes its selection with
 // keys or the mouse, so a screen reader reads the line or word the caret reaches. It looks at the
-// caret before each key and mouse event the view gets and again once the event is handled, so the
-// view's input code needs no part in it; while the caret only follows arriving lines nothing is
-// said (LogAccessChanges tells the new text).
+// caret before each key and mouse event the view, its viewport or a control on the viewport (the
+// new lines cue) gets and again once the event is handled, so the view's input code needs no part
+// in it; while the caret only follows arriving lines nothing is said (LogAccessChanges tells the
+// new text).
 
 #include "LogView.h"
 
@@ -18,7 +19,7 @@ public:
     // The offset of a text position in the log's accessible text.
     using OffsetOf = std::function<int(LogView::TextPos pos)>;
 
-    // Watches `view` (and its viewport), which outlives this object.
+    // Watches `view`, its viewport and the controls on it, which outlive this object.
     LogAccessCaretWatch(LogView* view, OffsetOf offsetOf);
 
 protected:

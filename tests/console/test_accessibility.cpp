@@ -1,11 +1,15 @@
 // Screen readers and keyboard users find their way around the window.
 
 #include "ConsoleFixture.h"
+#include "FindBar.h"
 #include "LogView.h"
 #include "PtyBoard.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +37,13 @@ TEST_F(Accessibility, NamesAreTheVisibleLabelsAndDescriptionsThePurpose) {
                  {"ComboBox3", "9600", "Speed in bits per second"},
                  {"Button1", "Start", "Starts or stops monitoring the serial port"},
                  {"LogClear", "LogClear", "Clears the log"},
-                 {"Memo1", "Log", ""}};
+                 {"Memo1", "Log", ""},
+                 {"SendField", "Line to send", ""},
+                 {"LineEnd", "CR+LF", "Line end sent after each line"},
+                 {"Send", "Send", "Sends the line to the board, then the chosen line end"},
+                 {"Reset", "Reset",
+                  "Resets the board (Ctrl+Shift+B): sends a serial break, which an mbed board's "
+                  "interface chip answers by resetting the target"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
         QAccessibleInterface* accessible = accessibleOf(*form, c.control);
@@ -44,6 +54,9 @@ TEST_F(Accessibility, NamesAreTheVisibleLabelsAndDescriptionsThePurpose) {
         }
     }
     EXPECT_EQ(accessibleOf(*form, "ComboBox2")->text(QAccessible::Description), "Serial port");
+    // The field has no label: its name and its placeholder say what it is for.
+    EXPECT_TRUE(
+        form->findChild<QLineEdit*>("SendField")->placeholderText().startsWith("Line to send"));
 }
 
 TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
@@ -58,16 +71,92 @@ TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
     EXPECT_EQ(button->text(QAccessible::Name), "Start");
 }
 
-TEST_F(Accessibility, TabWalksThePanelThenTheLog) {
-    auto form = makeWindow();
-    const QStringList order{"ComboBox1", "ComboBox2", "Button1", "ComboBox3", "LogClear", "Memo1"};
-    QWidget* widget = form->findChild<QWidget*>("ComboBox1");
-    for (int i = 1; i < order.size(); ++i) {
+// The objects Tab reaches from `first` on, as many as `count`.
+QStringList tabOrderFrom(const TForm9& form, const char* first, qsizetype count) {
+    QStringList order;
+    QWidget* widget = form.findChild<QWidget*>(QString::fromLatin1(first));
+    order << widget->objectName();
+    while (order.size() < count) {
         widget = widget->nextInFocusChain();
-        while (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(form.get()))
+        while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&form))
             widget = widget->nextInFocusChain();
-        EXPECT_EQ(widget->objectName(), order[i]);
+        order << widget->objectName();
     }
+    return order;
+}
+
+TEST_F(Accessibility, TabWalksThePanelThenTheLogThenTheSendRow) {
+    auto form = makeWindow();
+    const QStringList order{"ComboBox1", "ComboBox2", "Button1", "ComboBox3", "LogClear", "Memo1",
+                            "SendField", "LineEnd",   "Send",    "Reset",     "ComboBox1"};
+    EXPECT_EQ(tabOrderFrom(*form, "ComboBox1", order.size()), order);
+}
+
+TEST_F(Accessibility, TheSendRowComesAfterTheFindBar) {
+    auto form = makeWindow();
+    form->show();
+    form->FindClick(nullptr);
+    const QStringList order = tabOrderFrom(*form, "Memo1", 10);
+    EXPECT_EQ(order.first(), "Memo1");
+    EXPECT_EQ(order.at(1), "FindText");
+    EXPECT_EQ(order.mid(order.size() - 4), (QStringList{"SendField", "LineEnd", "Send", "Reset"}))
+        << order.join(" ").toStdString();
+}
+
+// Plain Ctrl keys keep their meaning in the field; the window's keys still work from it.
+TEST_F(Accessibility, TheWindowsKeysWorkFromTheSendField) {
+    auto form = makeWindow();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* field = form->findChild<QLineEdit*>("SendField");
+    field->setFocus();
+    field->setText("abc");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "abc") << "Ctrl+A selects the field's text";
+
+    QTest::keyClick(field, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(form->findBar()->isVisible());
+    auto* find = form->findChild<QLineEdit*>("FindText");
+    EXPECT_EQ(QApplication::focusWidget(), find);
+    form->Memo1()->addLine("abc");
+    QTest::keyClicks(find, "abc");
+    FindBar* bar = form->findBar();
+    const auto found = [&] { return !bar->searching() && form->Memo1()->hasSelection(); };
+    ASSERT_TRUE(QTest::qWaitFor(found, 5000));
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        form->Memo1()->clearSelection();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F3, modifiers);
+        EXPECT_TRUE(QTest::qWaitFor(found, 5000)) << "F3 and Shift+F3 find from the field";
+        EXPECT_EQ(form->Memo1()->selectedText(), "abc");
+    }
+    EXPECT_EQ(field->text(), "abc");
+
+    // Keys as the user presses them: an open menu has the keyboard.
+    const auto press = [](Qt::Key key) {
+        QWidget* to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to : QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+    field->setFocus();
+    press(Qt::Key_F10);
+    auto* menuBar = form->findChild<QMenuBar*>("MenuBar1");
+    ASSERT_NE(menuBar->activeAction(), nullptr);
+    EXPECT_EQ(menuBar->activeAction()->text(), "LineControl");
+    // The first Escape closes the open menu, the second leaves the menu bar.
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
+        << "Escape gives the keyboard back to the field";
+
+    // View > Sent Lines: the keyboard comes back once the item is chosen.
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
+                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+        press(key);
+    EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
+        << "a chosen item gives the keyboard back to the field";
 }
 
 TEST_F(Accessibility, F10OpensTheMenuBar) {
@@ -80,6 +169,23 @@ TEST_F(Accessibility, F10OpensTheMenuBar) {
     auto* menuBar = form->findChild<QMenuBar*>("MenuBar1");
     ASSERT_NE(menuBar->activeAction(), nullptr);
     EXPECT_EQ(menuBar->activeAction()->text(), "LineControl");
+}
+
+// A menu item chosen from the keyboard gives the keys back to where they were: the log's caret
+// keys reach the log again, not the menu bar.
+TEST_F(Accessibility, AMenuItemChosenAfterF10LeavesTheFocusWhereItWas) {
+    auto form = makeWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->Memo1()->setFocus();
+    QTest::keyClick(form->Memo1(), Qt::Key_F10);
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the first menu is open";
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
 }
 
 } // namespace

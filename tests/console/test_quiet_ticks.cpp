@@ -3,12 +3,16 @@
 // 50 ms tick would have noticed is noticed. The real window on the event loop, a pseudo-terminal
 // board, no tick run by hand.
 
+#include "CaretRest.h"
 #include "ConsoleFixture.h"
 #include "FindBar.h"
 #include "KernelNews.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
+#include "PortSender.h"
 #include "PtyBoard.h"
+#include "SendField.h"
+#include "SendRow.h"
 #include "Sercado.h"
 
 #include <QAbstractEventDispatcher>
@@ -244,21 +248,53 @@ TEST_F(Asleep, StopWhileAsleepLeavesNothingRunning) {
     EXPECT_EQ(logLines(*form), lines);
 }
 
-// An open find bar counts the lines that arrive, and rests once it has counted them.
+// An open find bar counts the lines that arrive, and rests once it has counted them; its field's
+// caret rests too.
 TEST_F(Asleep, AnOpenFindBarRestsOnceItHasCounted) {
     PtyBoard board;
     auto form = startOn(board);
     ASSERT_TRUE(board.sendNoWait("temp=20\nquiet\n"));
     ASSERT_TRUE(waitUntil([&] { return lastLine(*form) == "quiet"; }));
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    QTest::keyClicks(form->findChild<QLineEdit*>("FindText"), "temp");
+    auto* findText = form->findChild<QLineEdit*>("FindText");
+    auto* caret = findText->findChild<CaretRest*>();
+    ASSERT_NE(caret, nullptr) << "the find field's caret rests as the send field's does";
+    caret->setBlinkMs(300);
+    QTest::keyClicks(findText, "temp");
     ASSERT_TRUE(waitUntil([&] { return form->findBar()->status() == "1 of 1"; }));
+    ASSERT_TRUE(waitUntil([&] { return caret->resting(); }));
     expectQuiet(*form);
 
     ASSERT_TRUE(board.sendNoWait("temp=21\n"));
     ASSERT_TRUE(waitUntil([&] { return form->findBar()->status() == "1 of 2"; }))
         << form->findBar()->status().toStdString();
     expectQuiet(*form);
+}
+
+// With the send field focused its caret blinks for a while after a key, then rests, and the
+// window sleeps as it does with nothing focused; after a send, the write notifier is off again
+// once the line has gone, and the window sleeps again.
+TEST_F(Asleep, TheSendFieldFocusedAndASentLineLeaveNothingRunning) {
+    PtyBoard board;
+    auto form = startOn(board);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    SendField* field = form->sendRow()->field();
+    auto* caret = field->findChild<CaretRest*>();
+    ASSERT_NE(caret, nullptr);
+    caret->setBlinkMs(300);
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return caret->resting(); }));
+    expectQuiet(*form);
+
+    QTest::keyClicks(field, "led on");
+    EXPECT_FALSE(caret->resting()) << "a key wakes the caret";
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(board.receive(kLimitMs, 8), "led on\r\n");
+    EXPECT_FALSE(form->portSender()->notifierOn());
+    ASSERT_TRUE(waitUntil([&] { return caret->resting(); }));
+    expectQuiet(*form);
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 // Where the device folder cannot be watched (inotify refused, or here the folder gone), the window

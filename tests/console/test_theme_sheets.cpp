@@ -3,6 +3,8 @@
 #include "LogFontCells.h"
 #include "LogPalette.h"
 #include "LogView.h"
+#include "SendField.h"
+#include "SendRow.h"
 #include "Theme.h"
 #include "ThemedWindow.h"
 
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,16 @@ TEST(ColourTheme, ColoursReachTheWindowTheLogAndThePopUps) {
 
         EXPECT_EQ(centrePixel(themed.panel()), theme.window);
         EXPECT_EQ(centrePixel(themed.log()), theme.logBase);
+        // The send row's margin, most of its field (as dark as the log) and of the status bar.
+        const auto mostly = [](QWidget* widget, const QColor& colour) {
+            const QImage image = widget->grab().toImage();
+            return pixelsNear(image, colour, 2) > image.width() * image.height() / 2;
+        };
+        SendRow* row = themed.form().sendRow();
+        const QImage rowImage = row->grab().toImage();
+        EXPECT_EQ(rowImage.pixelColor(2, rowImage.height() / 2), theme.window);
+        EXPECT_TRUE(mostly(row->field(), theme.logBase));
+        EXPECT_TRUE(mostly(themed.form().statusBar(), theme.window));
         const QPalette log = themed.log()->palette();
         EXPECT_EQ(log.color(QPalette::Text), theme.logText);
         EXPECT_EQ(log.color(QPalette::Highlight), theme.logSelection);
@@ -161,7 +174,8 @@ TEST(ColourTheme, FocusedControlsGlowWhileTheHighlightIsOn) {
         applyColourTheme(&themed.form(), theme.tag);
         ASSERT_TRUE(showActive(themed.form()));
         for (QWidget* control : {static_cast<QWidget*>(themed.startButton()),
-                                 static_cast<QWidget*>(themed.speedList())}) {
+                                 static_cast<QWidget*>(themed.speedList()),
+                                 static_cast<QWidget*>(themed.form().sendRow()->field())}) {
             SCOPED_TRACE(control->objectName().toStdString());
             EXPECT_EQ(pixelsNear(control->grab().toImage(), theme.glow), 0);
             giveKeyboardFocus(control);

@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<TForm9> form;
 };
 
-TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindAndTimeStamps) {
+TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexAndSentLines) {
     form = makeWindow();
     QStringList menus;
     for (QAction* menu : form->findChild<QMenuBar*>("MenuBar1")->actions())
@@ -68,9 +68,12 @@ TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindAndTimeStamps) {
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();
-    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex "}));
+    EXPECT_EQ(items,
+              (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex ", "Sent Lines "}));
     EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
+    EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isCheckable());
+    EXPECT_FALSE(form->findChild<QAction*>("SentLines")->isChecked());
     EXPECT_FALSE(bar()->isVisible());
 }
 

@@ -5,6 +5,7 @@
 #include "HoldingChild.h"
 #include "LogView.h"
 #include "PtyBoard.h"
+#include "SendRow.h"
 #include "Sercado.h"
 #include "Theme.h"
 #include "environment.h"
@@ -16,6 +17,7 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -122,8 +124,10 @@ TEST_F(Window, CannotBeShrunkBelowItsPanelAndAFewRowsOfLog) {
     const QSize least = form->minimumSize();
     EXPECT_EQ(least.width(), 660);
     auto* panel = form->findChild<QWidget*>("Rectangle1");
-    const int rows = (least.height() - form->menuBar()->sizeHint().height() - panel->height()) /
-                     form->Memo1()->fontMetrics().lineSpacing();
+    const int below = form->sendRow()->sizeHint().height() + form->statusBar()->sizeHint().height();
+    const int rows =
+        (least.height() - form->menuBar()->sizeHint().height() - panel->height() - below) /
+        form->Memo1()->fontMetrics().lineSpacing();
     EXPECT_GE(rows, 4);
     EXPECT_LE(rows, 6);
     form->show();

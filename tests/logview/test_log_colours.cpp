@@ -65,13 +65,16 @@ TEST(LogColours, TraceLinesShowTheirTextInTheirLevelsColour) {
     }
 }
 
-// A style goes on over the lines after it until reset; the program's own lines between show in
-// the theme's style and neither take it nor break it; Open Com Port and Connected mbed (marked
+// A style goes on over the lines after it until reset; the program's own lines between (a sent
+// line, stamped with its time, among them) show in the theme's style and neither take it nor
+// break it; Open Com Port and Connected mbed (marked
 // StyleAnew) and clearing start it anew.
 TEST(LogColours, StylesCarryOverLinesAndTheProgramsOwnLinesLeaveThemAlone) {
     LogStore store;
     store.append("\x1b[31mred from here", kArrived);
     store.append("Connected mbed  2026/12/21 05:00:00"); // the program's own
+    store.append("> sent\x1b[32m", kArrived);            // a line sent to the board
+    store.markLast(LogStore::Own);
     store.append("still red\x1b[0m, then plain", kArrived);
     store.append("\x1b[1;32mgreen and bold", kArrived);
     store.append("Open Com Port 2026/12/21 05:00:01");
@@ -87,6 +90,7 @@ TEST(LogColours, StylesCarryOverLinesAndTheProgramsOwnLinesLeaveThemAlone) {
     const Styled expected[] = {
         {{"red from here", foreground(1)}},
         {{"Connected mbed  2026/12/21 05:00:00", LogStyle()}},
+        {{"> sent\x1b[32m", LogStyle()}},
         {{"still red", foreground(1)}, {", then plain", LogStyle()}},
         {{"green and bold", boldGreen}},
         {{"Open Com Port 2026/12/21 05:00:01", LogStyle()}},

@@ -2,6 +2,8 @@
 // on screen, rows repainted) is what a paint of the whole view gives, and a catch-up that changes
 // nothing paints nothing.
 
+#include "LogFontCells.h"
+#include "LogLine.h"
 #include "LogPattern.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
@@ -16,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -159,6 +163,37 @@ TEST_F(LogPainting, ArrivalTimesAndFindMatchesPaintAsAWholePaintDoes) {
         showNow();
         EXPECT_TRUE(screenIsWholePaint());
         EXPECT_FALSE(paintedAll());
+    }
+}
+
+// With few lines the screen does not move: Time Stamps switched on and off repaint every row, and a
+// short line arriving after its time stamp is painted as far as its stamp and text reach. The
+// focus is elsewhere (on Start, say), so no caret widens what is repainted.
+TEST_F(LogPainting, TimeStampsSwitchedAndShortStampedLinesPaintAsAWholePaintDoes) {
+    const qint64 arrival = QDateTime(QDate(2026, 12, 20), QTime(9, 8, 7, 6)).toMSecsSinceEpoch();
+    view.clearFocus();
+    view.addLine("Open Com Port");
+    view.addLine("first", arrival);
+    view.moveToEnd();
+    showNow();
+    ASSERT_TRUE(screenIsWholePaint());
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        view.setArrivalTimesShown(shown);
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+    }
+    for (const QByteArray& text : {QByteArray("second"), QByteArray("x")}) {
+        SCOPED_TRACE(text.constData());
+        view.addLine(text, arrival + 500);
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
+        view.deleteLastLine(); // grows, as the receive path shows it
+        view.addLine(text + "y", arrival + 500);
+        view.moveToEnd();
+        showNow();
+        EXPECT_TRUE(screenIsWholePaint());
     }
 }
 
@@ -308,6 +343,37 @@ TEST_F(LogPainting, ACatchUpThatChangesNothingPaintsNothing) {
     EXPECT_GT(recorder.paints, 0);
     EXPECT_FALSE(paintedAll());
     EXPECT_TRUE(screenIsWholePaint());
+}
+
+// Bytes that are no character show as one replacement character each, as a copy and find give
+// them: each in cells of its own between its neighbours, and each drawn there.
+TEST_F(LogPainting, EachReplacementCharacterIsDrawnInItsOwnCells) {
+    view.addLine("bad\xff\xfeutf");
+    view.moveToEnd();
+    showNow();
+    ASSERT_EQ(view.lineText(0), QStringLiteral("bad\uFFFD\uFFFDutf"));
+    const LogFontCells cells(view.font());
+    const LogLine line("bad\xff\xfeutf", cells, 80);
+    const std::vector<LogGlyph>& glyphs = line.glyphs();
+    ASSERT_EQ(glyphs.size(), 8u) << "a glyph a character";
+    const QImage image = paintedWhole();
+    const QRgb base = view.palette().color(QPalette::Base).rgb();
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const LogGlyph& g = glyphs[size_t(k)];
+        EXPECT_EQ(g.textPos, k);
+        EXPECT_GE(g.cells, 1);
+        if (k > 0) {
+            EXPECT_EQ(g.column, glyphs[size_t(k) - 1].column + glyphs[size_t(k) - 1].cells);
+        }
+        const int left = int(std::ceil(LogView::kMargin + g.column * cells.cellWidth()));
+        const int right = int((LogView::kMargin + (g.column + g.cells) * cells.cellWidth()));
+        int ink = 0;
+        for (int x = left; x < right; ++x)
+            for (int y = 0; y < cells.rowHeight(); ++y)
+                ink += image.pixel(x, y) != base;
+        EXPECT_GT(ink, 0) << "drawn in its own cells";
+    }
 }
 
 // A tick of short lines makes every row new; only as far as the text reaches, old and new, is

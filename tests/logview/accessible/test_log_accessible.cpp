@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 #include "accessible/LogAccessItems.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
@@ -575,6 +576,27 @@ TEST_F(LogAccessibleAnnouncing, CaretMovesByKeysAreTold) {
     QTest::keyClick(&view, Qt::Key_A); // moves nothing
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(take().empty());
+}
+
+// The "N new lines" cue puts the caret at the end as Ctrl+End does, and is told alike.
+TEST_F(LogAccessibleAnnouncing, TheNewLinesCueMovingTheCaretToTheEndIsTold) {
+    addLines(100);
+    view.moveToEnd();
+    settle();
+    ASSERT_NE(text(), nullptr);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    view.addLine("arrived while reading back");
+    QCoreApplication::sendPostedEvents();
+    auto* cue = view.viewport()->findChild<QAbstractButton*>();
+    ASSERT_NE(cue, nullptr);
+    ASSERT_TRUE(cue->isVisible());
+    take();
+    QTest::mouseClick(cue, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    const std::vector<Announced> events = take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].type, QAccessible::TextCaretMoved);
+    EXPECT_EQ(events[0].cursor, view.toPlainText().size());
 }
 
 } // namespace

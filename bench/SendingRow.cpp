@@ -1,0 +1,237 @@
+// One sending row, in a process of its own: a made-up machine, the real window monitoring the
+// board, then the row's traffic while the UI thread is measured.
+
+#include "SendingRow.h"
+
+#include "BenchMachine.h"
+#include "BoardReader.h"
+#include "BusyClock.h"
+#include "Captions.h"
+#include "Feeder.h"
+#include "LogView.h"
+#include "Main.h"
+#include "PortSender.h"
+#include "ProcessStats.h"
+#include "RowLoop.h"
+#include "SendField.h"
+#include "SendRow.h"
+#include "Sercado.h"
+#include "StatusFigures.h"
+#include "Targets.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kPasteLines = 10000;
+constexpr qint64 kArriveLimitMs = 60000;
+
+// 10,000 lines of 99 characters and LF: 1,000,000 bytes, each line numbered so that a line lost,
+// doubled or out of place shows.
+QString pasteText() {
+    QString text;
+    text.reserve(kPasteLines * 100);
+    for (int i = 0; i < kPasteLines; ++i)
+        text += QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')) +
+                QString(92, QChar(u'a' + i % 26)) + u'\n';
+    return text;
+}
+
+// What the board must get for the paste: each line with CR+LF.
+QByteArray pasteOnTheWire(const QString& paste) {
+    QByteArray bytes = paste.toLatin1();
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+// The window on the machine's board, monitoring it with its drive watched.
+void startMonitoring(TForm9& form) {
+    form.show();
+    QComboBox* drives = form.ComboBox1();
+    for (int i = 0; i < drives->count(); ++i)
+        if (drives->itemText(i).contains(QStringLiteral("MBED")))
+            drives->setCurrentIndex(i);
+    form.Button1()->click();
+    if (!form.Sercado()->Connect())
+        throw std::runtime_error("the window did not open the board's port");
+    runEventsFor(150);
+}
+
+// Runs the event loop until `done` holds or `limitMs` passed; looks every 2 ms.
+void runUntil(const std::function<bool()>& done, qint64 limitMs) {
+    QEventLoop loop;
+    QElapsedTimer since;
+    since.start();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || since.elapsed() > limitMs)
+            loop.quit();
+    });
+    look.start(2);
+    loop.exec();
+}
+
+// Pastes into the send field and answers its question with "Send" as a user would. Returns how
+// long the window was busy from the answer until the paste had gone to the sender, and sets
+// *cpuAtAnswer to the UI thread's CPU time at the answer, so the box's own showing is not counted.
+double pasteAndAnswer(TForm9& form, const QString& paste, double* cpuAtAnswer) {
+    QElapsedTimer answered;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QLatin1String("Send")) {
+                poll.stop();
+                *cpuAtAnswer = threadCpuSeconds();
+                answered.start();
+                return button->click();
+            }
+        }
+    });
+    poll.start();
+    form.sendRow()->field()->pasteText(paste);
+    if (!answered.isValid())
+        throw std::runtime_error("the paste's question did not come");
+    return double(answered.nsecsElapsed()) / 1e6;
+}
+
+SendResult pasteRow(bool boardReads, double waitSeconds) {
+    SendResult result;
+    BenchMachine machine;
+    TForm9 form;
+    startMonitoring(form);
+    BoardReader reader(machine.board().masterFd());
+    if (boardReads)
+        reader.start();
+    const QString paste = pasteText();
+    const QByteArray expected = pasteOnTheWire(paste);
+    result.bytes = expected.size();
+    QElapsedTimer wall;
+    wall.start();
+    double cpuStart = 0;
+    const double pasteMs = pasteAndAnswer(form, paste, &cpuStart);
+    app().reset();
+    if (boardReads)
+        runUntil([&] { return reader.count() >= expected.size(); }, kArriveLimitMs);
+    else
+        runEventsFor(qint64(waitSeconds * 1000));
+    result.seconds = double(wall.nsecsElapsed()) / 1e9;
+    result.longestMs = qMax(pasteMs, app().longestMs());
+    reader.stop();
+    result.arrived = reader.count();
+    result.inOrder = reader.received() == expected;
+    if (boardReads) {
+        const double cpu = threadCpuSeconds() - cpuStart;
+        result.cpuPerMB = cpu / (double(qMax<qint64>(1, result.arrived)) / 1e6);
+        return result;
+    }
+
+    result.waiting = form.portSender()->waiting();
+    QElapsedTimer stop;
+    stop.start();
+    form.Button1()->click();
+    result.stopMs = double(stop.nsecsElapsed()) / 1e6;
+    const QString note = status::kNotSent + groupedCount(result.waiting) + status::kBytes;
+    for (int i = 0; i < form.Memo1()->lineCount(); ++i)
+        result.noted = result.noted || form.Memo1()->lineText(i).startsWith(note);
+    return result;
+}
+
+SendResult receiveRow(double seconds) {
+    SendResult result;
+    BenchMachine machine;
+    std::unique_ptr<BenchTarget> target = makeTarget(QStringLiteral("window"));
+    target->start();
+    runEventsFor(150);
+    const int firstLine = target->lineCount();
+    Feeder feeder(machine.board().masterFd(), 100, 0);
+    app().reset();
+    const double cpuStart = threadCpuSeconds();
+    feeder.start(seconds);
+    runUntilDrained(*target, feeder);
+    const double cpu = threadCpuSeconds() - cpuStart;
+    result.bytes = feeder.sent();
+    countShown(*target, firstLine, 100, false, &result.arrived, &result.inOrder);
+    result.seconds = feeder.sendingSeconds();
+    result.longestMs = app().longestMs();
+    result.cpuPerMB = cpu / (double(qMax<qint64>(1, result.arrived)) / 1e6);
+    return result;
+}
+
+// The board speaks at 1 MB/s while the user sends "cmd <n>" every 50 ms.
+SendResult bothWaysRow(double seconds) {
+    constexpr int kLine = 80;
+    SendResult result;
+    BenchMachine machine;
+    TForm9 form;
+    startMonitoring(form);
+    const int firstLine = form.Memo1()->lineCount();
+    BoardReader reader(machine.board().masterFd());
+    reader.start();
+    Feeder feeder(machine.board().masterFd(), kLine, 1000000);
+    QByteArray expected;
+    int sentLines = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        const QString line = QStringLiteral("cmd %1").arg(sentLines++);
+        expected += line.toLatin1() + "\r\n";
+        form.sendRow()->field()->setText(line);
+        form.SendClick(nullptr);
+    });
+    app().reset();
+    const double cpuStart = threadCpuSeconds();
+    feeder.start(seconds);
+    typist.start(50);
+    runUntil([&] { return feeder.finished(); }, qint64(seconds * 1000) + kArriveLimitMs);
+    typist.stop();
+    runUntil(
+        [&] {
+            return reader.count() >= expected.size() && form.Sercado()->InQueue() == 0 &&
+                   form.Receive.FPe == 0;
+        },
+        kArriveLimitMs);
+    runEventsFor(200);
+    const double cpu = threadCpuSeconds() - cpuStart;
+    reader.stop();
+    result.bytes = expected.size();
+    result.arrived = reader.count();
+    result.inOrder = reader.received() == expected;
+    result.seconds = feeder.sendingSeconds();
+    result.longestMs = app().longestMs();
+    result.cpuPerMB = cpu / (double(qMax<qint64>(1, feeder.sent())) / 1e6);
+    result.receivedSame = true;
+    for (int i = firstLine; i < form.Memo1()->lineCount(); ++i) {
+        const QByteArray line = form.Memo1()->line(i);
+        result.received += line.size() + 1;
+        result.receivedSame = result.receivedSame && line == Feeder::lineText(i - firstLine, kLine);
+    }
+    result.receivedSame = result.receivedSame && result.received == feeder.sent();
+    return result;
+}
+
+} // namespace
+
+SendResult runSendRow(const SendPlan& plan) {
+    if (plan.kind == QLatin1String("paste"))
+        return pasteRow(true, 0);
+    if (plan.kind == QLatin1String("silent"))
+        return pasteRow(false, plan.seconds);
+    if (plan.kind == QLatin1String("receive"))
+        return receiveRow(plan.seconds);
+    if (plan.kind == QLatin1String("both"))
+        return bothWaysRow(plan.seconds);
+    throw std::runtime_error("no sending row " + plan.kind.toStdString());
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The row below the log for talking to the board: the field, the line end to send after each
+// line, "Send" and "Reset". It only lays the controls out and names them; the window decides what
+// a line becomes and where it goes.
+
+#include "LineEncoding.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+class SendField;
+
+class SendRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SendRow(QWidget* parent = nullptr);
+
+    SendField* field() const { return field_; }
+    QComboBox* lineEndList() const { return lineEnd_; }
+    QPushButton* sendButton() const { return send_; }
+    QPushButton* resetButton() const { return reset_; }
+
+    // The line end chosen in the drop-down.
+    LineEnd lineEnd() const;
+    // Send and Reset work only while the port is open; the field takes text whatever the port does.
+    void setPortOpen(bool open);
+
+private:
+    SendField* field_;
+    QComboBox* lineEnd_;
+    QPushButton* send_;
+    QPushButton* reset_;
+};

@@ -1,0 +1,375 @@
+// Talking to the board from the real window, with a pseudo-terminal standing for the board: the
+// send row, the history, pastes, a board that does not read, a board that goes and comes back,
+// Reset, Sent Lines and the status bar.
+
+#include "Captions.h"
+#include "ConsoleFixture.h"
+#include "LogView.h"
+#include "PortSender.h"
+#include "PtyBoard.h"
+#include "SendField.h"
+#include "SendRow.h"
+#include "Sercado.h"
+#include "StatusBarView.h"
+#include "environment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class SendRowTest : public ConsoleFixture {
+protected:
+    ~SendRowTest() override { platform::environment().breakSet = {}; }
+
+    // A window monitoring the board.
+    std::unique_ptr<TForm9> startMonitoring() {
+        board.installAs("ttyACM0");
+        auto form = makeWindow();
+        watchBoardDrive(*form);
+        clickStartStop(*form);
+        EXPECT_TRUE(form->Sercado()->Connect());
+        return form;
+    }
+
+    static SendField* field(const TForm9& form) { return form.sendRow()->field(); }
+
+    static void typeAndEnter(TForm9& form, const QString& text) {
+        field(form)->setText(text);
+        QTest::keyClick(field(form), Qt::Key_Return);
+    }
+
+    // Answers the next message box by clicking the button that reads `button`, and records
+    // its text; runs `open`, which shows the box.
+    QString answerBox(const QString& button, const std::function<void()>& open) {
+        QString text;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text().remove('&') == button)
+                    return b->click();
+            }
+            ADD_FAILURE() << "no button " << button.toStdString();
+            box->reject();
+        });
+        poll.start();
+        open();
+        EXPECT_FALSE(text.isEmpty()) << "no message box appeared";
+        return text;
+    }
+
+    static QString statusLabel(const TForm9& form, const char* name) {
+        auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(no label)");
+    }
+
+    // Runs the event loop until the status bar shows what is true now.
+    static bool statusSettles(TForm9& form) {
+        return QTest::qWaitFor(
+            [&] {
+                form.statusBarView()->refresh();
+                return form.statusBarView()->shown().sent == form.portSender()->sent() &&
+                       form.statusBarView()->shown().waiting == form.portSender()->waiting();
+            },
+            5000);
+    }
+
+    PtyBoard board;
+};
+
+TEST_F(SendRowTest, EnterSendsTheTextInTheLocalesCharacterSetWithTheChosenLineEnd) {
+    auto form = startMonitoring();
+    const struct {
+        const char* lineEnd;
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {"CR+LF", "led on", "led on\r\n"},
+        {"LF", "led off", "led off\n"},
+        {"CR", "status", "status\r"},
+        {"None", "raw", "raw"},
+        {"CR+LF", "", "\r\n"}, // an empty line wakes a prompt
+        {"LF", QString::fromUtf8("grüße ✓"),
+         "gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x9C\x93\n"},
+    };
+    QComboBox* ends = form->sendRow()->lineEndList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineEnd);
+        ends->setCurrentIndex(ends->findText(c.lineEnd));
+        typeAndEnter(*form, c.text);
+        EXPECT_EQ(board.receive(1000, int(c.bytes.size())), c.bytes);
+        EXPECT_EQ(field(*form)->text(), "") << "the field is emptied";
+    }
+    EXPECT_EQ(ends->itemText(0), "CR+LF") << "first, as the boards' own terminals send";
+    form->sendRow()->sendButton()->click();
+    EXPECT_EQ(board.receive(1000, 1), "\n") << "Send does what Enter does";
+    EXPECT_EQ(logLines(*form).size(), 2) << "nothing sent is echoed while Sent Lines is off";
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(SendRowTest, UpAndDownWalkTheSentLinesAndGiveBackWhatWasBeingTyped) {
+    auto form = startMonitoring();
+    for (const char* line : {"first", "second", "second", ""})
+        typeAndEnter(*form, line);
+    board.receive(1000, 25);
+    field(*form)->setText("half typ");
+    const struct {
+        Qt::Key key;
+        QString shown;
+    } steps[] = {{Qt::Key_Up, "second"},   {Qt::Key_Up, "first"},      {Qt::Key_Up, "first"},
+                 {Qt::Key_Down, "second"}, {Qt::Key_Down, "half typ"}, {Qt::Key_Down, "half typ"}};
+    for (const auto& s : steps) {
+        QTest::keyClick(field(*form), s.key);
+        EXPECT_EQ(field(*form)->text(), s.shown);
+    }
+    EXPECT_EQ(board.receive(100, 1), "") << "walking sends nothing";
+}
+
+TEST_F(SendRowTest, PageUpAndDownInTheFieldScrollTheLog) {
+    auto form = startMonitoring();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += "line " + QByteArray::number(i) + "\n";
+    ASSERT_TRUE(board.send(many));
+    ASSERT_TRUE(tickUntilLastLine(*form, "line 199"));
+    form->Memo1()->flush();
+    QScrollBar* bar = form->Memo1()->verticalScrollBar();
+    const int bottom = bar->value();
+    QTest::keyClick(field(*form), Qt::Key_PageUp);
+    EXPECT_LT(bar->value(), bottom);
+    EXPECT_FALSE(form->Memo1()->followsEnd());
+    QTest::keyClick(field(*form), Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bottom);
+    EXPECT_TRUE(form->Memo1()->followsEnd());
+}
+
+TEST_F(SendRowTest, APasteOfSeveralLinesIsAskedForThenSentInOrder) {
+    auto form = startMonitoring();
+    form->show();
+    form->sendRow()->lineEndList()->setCurrentIndex(1); // LF
+    field(*form)->setText("kept");
+    QString lines;
+    for (int i = 1; i <= 12; ++i)
+        lines += QStringLiteral("cmd %1\r\n").arg(i);
+    const QString asked = answerBox("Cancel", [&] { field(*form)->pasteText(lines); });
+    EXPECT_EQ(asked, "Send 12 lines to the board?");
+    EXPECT_EQ(board.receive(100, 1), "") << "cancelled: nothing sent";
+
+    QApplication::clipboard()->setText(lines);
+    answerBox("Send", [&] { QTest::keyClick(field(*form), Qt::Key_V, Qt::ControlModifier); });
+    QByteArray expected;
+    for (int i = 1; i <= 12; ++i)
+        expected += "cmd " + QByteArray::number(i) + "\n";
+    EXPECT_EQ(board.receive(2000, int(expected.size())), expected);
+    EXPECT_EQ(field(*form)->text(), "kept") << "what was typed stays";
+
+    field(*form)->pasteText("one line\n");
+    EXPECT_EQ(field(*form)->text(), "keptone line") << "a single line goes into the field";
+    EXPECT_EQ(board.receive(100, 1), "");
+}
+
+TEST_F(SendRowTest, NoPasteIsCutByALengthLimit) {
+    auto form = startMonitoring();
+    const QString longLine(100000, u'x');
+    field(*form)->pasteText(longLine);
+    EXPECT_EQ(field(*form)->text().size(), longLine.size());
+}
+
+TEST_F(SendRowTest, APasteBeyondTheQueuesLimitIsRefusedWithAMessageAndNothingSent) {
+    auto form = startMonitoring();
+    form->show();
+    const QString line = QString(1023, u'y') + u'\n';
+    const QString huge = line.repeated(SendQueue::kLimit / 1024 + 10);
+    const QString text = answerBox("OK", [&] { field(*form)->pasteText(huge); });
+    EXPECT_EQ(text, "Not sent: too much for the send queue.");
+    EXPECT_EQ(form->portSender()->waiting(), 0);
+    EXPECT_EQ(form->portSender()->sent(), 0);
+    EXPECT_EQ(board.receive(100, 1), "");
+}
+
+TEST_F(SendRowTest, ABoardThatStopsReadingFillsTheQueueAndStopSaysHowMuchWasNotSent) {
+    auto form = startMonitoring();
+    form->show();
+    QString paste;
+    for (int i = 0; i < 10000; ++i)
+        paste += QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')) + QString(92, u'z') + u'\n';
+    ASSERT_EQ(paste.size(), 1000000);
+    answerBox("Send", [&] { field(*form)->pasteText(paste); });
+    PortSender* sender = form->portSender();
+    ASSERT_GT(sender->waiting(), 0);
+    EXPECT_EQ(sender->waiting() + sender->sent(), 1010000); // CR+LF after each
+    EXPECT_TRUE(sender->notifierOn());
+
+    // The window goes on answering: ticks run, lines arrive, the status bar counts.
+    ASSERT_TRUE(board.send("still here\n"));
+    ASSERT_TRUE(tickUntilLastLine(*form, "still here"));
+    ASSERT_TRUE(statusSettles(*form));
+    EXPECT_EQ(statusLabel(*form, "StatusWaiting"),
+              "Waiting " + groupedCount(sender->waiting()) + " B");
+
+    const qsizetype waiting = sender->waiting();
+    clickStartStop(*form);
+    const QStringList lines = logLines(*form);
+    EXPECT_TRUE(lines.contains("Not Sent " + groupedCount(waiting) + " Bytes " + kStamp))
+        << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.indexOf("Close Com Port " + kStamp),
+              lines.indexOf("Not Sent " + groupedCount(waiting) + " Bytes " + kStamp) + 1);
+    EXPECT_EQ(sender->waiting(), 0);
+    EXPECT_FALSE(sender->notifierOn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusLabel(*form, "StatusState") == "Stopped"; }));
+}
+
+TEST_F(SendRowTest, TheFieldKeepsTextAndFocusWhileTheBoardGoesAndComesBack) {
+    auto form = startMonitoring();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    field(*form)->setFocus();
+    field(*form)->setText("reboot");
+    SendRow* row = form->sendRow();
+    EXPECT_TRUE(row->sendButton()->isEnabled());
+    EXPECT_TRUE(row->resetButton()->isEnabled());
+
+    board.unplug();
+    ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    EXPECT_FALSE(row->sendButton()->isEnabled());
+    EXPECT_FALSE(row->resetButton()->isEnabled());
+    EXPECT_TRUE(field(*form)->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), field(*form));
+    QTest::keyClick(field(*form), Qt::Key_Return);
+    EXPECT_EQ(field(*form)->text(), "reboot") << "Enter sends nothing and keeps the text";
+    QTest::keyClicks(field(*form), " now");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusLabel(*form, "StatusState") == "Board away"; }));
+    EXPECT_EQ(statusLabel(*form, "StatusWhy"), "Nothing is sent until the board is back");
+
+    board.plugInAs("ttyACM1");
+    ASSERT_TRUE(tickUntil(*form, [&] { return form->Sercado()->Connect(); }));
+    EXPECT_TRUE(row->sendButton()->isEnabled());
+    EXPECT_TRUE(row->resetButton()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), field(*form));
+    EXPECT_EQ(field(*form)->text(), "reboot now");
+    QTest::keyClick(field(*form), Qt::Key_Return);
+    EXPECT_EQ(board.receive(1000, 12), "reboot now\r\n");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return statusLabel(*form, "StatusPort") == "COM1 " + board.devicePath(); }));
+    EXPECT_TRUE(board.devicePath().endsWith("ttyACM1"));
+}
+
+TEST_F(SendRowTest, ABoardThatGoesWithBytesWaitingDropsThemAndSaysHowMany) {
+    auto form = startMonitoring();
+    form->show();
+    QString paste;
+    for (int i = 0; i < 5000; ++i)
+        paste += QString(98, u'q') + u'\n';
+    answerBox("Send", [&] { field(*form)->pasteText(paste); });
+    const qsizetype waiting = form->portSender()->waiting();
+    ASSERT_GT(waiting, 0);
+    board.unplug();
+    ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    const QStringList lines = logLines(*form);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{"Not Sent " + groupedCount(waiting) + " Bytes " + kStamp,
+                           "DisConnected mbed  " + kStamp}));
+    EXPECT_EQ(form->portSender()->waiting(), 0);
+}
+
+TEST_F(SendRowTest, ResetRaisesABreakAndEndsIt100msLaterHoldingTheQueue) {
+    auto form = startMonitoring();
+    QList<std::pair<bool, qint64>> breaks;
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = form->Sercado()->Handle();
+    platform::environment().breakSet = [&](int on_fd, bool on) {
+        EXPECT_EQ(on_fd, fd);
+        breaks.append({on, clock.elapsed()});
+    };
+    form->sendRow()->resetButton()->click();
+    ASSERT_EQ(breaks.size(), 1);
+    EXPECT_TRUE(breaks[0].first);
+    EXPECT_EQ(logLines(*form).last(), "Reset Board " + kStamp);
+    typeAndEnter(*form, "after reset");
+    EXPECT_EQ(board.receive(30, 1), "") << "held while the break lasts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return breaks.size() == 2; }, 5000));
+    EXPECT_FALSE(breaks[1].first);
+    EXPECT_GE(breaks[1].second - breaks[0].second, PortSender::kBreakMs - 1);
+    EXPECT_EQ(board.receive(1000, 13), "after reset\r\n");
+
+    // Ctrl+Shift+B does the same from the field.
+    QTest::keyClick(field(*form), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(breaks.size(), 2) << "the shortcut needs the window shown";
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    field(*form)->setFocus();
+    QTest::keyClick(field(*form), Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return breaks.size() == 4; }, 5000));
+    EXPECT_EQ(field(*form)->text(), "");
+}
+
+TEST_F(SendRowTest, ResetWhileStoppedDoesNothing) {
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    int breaks = 0;
+    platform::environment().breakSet = [&](int, bool) { ++breaks; };
+    form->ResetClick(nullptr);
+    EXPECT_EQ(breaks, 0);
+    EXPECT_FALSE(form->sendRow()->resetButton()->isEnabled());
+    EXPECT_EQ(logLines(*form), QStringList{""});
+}
+
+TEST_F(SendRowTest, SentLinesShowWhatWasSentMarkedAndStampedLikeAReceivedLine) {
+    auto form = startMonitoring();
+    QAction* sentLines = form->findChild<QAction*>("SentLines");
+    sentLines->trigger();
+    ASSERT_TRUE(sentLines->isChecked());
+    typeAndEnter(*form, "version");
+    EXPECT_EQ(logLines(*form).last(), "> version");
+    choose(*form, "TimeStamps");
+    EXPECT_EQ(logLines(*form).last(), kArrival + "> version") << "stamped when it was sent";
+    EXPECT_EQ(logLines(*form).at(1), "Open Com Port " + kStamp) << "status lines keep theirs";
+    sentLines->trigger();
+    ASSERT_FALSE(sentLines->isChecked());
+    const int lines = form->Memo1()->lineCount();
+    typeAndEnter(*form, "quiet");
+    EXPECT_EQ(form->Memo1()->lineCount(), lines);
+    EXPECT_EQ(board.receive(1000, 16), "version\r\nquiet\r\n");
+}
+
+TEST_F(SendRowTest, TheStatusBarSaysPortSpeedStateAndCounts) {
+    auto form = startMonitoring();
+    ASSERT_TRUE(board.send("0123456789\n"));
+    ASSERT_TRUE(tickUntilLastLine(*form, "0123456789"));
+    typeAndEnter(*form, "abc");
+    ASSERT_TRUE(statusSettles(*form));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        form->statusBarView()->refresh();
+        return form->statusBarView()->shown().received == 11;
+    }));
+    EXPECT_EQ(statusLabel(*form, "StatusPort"), "COM1 " + board.devicePath());
+    EXPECT_EQ(statusLabel(*form, "StatusSpeed"), "9600 bit/s");
+    EXPECT_EQ(statusLabel(*form, "StatusState"), "Monitoring");
+    EXPECT_EQ(statusLabel(*form, "StatusWhy"), "");
+    EXPECT_EQ(statusLabel(*form, "StatusTraffic"), "Received 11 B  Sent 5 B");
+    EXPECT_EQ(statusLabel(*form, "StatusWaiting"), "");
+    clickStartStop(*form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusLabel(*form, "StatusState") == "Stopped"; }));
+    EXPECT_EQ(statusLabel(*form, "StatusWhy"), "Press Start to send");
+}
+
+} // namespace

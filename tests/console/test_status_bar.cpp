@@ -1,0 +1,79 @@
+// The status bar's labels follow the window's figures: a new state at once, counts once they stop
+// changing (or once a second while they go on), and nothing at all while nothing changes.
+
+#include "QtPrinters.h"
+#include "StatusBarView.h"
+
+#include <QAbstractEventDispatcher>
+#include <QLabel>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StatusBar : public testing::Test {
+protected:
+    StatusBar() : view(&bar, [this] { return figures; }) {
+        figures.port = "COM1";
+        figures.device = "/dev/ttyACM0";
+        figures.speed = 9600;
+        figures.state = PortState::Monitoring;
+        view.refresh();
+    }
+    QString label(const char* name) const {
+        return bar.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    QStatusBar bar;
+    StatusFigures figures;
+    StatusBarView view;
+};
+
+TEST_F(StatusBar, ShowsTheFiguresFromTheFirstRefresh) {
+    EXPECT_EQ(label("StatusPort"), "COM1 /dev/ttyACM0");
+    EXPECT_EQ(label("StatusSpeed"), "9600 bit/s");
+    EXPECT_EQ(label("StatusState"), "Monitoring");
+    EXPECT_EQ(label("StatusTraffic"), "Received 0 B  Sent 0 B");
+    EXPECT_EQ(label("StatusWaiting"), "");
+}
+
+TEST_F(StatusBar, ANewStateShowsAtOnce) {
+    figures.state = PortState::BoardAway;
+    figures.received = 80;
+    view.refresh();
+    EXPECT_EQ(label("StatusState"), "Board away");
+    EXPECT_EQ(label("StatusTraffic"), "Received 80 B  Sent 0 B");
+}
+
+TEST_F(StatusBar, CountsShowOnceTheyStopChanging) {
+    for (qint64 received = 80; received <= 800; received += 80) {
+        figures.received = received;
+        view.refresh();
+    }
+    view.refresh(); // the first refresh that finds them as before
+    EXPECT_EQ(view.shown().received, 800);
+    EXPECT_EQ(label("StatusTraffic"), "Received 800 B  Sent 0 B");
+}
+
+TEST_F(StatusBar, AQueueThatHasEmptiedShowsWithoutAnotherRefresh) {
+    figures.waiting = 5000;
+    view.refresh(true);
+    EXPECT_EQ(label("StatusWaiting"), "Waiting 5,000 B");
+    figures.waiting = 0;
+    figures.sent = 5000;
+    view.refresh(true);
+    EXPECT_EQ(label("StatusTraffic"), "Received 0 B  Sent 5,000 B");
+    EXPECT_EQ(label("StatusWaiting"), "");
+}
+
+TEST_F(StatusBar, RunsNoTimer) {
+    figures.received = 1;
+    view.refresh();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    EXPECT_TRUE(dispatcher->registeredTimers(&view).isEmpty());
+    for (QObject* child : bar.findChildren<QObject*>())
+        EXPECT_TRUE(dispatcher->registeredTimers(child).isEmpty());
+}
+
+} // namespace
