@@ -419,6 +419,70 @@ TEST_F(LogFindTest, CountsAsAPlainSearchOfEachLineDoes) {
     }
 }
 
+// Over coloured lines, the count is that of a search of what each line shows, whatever stands
+// among the sequences: words broken by style changes, sequences that show (an ESC before a
+// control byte), titles the cap cut that go on being hidden on the next line, the program's own
+// lines between, characters split by a sequence, and a style started anew.
+TEST_F(LogFindTest, CountsOverColouredLinesAsASearchOfWhatEachShows) {
+    const std::vector<QByteArray> pieces{"bat",
+                                         "te",
+                                         "ry",
+                                         "x",
+                                         "xy",
+                                         "z",
+                                         " ",
+                                         "batt",
+                                         "ery",
+                                         "\xc3",
+                                         "\xa9",
+                                         "\xc3\xa9",
+                                         "\x1b[1m",
+                                         "\x1b[22m",
+                                         "\x1b[2K",
+                                         "\x1b[33m",
+                                         "\x1b[0m",
+                                         "\x1b[",
+                                         "\x1b[3\x01",
+                                         "\x1b\x01",
+                                         "\x1b(B",
+                                         "\x1b]0;bat te\x07",
+                                         "\x1b]8;;u\x1b\\",
+                                         "\x1b]2;ry\x1b[1m",
+                                         "\x1bP",
+                                         "\x1b"};
+    std::mt19937 random(24);
+    for (int i = 0; i < 9000; ++i) {
+        QByteArray line;
+        for (int n = int(random() % 12); n > 0; --n)
+            line += pieces[random() % pieces.size()];
+        const int kind = int(random() % 40);
+        // The program's own lines stand only in the first segment: the others are all received.
+        view.addLine(line, kind == 0 && i < 4096 ? LogStore::kNoArrival : 1000 + i);
+        if (kind == 1)
+            view.markLastLine(LogStore::CutByCap);
+        if (kind == 2)
+            view.markLastLine(LogStore::StyleAnew);
+    }
+    const LogStore& store = view.store();
+    for (const LogTextMode mode : {LogTextMode::Styled, LogTextMode::Raw}) {
+        view.setTextMode(mode);
+        for (const char* pattern : {"battery", "bat", "tery", "te", "x", "xyz", "\u00e9",
+                                    "\u00e9te", "ry b", "BATT", "\ufffd", "\x1b"}) {
+            for (const bool matchCase : {true, false}) {
+                SCOPED_TRACE(testing::Message() << pattern << (matchCase ? " case on" : " case off")
+                                                << (mode == LogTextMode::Raw ? " raw" : ""));
+                const LogPattern searched(QString::fromUtf8(pattern), matchCase);
+                qint64 expected = 0;
+                for (int line = 0; line < store.count(); ++line)
+                    searched.scanLine(store.shownText(line, mode).bytes(),
+                                      [&](qsizetype, qsizetype) { ++expected; });
+                find.setPattern(searched);
+                EXPECT_EQ(countedWithin(), expected);
+            }
+        }
+    }
+}
+
 // A match found is the characters searched for, where the two cases differ in length too: what
 // the selection (and so a copy) and the highlight take from it.
 TEST_F(LogFindTest, AMatchSelectsTheCharactersItFound) {
