@@ -136,17 +136,11 @@ private:
     // The longest answer while Time Stamps are switched: the switch with the catch-up and
     // repaint it leaves, then each question a screen reader asks once told of the change.
     double switchStamps(bool shown, bool* right) {
-        double longest = msOf([&] {
-            view_.setArrivalTimesShown(shown);
-            QCoreApplication::sendPostedEvents();
-            view_.viewport()->repaint();
-        });
         int caret = 0;
         int count = 0;
         QString line;
-        longest = qMax(longest, msOf([&] { caret = text_->cursorPosition(); }));
-        longest = qMax(longest, msOf([&] { line = lineAtCaret(text_); }));
-        longest = qMax(longest, msOf([&] { count = text_->characterCount(); }));
+        double longest =
+            switchAndAsk([&] { view_.setArrivalTimesShown(shown); }, caret, count, line);
         const qint64 middle = count / 2;
         QString range;
         longest = qMax(longest, msOf([&] { range = text_->text(int(middle), int(middle) + 100); }));
@@ -159,17 +153,10 @@ private:
     // The same for the ways lines show: plain lines show the same raw, and as dumps a line of
     // 80 bytes has 5 rows of 16.
     double switchMode(LogTextMode mode, bool* right) {
-        double longest = msOf([&] {
-            view_.setTextMode(mode);
-            QCoreApplication::sendPostedEvents();
-            view_.viewport()->repaint();
-        });
         int caret = 0;
         int count = 0;
         QString line;
-        longest = qMax(longest, msOf([&] { caret = text_->cursorPosition(); }));
-        longest = qMax(longest, msOf([&] { line = lineAtCaret(text_); }));
-        longest = qMax(longest, msOf([&] { count = text_->characterCount(); }));
+        const double longest = switchAndAsk([&] { view_.setTextMode(mode); }, caret, count, line);
         const QByteArray last = view_.line(view_.lineCount() - 1);
         const qint64 lineUnits = mode == LogTextMode::Hex ? logHexDump::length(last.size())
                                                           : lineOf(0, plan_.ascii).size();
@@ -178,6 +165,21 @@ private:
         const bool counted =
             whole <= INT_MAX ? count == whole : count <= INT_MAX && count > INT_MAX - lineUnits - 1;
         *right &= counted && caret == count && line == view_.lineText(view_.lineCount() - 1);
+        return longest;
+    }
+
+    // The longest of: `change` with the catch-up and repaint it leaves, then each question a
+    // screen reader asks first once told of it (the caret, its line, the count).
+    double switchAndAsk(const std::function<void()>& change, int& caret, int& count,
+                        QString& line) {
+        double longest = msOf([&] {
+            change();
+            QCoreApplication::sendPostedEvents();
+            view_.viewport()->repaint();
+        });
+        longest = qMax(longest, msOf([&] { caret = text_->cursorPosition(); }));
+        longest = qMax(longest, msOf([&] { line = lineAtCaret(text_); }));
+        longest = qMax(longest, msOf([&] { count = text_->characterCount(); }));
         return longest;
     }
 
