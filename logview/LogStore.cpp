@@ -76,7 +76,10 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     textBytes_ += bytes.size();
     beforeLast_ = tail_;
     beforeLastKnown_ = true;
-    followLast();
+    // A new line has no marks yet (markLast follows it again), and starts where the tail stood.
+    follow(tail_, bytes, arrivalMs != kNoArrival, 0);
+    if (askedLine_ >= count_)
+        askedLine_ = -1;
 }
 
 void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks) {

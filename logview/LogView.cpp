@@ -144,7 +144,7 @@ void LogView::measureNewLines() {
         }
         store_.setWidthCodes(i, code, rawCode);
         store_.setTextUnits(i, units, rawUnits);
-        rows_.add(i, LogRows::lineOf(store_, i));
+        rows_.add(i, LogRows::Line{code, rawCode, bytes.size(), store_.hasArrival(i)});
     }
     measured_ = store_.count();
 }
