@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -177,16 +178,15 @@ TEST(LogEscapes, SkipLeavesTheSameStateAsRead) {
 
 // Whatever the bytes, reading ends and every run lies inside the line, in order.
 TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
-    quint32 seed = 12345;
+    std::minstd_rand random(12345); // the same bytes every run
     LogEscapeState readOn;
     LogEscapeState skippedOn;
     for (int line = 0; line < 2000; ++line) {
         QByteArray bytes;
         for (int i = 0; i < 60; ++i) {
-            seed = seed * 1664525 + 1013904223;
             const char pick[] = {'\x1b', '[', ']',    ';',  ':', 'm',    '3',        '8',
                                  '5',    '2', '\x07', '\\', 'a', '\x01', char(0xc3), '?'};
-            bytes.append(pick[(seed >> 16) % sizeof pick]);
+            bytes.append(pick[random() % sizeof pick]);
         }
         LogEscapeState state;
         const LogEscapeState start = state;
