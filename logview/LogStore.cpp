@@ -43,7 +43,6 @@ void LogStore::startSegment() {
     segment.text.reserve(expected);
     segment.ends.reserve(kSegmentLines);
     segment.widths.reserve(kSegmentLines);
-    segment.rawWidths.reserve(kSegmentLines);
     segment.arrivals.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
 }
@@ -54,15 +53,18 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     Segment& segment = segments_.back();
     if (segment.ends.empty())
         segment.arrivalBase = kNoArrival; // set by lines that were removed since
-    if (count_ % kStyleBlockLines == 0)
-        styleStarts_.push_back(tail_);
+    if (count_ % kStyleBlockLines == 0 && !(tail_ == LogEscapeState()))
+        styleStarts_.emplace_back(count_ / kStyleBlockLines, tail_);
+    const bool outside = tail_.within == LogEscapeState::Within::Text;
+    const bool plain = LogEscapes::isPlainText(bytes);
     if (segment.ends.empty())
-        segment.hidesBytes = tail_.within != LogEscapeState::Within::Text;
-    segment.hidesBytes = segment.hidesBytes || !LogEscapes::isPlainText(bytes);
+        segment.hidesBytes = !outside;
+    segment.hidesBytes = segment.hidesBytes || !plain;
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
-    segment.rawWidths.push_back(0);
+    if (!segment.rawWidths.empty())
+        segment.rawWidths.push_back(0);
     segment.hexUnits += logHexDump::length(bytes.size());
     if (arrivalMs == kNoArrival) {
         segment.arrivals.push_back(kUnstamped);
@@ -76,8 +78,10 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     textBytes_ += bytes.size();
     beforeLast_ = tail_;
     beforeLastKnown_ = true;
-    // A new line has no marks yet (markLast follows it again), and starts where the tail stood.
-    follow(tail_, bytes, arrivalMs != kNoArrival, 0);
+    // A new line has no marks yet (markLast follows it again), and starts where the tail stood;
+    // one without ESC read from outside any sequence leaves the tail as it stands.
+    if (!plain || !outside)
+        follow(tail_, bytes, arrivalMs != kNoArrival, 0);
     if (askedLine_ >= count_)
         askedLine_ = -1;
 }
@@ -98,23 +102,24 @@ LogShownText LogStore::shownText(int index, LogTextMode mode) const {
     return LogShownText::styled(bytes(index), styleAt(index));
 }
 
-// Follows only where lines stand among sequences, as follow() does with the style too.
-void LogStore::followShown(int index, LogEscapeState& state, QByteArray& shown) const {
-    const QByteArrayView line = bytes(index);
-    const quint8 lineMarks = marks(index);
-    if (!hasArrival(index) || (lineMarks & Own)) {
-        shown.append(line.data(), line.size());
-    } else {
-        // Written in place, as a chunk's text is: what shows is never more than the line.
-        const qsizetype at = shown.size();
-        shown.resize(at + line.size());
-        const char* end = LogEscapes::writeShown(line, state, shown.data() + at);
-        shown.resize(end - shown.constData());
-        if (!(lineMarks & CutByCap))
-            state.endLine();
+QByteArrayView LogStore::shownOf(const Segment& segment, size_t k, quint8 marks,
+                                 LogEscapeState& among, QByteArray& room) {
+    const QByteArrayView line = segment.line(k);
+    QByteArrayView shown = line;
+    if (segment.arrivals[k] != kUnstamped && !(marks & Own)) {
+        // Most segments hide nothing, and their lines are read no further.
+        if (among.within != LogEscapeState::Within::Text ||
+            (segment.hidesBytes && !LogEscapes::isPlainText(line))) {
+            room.resize(line.size()); // what shows is never more than the line
+            const char* end = LogEscapes::writeShown(line, among, room.data());
+            shown = QByteArrayView(room.constData(), end - room.constData());
+        }
+        if (!(marks & CutByCap))
+            among.endLine();
     }
-    if (lineMarks & StyleAnew)
-        state = LogEscapeState();
+    if (marks & StyleAnew)
+        among = LogEscapeState();
+    return shown;
 }
 
 void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const {
@@ -199,7 +204,11 @@ LogEscapeState LogStore::styleAt(int index) const {
 LogEscapeState LogStore::readStyleAt(int index) const {
     const int block = index / kStyleBlockLines;
     int line = block * kStyleBlockLines;
-    LogEscapeState state = styleStarts_[size_t(block)];
+    const auto start = std::lower_bound(
+        styleStarts_.begin(), styleStarts_.end(), block,
+        [](const std::pair<int, LogEscapeState>& kept, int b) { return kept.first < b; });
+    LogEscapeState state =
+        start != styleStarts_.end() && start->first == block ? start->second : LogEscapeState();
     if (askedLine_ >= line && askedLine_ <= index) {
         line = askedLine_;
         state = asked_;
@@ -232,13 +241,15 @@ void LogStore::removeLast() {
         segment.marks.pop_back();
     segment.ends.pop_back();
     segment.widths.pop_back();
-    segment.rawWidths.pop_back();
+    if (!segment.rawWidths.empty())
+        segment.rawWidths.pop_back();
     segment.arrivals.pop_back();
     const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
     --count_;
-    if (count_ % kStyleBlockLines == 0)
+    if (count_ % kStyleBlockLines == 0 && !styleStarts_.empty() &&
+        styleStarts_.back().first == count_ / kStyleBlockLines)
         styleStarts_.pop_back();
     // A growing line is removed and added again, and again: where it starts is known, and where
     // the line before it starts is read only when asked.
@@ -282,18 +293,32 @@ quint16 LogStore::widthCode(int index) const {
 
 quint16 LogStore::rawWidthCode(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
-    return segment.rawWidths[size_t(index - segment.firstLine)];
+    return segment.rawWidth(size_t(index - segment.firstLine));
 }
 
 void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
     Segment& segment = segments_[size_t(segmentOf(index))];
-    segment.widths[size_t(index - segment.firstLine)] = code;
-    segment.rawWidths[size_t(index - segment.firstLine)] = rawCode;
+    setCodes(segment, size_t(index - segment.firstLine), code, rawCode);
+}
+
+void LogStore::setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode) {
+    if (segment.rawWidths.empty() && rawCode != code) {
+        // Until now every line's raw width was its shown one.
+        segment.rawWidths.reserve(kSegmentLines);
+        segment.rawWidths = segment.widths;
+    }
+    segment.widths[k] = code;
+    if (!segment.rawWidths.empty())
+        segment.rawWidths[k] = rawCode;
 }
 
 void LogStore::setTextUnits(int index, int units, int rawUnits) {
     Segment& segment = segments_[size_t(segmentOf(index))];
-    if (index - segment.firstLine != segment.unitsTold)
+    tellUnits(segment, size_t(index - segment.firstLine), units, rawUnits);
+}
+
+void LogStore::tellUnits(Segment& segment, size_t k, int units, int rawUnits) {
+    if (int(k) != segment.unitsTold)
         return;
     segment.units += units;
     segment.rawUnits += rawUnits;

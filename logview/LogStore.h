@@ -18,6 +18,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -56,6 +57,19 @@ public:
     quint16 widthCode(int index) const;
     quint16 rawWidthCode(int index) const;
     void setWidthCodes(int index, quint16 code, quint16 rawCode);
+    // What measuring a line found (LogLine::measure): its width codes and the UTF-16 units of its
+    // text (logTextUnits, LogText.h), as it shows and as it shows raw.
+    struct Measures {
+        quint16 code = 0;
+        quint16 rawCode = 0;
+        int units = 0;
+        int rawUnits = 0;
+    };
+    // Measures lines first .. count()-1 in order, once each as they arrive: `measure(index,
+    // bytes, shown, arrived)` is given a line's bytes and what it shows with its sequences hidden
+    // (the same bytes when nothing is hidden), and returns its Measures, which the store keeps
+    // (setWidthCodes, setTextUnits). One pass, without a lookup per line.
+    template <typename Measure> void measureLines(int first, Measure measure);
     // When line `index` arrived, as given to append.
     qint64 arrival(int index) const;
     bool hasArrival(int index) const { return arrival(index) != kNoArrival; }
@@ -72,10 +86,6 @@ public:
     // What line `index` shows under `mode`: a received line with its sequences hidden (Styled),
     // else its bytes; the program's own lines show their bytes under any mode.
     LogShownText shownText(int index, LogTextMode mode) const;
-    // Appends to `shown` what line `index` shows with its sequences hidden, taking `state` from
-    // where the line starts to where the next one does as far as where they stand among
-    // sequences: their style is left behind, since what shows does not depend on it.
-    void followShown(int index, LogEscapeState& state, QByteArray& shown) const;
     // The text segment `index` shows with its sequences hidden, for searching it: its lines'
     // shown bytes into `text`, where each ends into `ends`.
     void shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const;
@@ -116,9 +126,10 @@ private:
     struct Segment {
         int firstLine = 0;
         QByteArray text;
-        std::vector<quint32> ends;      // end offset of each line in text
-        std::vector<quint16> widths;    // width code of each line as shown
-        std::vector<quint16> rawWidths; // and shown raw
+        std::vector<quint32> ends;   // end offset of each line in text
+        std::vector<quint16> widths; // width code of each line as shown
+        // And shown raw, kept only once some line's differs: most logs hide nothing.
+        std::vector<quint16> rawWidths;
         // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
         std::vector<std::pair<quint16, quint8>> marks;
         bool hidesBytes = false;
@@ -132,11 +143,28 @@ private:
         qint64 rawUnits = 0; // shown raw
         qint64 hexUnits = 0; // as dumps, for every line
         int size() const { return int(ends.size()); }
+        quint16 rawWidth(size_t k) const { return rawWidths.empty() ? widths[k] : rawWidths[k]; }
+        QByteArrayView line(size_t k) const {
+            const quint32 start = k == 0 ? 0 : ends[k - 1];
+            return QByteArrayView(text.constData() + start, ends[k] - start);
+        }
+        // The marks of line k, given the first entry of `marks` not before it, which it moves on.
+        quint8 marksAt(size_t k,
+                       std::vector<std::pair<quint16, quint8>>::const_iterator& at) const {
+            return at != marks.end() && at->first == k ? (at++)->second : 0;
+        }
     };
     static constexpr int kSegmentLines = 4096;
     static constexpr int kStyleBlockLines = 128;
 
     static void follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks);
+    // What line k of `segment` shows with its sequences hidden, `among` taken from where the line
+    // starts to where the next one does (as far as where they stand among sequences); written into
+    // `room` only where something is hidden.
+    static QByteArrayView shownOf(const Segment& segment, size_t k, quint8 marks,
+                                  LogEscapeState& among, QByteArray& room);
+    static void setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode);
+    static void tellUnits(Segment& segment, size_t k, int units, int rawUnits);
     void followLast();
     const LogEscapeState& lastStart() const;
     LogEscapeState readStyleAt(int index) const;
@@ -148,8 +176,10 @@ private:
     std::vector<Segment> segments_; // never empty; only the last may hold no line
     int count_ = 0;
     qint64 textBytes_ = 0;
-    // The style where line k * kStyleBlockLines starts, for each such line stored.
-    std::vector<LogEscapeState> styleStarts_;
+    // The style where line block * kStyleBlockLines starts, as (block, style), for each such line
+    // stored where the style is not the fresh one: a style reset at the end of every line, as
+    // coloured boards print, costs nothing.
+    std::vector<std::pair<int, LogEscapeState>> styleStarts_;
     mutable LogEscapeState beforeLast_; // where the last line starts, once known
     mutable bool beforeLastKnown_ = true;
     LogEscapeState tail_; // where a line added next would start
@@ -168,9 +198,31 @@ template <typename Visit> void LogStore::forEachWidthCode(int first, int last, V
         for (int i = first; i < end; ++i) {
             const size_t k = size_t(i - segment.firstLine);
             const quint32 start = k == 0 ? 0 : segment.ends[k - 1];
-            visit(segment.widths[k], segment.rawWidths[k], segment.ends[k] - start,
+            visit(segment.widths[k], segment.rawWidth(k), segment.ends[k] - start,
                   segment.arrivals[k] != kUnstamped);
         }
         first = end;
+    }
+}
+
+template <typename Measure> void LogStore::measureLines(int first, Measure measure) {
+    if (first >= count_)
+        return;
+    LogEscapeState among = styleAt(first); // its style does not change what shows
+    QByteArray room;                       // for what a line shows, kept from line to line
+    for (int s = segmentOf(first); first < count_; ++s) {
+        Segment& segment = segments_[size_t(s)];
+        size_t k = size_t(first - segment.firstLine);
+        auto mark = std::lower_bound(
+            segment.marks.cbegin(), segment.marks.cend(), k,
+            [](const std::pair<quint16, quint8>& m, size_t line) { return m.first < line; });
+        for (; k < segment.ends.size(); ++k, ++first) {
+            const bool arrived = segment.arrivals[k] != kUnstamped;
+            const QByteArrayView bytes = segment.line(k);
+            const QByteArrayView shown = shownOf(segment, k, segment.marksAt(k, mark), among, room);
+            const Measures found = measure(first, bytes, shown, arrived);
+            setCodes(segment, k, found.code, found.rawCode);
+            tellUnits(segment, k, found.units, found.rawUnits);
+        }
     }
 }

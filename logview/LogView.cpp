@@ -125,27 +125,17 @@ void LogView::flush() {
 // A line is measured as it shows and as it shows raw, so switching how lines show counts rows
 // without measuring a line again.
 void LogView::measureNewLines() {
-    // Where the lines stand among sequences; their style does not change what shows.
-    LogEscapeState among =
-        measured_ < store_.count() ? store_.styleAt(measured_) : LogEscapeState();
-    QByteArray shown; // what a line shows, its room kept from line to line
-    for (int i = measured_; i < store_.count(); ++i) {
-        const QByteArrayView bytes = store_.bytes(i);
-        int rawUnits = 0;
-        const quint16 rawCode = LogLine::measure(bytes, cells_, &rawUnits);
-        quint16 code = rawCode;
-        int units = rawUnits;
-        // A line without ESC, outside any sequence, shows whole and leaves that so.
-        if (among.within != LogEscapeState::Within::Text || !LogEscapes::isPlainText(bytes)) {
-            shown.resize(0);
-            store_.followShown(i, among, shown);
+    store_.measureLines(
+        measured_, [this](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
+            LogStore::Measures found;
+            found.rawCode = LogLine::measure(bytes, cells_, &found.rawUnits);
+            found.code = found.rawCode;
+            found.units = found.rawUnits;
             if (shown.size() != bytes.size())
-                code = LogLine::measure(shown, cells_, &units);
-        }
-        store_.setWidthCodes(i, code, rawCode);
-        store_.setTextUnits(i, units, rawUnits);
-        rows_.add(i, LogRows::Line{code, rawCode, bytes.size(), store_.hasArrival(i)});
-    }
+                found.code = LogLine::measure(shown, cells_, &found.units);
+            rows_.add(index, LogRows::Line{found.code, found.rawCode, bytes.size(), arrived});
+            return found;
+        });
     measured_ = store_.count();
 }
 

@@ -162,6 +162,52 @@ TEST(LogColours, TheStyleAtEachLineIsTheSameWhereverItIsAskedFrom) {
     ASSERT_EQ(store.styleAt(store.count()), state);
 }
 
+// Measuring lines as they arrive sees what each shows, read on from line to line as showing it
+// reads it, and the store keeps both widths, also those of lines measured before the first line
+// whose widths differ.
+TEST(LogColours, MeasuringSeesWhatEachLineShowsAndKeepsBothWidths) {
+    struct Line {
+        QByteArray bytes;
+        qint64 arrival;
+        quint8 marks;
+    };
+    const std::vector<Line> lines = {
+        {"plain first", kArrived, 0},
+        {"\x1b[2K\x1b[33m[WARN][main]: low\x1b[0m", kArrived, 0},
+        {"sent \x1b[1m as it is", kArrived, LogStore::Own},
+        {"status \x1b[31m", LogStore::kNoArrival, 0},
+        {"cut \x1b]0;a title", kArrived, LogStore::CutByCap},
+        {" goes on\x07shown", kArrived, 0},
+        {"\x1b[", kArrived, 0},
+        {"plain last", kArrived, 0},
+    };
+    LogStore store;
+    std::vector<QByteArray> seen;
+    auto measure = [&](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
+        EXPECT_EQ(bytes, store.bytes(index));
+        EXPECT_EQ(arrived, store.hasArrival(index));
+        seen.push_back(shown.toByteArray());
+        return LogStore::Measures{quint16(shown.size()), quint16(bytes.size()), 0, 0};
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        store.append(lines[i].bytes, lines[i].arrival);
+        if (lines[i].marks)
+            store.markLast(LogStore::Mark(lines[i].marks));
+        if (i == 0 || i == 4) // measured in steps, as lines reach the view
+            store.measureLines(int(seen.size()), measure);
+    }
+    store.measureLines(int(seen.size()), measure);
+    ASSERT_EQ(seen.size(), lines.size());
+    for (int i = 0; i < store.count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[size_t(i)], store.shownText(i, LogTextMode::Styled).bytes());
+        EXPECT_EQ(store.widthCode(i), seen[size_t(i)].size());
+        EXPECT_EQ(store.rawWidthCode(i), lines[size_t(i)].bytes.size());
+    }
+    EXPECT_EQ(seen[1], "[WARN][main]: low");
+    EXPECT_EQ(seen[5], "shown");
+}
+
 // The dump of a line: rows of 16 bytes in the common form, each row a row of its own on screen,
 // and the rows the log counts for it without laying it out are the rows it takes.
 TEST(LogColours, HexDumpsRowsOfSixteenInTheCommonForm) {
