@@ -38,23 +38,25 @@ QString picture(char32_t ch, int width) {
 
 quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
     // Most lines are printable ASCII, one cell a byte, and other controls than a tab two: one
-    // pass that the compiler can widen tells them, without a branch a byte.
-    int controls = 0;
-    uchar seen = 0;
-    bool tab = false;
+    // pass that the compiler can widen tells them, without a branch a byte (plain unsigned sums
+    // and ors, which it widens, where a bool or a short-circuit would keep it a byte at a time).
+    unsigned controls = 0;
+    unsigned tabs = 0;
+    unsigned seen = 0;
     for (const char c : bytes) {
         const uchar b = uchar(c);
         seen |= b;
-        controls += b < 0x20 || b == 0x7f;
-        tab |= b == '\t';
+        controls += unsigned(b < 0x20) | unsigned(b == 0x7f);
+        tabs += b == '\t';
     }
+    const bool tab = tabs != 0;
     if (seen >= 0x80) {
         const LogLine line(bytes, cells, 1 << 30);
         if (textUnits)
             *textUnits = int(line.text().size());
         return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
     }
-    int width = int(bytes.size()) + controls;
+    int width = int(bytes.size()) + int(controls);
     if (tab) {
         width = 0;
         for (const char c : bytes)
