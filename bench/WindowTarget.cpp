@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPushButton>
 
@@ -16,10 +17,13 @@ class WindowTarget final : public BenchTarget {
 public:
     WindowTarget() { form_.show(); }
 
+    // Lines the board sent earlier, one a millisecond: received lines with their arrival times,
+    // shown as the board's lines show (coloured ones in their colours).
     void prefill(qint64 lines, const QByteArray& line) override {
         LogView* log = form_.Memo1();
+        const qint64 start = QDateTime::currentMSecsSinceEpoch() - lines;
         for (qint64 i = 0; i < lines; ++i)
-            log->addLine(line);
+            log->addLine(line, start + i);
         log->moveToEnd();
         QCoreApplication::processEvents();
     }
