@@ -8,6 +8,35 @@ LogRows::LogRows(int columns) : columns_(qMax(1, columns)), blockStarts_{0} {
     for (auto& byMode : widthCount_)
         for (std::vector<qint64>& counts : byMode)
             counts.assign(size_t(LogLine::kWidthLimit) + 1, 0);
+    tabulate();
+}
+
+void LogRows::tabulate() {
+    for (const bool arrived : {false, true}) {
+        std::vector<quint16>& rows = rowsBySize_[arrived];
+        rows.resize(kTabledSizes);
+        for (int size = 0; size < kTabledSizes; ++size)
+            rows[size_t(size)] = quint16(rowsOfSize(size, arrived));
+    }
+}
+
+int LogRows::rowsOfSize(qsizetype size, bool arrived) const {
+    const int prefix = arrived ? prefixCells_ : 0;
+    if (mode_ == LogTextMode::Hex)
+        return LogLine::hexRows(size, columns_, prefix);
+    return LogLine::nominalRows(quint16(size), columns_, prefix);
+}
+
+qsizetype LogRows::sizeOf(const Line& line) const {
+    switch (mode_) {
+    case LogTextMode::Styled:
+        return line.code & LogLine::kWidthLimit;
+    case LogTextMode::Raw:
+        return line.rawCode & LogLine::kWidthLimit;
+    case LogTextMode::Hex:
+        break;
+    }
+    return line.bytes;
 }
 
 int LogRows::rowsOfCode(quint16 code, bool arrived) const {
@@ -20,16 +49,10 @@ LogRows::Line LogRows::lineOf(const LogStore& store, int line) {
 }
 
 int LogRows::nominalRows(const Line& line) const {
-    const int prefix = line.arrived ? prefixCells_ : 0;
-    switch (mode_) {
-    case LogTextMode::Styled:
-        return LogLine::nominalRows(line.code, columns_, prefix);
-    case LogTextMode::Raw:
-        return LogLine::nominalRows(line.rawCode, columns_, prefix);
-    case LogTextMode::Hex:
-        break;
-    }
-    return LogLine::hexRows(line.bytes, columns_, prefix);
+    const qsizetype size = sizeOf(line);
+    if (size < kTabledSizes)
+        return rowsBySize_[line.arrived][size_t(size)];
+    return rowsOfSize(size, line.arrived);
 }
 
 bool LogRows::rowsAreNominal(const Line& line) const {
@@ -77,6 +100,7 @@ void LogRows::setPrefixCells(int cells) {
 }
 
 void LogRows::recount() {
+    tabulate();
     total_ = 0;
     for (const bool arrived : {false, true}) {
         if (mode_ == LogTextMode::Hex) {

@@ -55,7 +55,13 @@ public:
 
 private:
     static constexpr int kBlockLines = 4096;
+    // Sizes (widths, or byte counts for dumps) up to this have their rows looked up in a table.
+    static constexpr int kTabledSizes = 4096;
     qint64 rowsOf(int first, int last, const LogStore& store) const;
+    // What decides a line's rows under the mode: its width as shown, or raw, or its byte count.
+    qsizetype sizeOf(const Line& line) const;
+    int rowsOfSize(qsizetype size, bool arrived) const;
+    void tabulate();
     void extendBlocks(int blocks, const LogStore& store);
     void recount();
     int rowsOfCode(quint16 code, bool arrived) const;
@@ -70,4 +76,7 @@ private:
     std::vector<qint64> widthCount_[2][2];
     std::vector<qint64> lengthCount_[2];
     std::vector<qint64> blockStarts_; // rows before block k, for k < blockStarts_.size()
+    // Rows of each size below kTabledSizes, unstamped and arrived, under the mode at this width
+    // and prefix: counting the rows of millions of lines is then a lookup a line.
+    std::vector<quint16> rowsBySize_[2];
 };
