@@ -195,10 +195,12 @@ template <typename Visit> void LogStore::forEachWidthCode(int first, int last, V
     for (int s = segmentOf(first); first < last; ++s) {
         const Segment& segment = segments_[size_t(s)];
         const int end = qMin(last, segment.firstLine + segment.size());
+        const quint16* const rawWidths =
+            segment.rawWidths.empty() ? segment.widths.data() : segment.rawWidths.data();
         for (int i = first; i < end; ++i) {
             const size_t k = size_t(i - segment.firstLine);
             const quint32 start = k == 0 ? 0 : segment.ends[k - 1];
-            visit(segment.widths[k], segment.rawWidth(k), segment.ends[k] - start,
+            visit(segment.widths[k], rawWidths[k], segment.ends[k] - start,
                   segment.arrivals[k] != kUnstamped);
         }
         first = end;
