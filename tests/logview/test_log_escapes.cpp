@@ -165,8 +165,10 @@ TEST(LogEscapes, SequenceCutByTheCapGoesOnHidden) {
 }
 
 TEST(LogEscapes, SkipLeavesTheSameStateAsRead) {
-    const std::vector<QByteArray> lines = {"\x1b[1;38;5;20mab", "plain",        "x\x1b[7",
-                                           "m\x1b]0;t",         "y\x07\x1b[3m", "\x1b[0;31m"};
+    const std::vector<QByteArray> lines = {
+        "\x1b[1;38;5;20mab", "plain", "x\x1b[7", "m\x1b]0;t", "y\x07\x1b[3m", "\x1b[0;31m",
+        // A reset ends what any sequence left open.
+        "\x1b[1m\x1b]0;t", "\x1b[0mz", "\x1b[4m\x1b[3", "\x1b[m", "\x1b[7m\x1b", "\x1b[0m"};
     LogEscapeState read;
     LogEscapeState skipped;
     for (const QByteArray& line : lines) {
@@ -188,6 +190,9 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
                                  '5',    '2', '\x07', '\\', 'a', '\x01', char(0xc3), '?'};
             bytes.append(pick[random() % sizeof pick]);
         }
+        // As coloured boards end their lines, with a reset after whatever came before.
+        if (line % 3 == 0)
+            bytes += line % 2 ? "\x1b[0m" : "\x1b[m?";
         LogEscapeState state;
         const LogEscapeState start = state;
         const auto runs = LogEscapes::read(bytes, state);
