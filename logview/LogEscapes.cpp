@@ -417,13 +417,16 @@ void readState(QByteArrayView bytes, LogEscapeState& state) {
 // are read in place, their parameters not copied; anything else, and a sequence the line's end
 // cuts, is left to the reader.
 void LogEscapes::skip(QByteArrayView bytes, LogEscapeState& state) {
+    if (state.within == Within::Text && isPlainText(bytes))
+        return;
     // Coloured boards end nearly every line with a reset. An ESC starts a sequence of its own
     // whatever is being read, so nothing before a line's last ESC reaches past it: when that
     // starts a reset, the line ends in the fresh state, and the rest need not be read.
-    const qsizetype lastEscape = bytes.lastIndexOf(kEscape);
-    if (lastEscape >= 0) {
-        const QByteArrayView last = bytes.sliced(lastEscape);
-        if (last.startsWith("\x1b[0m") || last.startsWith("\x1b[m")) {
+    const void* last =
+        bytes.isEmpty() ? nullptr : memrchr(bytes.data(), kEscape, size_t(bytes.size()));
+    if (last) {
+        const QByteArrayView rest(static_cast<const char*>(last), bytes.end());
+        if (rest.startsWith("\x1b[0m") || rest.startsWith("\x1b[m")) {
             state = LogEscapeState();
             return;
         }
