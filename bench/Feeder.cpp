@@ -59,14 +59,15 @@ bool Feeder::writeAll(const char* data, qint64 size) {
 }
 
 // Making 64 KiB of short lines between two writes takes longer than the window needs to empty
-// the pseudo-terminal, so the lines are made once: line k's text repeats every 26 lines, and each
-// write starts the block at the line it has reached.
+// the pseudo-terminal, so the lines are made once: line k's text repeats every 52 lines (its
+// letters every 26, its trace level every 4), and each write starts the block at the line it has
+// reached.
 void Feeder::sendAsFastAsTaken(Clock::time_point end) {
-    constexpr qint64 kCycle = 26;
+    constexpr qint64 kCycle = 52;
     const qint64 linesPerWrite = qMax<qint64>(1, (1 << 16) / lineLength_);
     QByteArray block;
     for (qint64 k = 0; k < kCycle + linesPerWrite; ++k)
-        block += lineText(k, lineLength_) + '\n';
+        block += lineText(k, lineLength_, coloured_) + '\n';
     for (qint64 line = 0; Clock::now() < end; line += linesPerWrite) {
         if (!writeAll(block.constData() + (line % kCycle) * lineLength_,
                       linesPerWrite * lineLength_))
