@@ -1,0 +1,338 @@
+#include "LogAsciiGlyphs.h"
+
+#include "LogFontCells.h"
+
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QVarLengthArray>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// x * a / 255 on each 8-bit channel of a pixel, rounded as Qt's raster engine rounds it.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// The opaque `pen` laid over `dst` at coverage `cov`, as Qt blends a glyph's coverage.
+inline quint32 blendPixel(quint32 dst, quint32 pen, quint32 cov) {
+    return byteMul(pen, cov) + byteMul(dst, 255 - cov);
+}
+
+#if defined(__SSE2__)
+// byteMul on eight 16-bit channels at once: the same sums, so the same roundings.
+inline __m128i byteMul8(__m128i x, __m128i a) {
+    const __m128i t = _mm_mullo_epi16(x, a);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
+
+// Blends `count` pixels of `dst` with coverage `cov` in `pen`.
+void blendRow(quint32* dst, const uchar* cov, int count, quint32 pen) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i pens = _mm_unpacklo_epi8(_mm_set1_epi32(int(pen)), zero);
+    for (; i + 4 <= count; i += 4) {
+        quint32 four;
+        memcpy(&four, cov + i, 4);
+        if (four == 0)
+            continue;
+        if (four == 0xffffffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_set1_epi32(int(pen)));
+            continue;
+        }
+        // Each pixel's coverage on its four channels, as 16-bit numbers for two pixels a half.
+        __m128i spread = _mm_cvtsi32_si128(int(four));
+        spread = _mm_unpacklo_epi8(spread, spread);
+        spread = _mm_unpacklo_epi16(spread, spread);
+        const __m128i covLow = _mm_unpacklo_epi8(spread, zero);
+        const __m128i covHigh = _mm_unpackhi_epi8(spread, zero);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i low =
+            _mm_add_epi16(byteMul8(pens, covLow),
+                          byteMul8(_mm_unpacklo_epi8(pixels, zero), _mm_sub_epi16(full, covLow)));
+        const __m128i high =
+            _mm_add_epi16(byteMul8(pens, covHigh),
+                          byteMul8(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, covHigh)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        if (cov[i] != 0)
+            dst[i] = blendPixel(dst[i], pen, cov[i]);
+}
+
+bool isWhole(qreal value) {
+    return value == std::floor(value);
+}
+
+} // namespace
+
+LogAsciiGlyphs::LogAsciiGlyphs(const LogFontCells& cells)
+    : font_(cells.rawFont()), cellWidth_(cells.cellWidth()), ascent_(cells.ascent()),
+      rowHeight_(cells.rowHeight()) {
+    for (int ch = 0; ch < 128; ++ch)
+        glyphs_[size_t(ch)] = cells.asciiGlyph(char16_t(ch));
+}
+
+bool LogAsciiGlyphs::blendsItself() const {
+    if (check_ == Check::NotYet)
+        check();
+    return check_ == Check::Same;
+}
+
+void LogAsciiGlyphs::draw(QPainter& painter, QPointF origin, const char16_t* chars, int count,
+                          const QColor& pen) const {
+    QPoint offset;
+    QImage* image = blendsItself() ? imageOf(painter, pen, hints_, &offset) : nullptr;
+    if (image) {
+        const QRegion clip = painter.paintEngine()->systemClip();
+        if (blendInto(*image, offset, clip.isEmpty() ? QRegion(image->rect()) : clip, origin, chars,
+                      count, pen.rgba()))
+            return;
+    }
+    drawThroughQt(painter, origin, chars, count);
+}
+
+void LogAsciiGlyphs::drawThroughQt(QPainter& painter, QPointF origin, const char16_t* chars,
+                                   int count) const {
+    QVarLengthArray<quint32, 256> indexes;
+    QVarLengthArray<QPointF, 256> positions;
+    for (int i = 0; i < count; ++i) {
+        indexes.append(glyphOf(chars[i]));
+        positions.append(QPointF(i * cellWidth_, 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+    painter.drawGlyphRun(origin, run);
+}
+
+QImage* LogAsciiGlyphs::imageOf(QPainter& painter, const QColor& pen, QPainter::RenderHints hints,
+                                QPoint* offset) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (pen.alpha() != 255 || !engine || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        !image->isDetached())
+        return nullptr;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || !isWhole(transform.dx()) ||
+        !isWhole(transform.dy()))
+        return nullptr;
+    // What the glyphs' coverage was taken with; anything else may draw otherwise.
+    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.renderHints() != hints)
+        return nullptr;
+    *offset = QPoint(int(transform.dx()), int(transform.dy()));
+    return image;
+}
+
+bool LogAsciiGlyphs::blendInto(QImage& image, QPoint offset, const QRegion& clip, QPointF origin,
+                               const char16_t* chars, int count, QRgb pen) const {
+    if (!isWhole(origin.y()))
+        return false;
+    // Where Qt puts each glyph: its origin and position added, in 64ths of a pixel cut toward
+    // zero, as a glyph run's positions are taken.
+    QVarLengthArray<Coverage*, 256> glyphs;
+    QVarLengthArray<int, 256> pixels;
+    QVarLengthArray<Coverage*, 256> missing;
+    for (int i = 0; i < count; ++i) {
+        const int fixed = int((origin.x() + i * cellWidth_) * kPositions);
+        Coverage* coverage = slotOf(chars[i], fixed & (kPositions - 1));
+        if (!coverage)
+            return false;
+        if (coverage->state == Coverage::Missing) {
+            coverage->state = Coverage::Asked;
+            missing.append(coverage);
+        }
+        glyphs.append(coverage);
+        pixels.append((fixed >> 6) + offset.x());
+    }
+    if (!missing.isEmpty() && !take(missing.constData(), int(missing.size())))
+        return false;
+    const int baseline = int(origin.y()) + offset.y();
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const QRect& rect : clip) {
+        const QRect area = rect & image.rect();
+        for (int i = 0; i < count; ++i) {
+            const Coverage& c = *glyphs[i];
+            const QRect glyph(pixels[i] + c.left, baseline + c.top, c.width, c.height);
+            const QRect part = glyph & area;
+            // Coverage rows are padded with none, which leaves pixels as they are: a row is
+            // blended four pixels at a time up to its padding where the area lets it.
+            int width = part.width();
+            if (part.left() == glyph.left() && part.left() + c.stride <= area.right() + 1)
+                width = c.stride;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                blendRow(reinterpret_cast<quint32*>(bits + y * stride) + part.left(),
+                         arena_.data() + c.offset + (y - glyph.top()) * c.stride +
+                             (part.left() - glyph.left()),
+                         width, pen);
+        }
+    }
+    return true;
+}
+
+LogAsciiGlyphs::Coverage* LogAsciiGlyphs::slotOf(char16_t ch, int position) const {
+    if (ch < kFirst || ch >= kFirst + kCount || glyphOf(ch) == 0)
+        return nullptr;
+    if (coverage_.empty()) {
+        coverage_.resize(size_t(kPositions) * kCount);
+        for (int i = 0; i < int(coverage_.size()); ++i) {
+            coverage_[size_t(i)].ch = char16_t(kFirst + i % kCount);
+            coverage_[size_t(i)].position = i / kCount;
+        }
+    }
+    return &coverage_[size_t(position * kCount + (ch - kFirst))];
+}
+
+// Draws the glyphs asked for at their positions in white on black, each apart from the others,
+// and keeps the grey each pixel takes: the coverage Qt blends there. Where Qt's drawing is not a
+// grey coverage or reaches out of where the glyph's bounds say, no glyph is blended any more.
+bool LogAsciiGlyphs::take(Coverage* const* asked, int count) const {
+    if (!takeEach(asked, count)) {
+        check_ = Check::Differs;
+        return false;
+    }
+    return true;
+}
+
+bool LogAsciiGlyphs::takeEach(Coverage* const* asked, int count) const {
+    const QRawFont& font = font_;
+    const int spacing = 3 * int(std::ceil(cellWidth_));
+    const int margin = 4;
+    const int baseline = margin + ascent_;
+    const QSize size((count + 2) * spacing, rowHeight_ + 2 * margin);
+    if (scratch_.width() < size.width())
+        scratch_ = QImage(size, QImage::Format_RGB32);
+    scratch_.fill(Qt::black);
+    QVarLengthArray<quint32, 256> indexes;
+    QVarLengthArray<QPointF, 256> positions;
+    for (int i = 0; i < count; ++i) {
+        indexes.append(glyphOf(asked[i]->ch));
+        positions.append(QPointF((i + 1) * spacing + qreal(asked[i]->position) / kPositions, 0));
+    }
+    {
+        QPainter painter(&scratch_);
+        painter.setPen(Qt::white);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+        painter.drawGlyphRun(QPointF(0, baseline), run);
+    }
+    for (int i = 0; i < count; ++i) {
+        Coverage& c = *asked[i];
+        const int origin = (i + 1) * spacing;
+        const QRect window = font.boundingRect(indexes[i])
+                                 .translated(positions[i].x(), baseline)
+                                 .toAlignedRect()
+                                 .adjusted(-2, -2, 2, 2) &
+                             scratch_.rect();
+        int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+        for (int y = window.top(); y <= window.bottom(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+            for (int x = window.left(); x <= window.right(); ++x) {
+                const QRgb pixel = row[x] & 0xffffff;
+                if (pixel == 0)
+                    continue;
+                if (pixel != (pixel & 0xff) * 0x010101)
+                    return false;
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+        const QRect ink = left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+        if (!ink.isEmpty() && (ink.left() == window.left() || ink.right() == window.right() ||
+                               ink.top() == window.top() || ink.bottom() == window.bottom()))
+            return false;
+        c.offset = int(arena_.size());
+        c.left = ink.left() - origin;
+        c.top = ink.top() - baseline;
+        c.width = ink.width();
+        c.height = ink.height();
+        c.stride = (ink.width() + 3) & ~3;
+        arena_.resize(arena_.size() + size_t(c.stride * c.height));
+        for (int y = 0; y < c.height; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(ink.top() + y));
+            for (int x = 0; x < c.width; ++x)
+                arena_[size_t(c.offset + y * c.stride + x)] = uchar(qBlue(row[ink.left() + x]));
+        }
+        c.state = Coverage::Taken;
+    }
+    return true;
+}
+
+// Draws every glyph, in a few colours over a few backgrounds and at several positions within a
+// pixel, both ways on both kinds of image a window paints on, and keeps blending only if the
+// pixels are the same.
+void LogAsciiGlyphs::check() const {
+    check_ = Check::Differs;
+    {
+        QImage any(1, 1, QImage::Format_RGB32);
+        hints_ = QPainter(&any).renderHints();
+    }
+    if (!font_.isValid())
+        return;
+    QVarLengthArray<char16_t, kCount> chars;
+    for (int i = 0; i < kCount; ++i)
+        if (glyphOf(char16_t(kFirst + i)) != 0)
+            chars.append(char16_t(kFirst + i));
+    const std::pair<QRgb, QRgb> looks[] = {{0xff000000, 0xffffffff},
+                                           {0xffffffff, 0xff000000},
+                                           {0xff1e1e1e, 0xffe05050},
+                                           {0xfff5f0e1, 0xff2060c0}};
+    const int bands = 4;
+    const int rowHeight = rowHeight_;
+    const QSize size(int(std::ceil((chars.size() + 2) * cellWidth_)) + 8, bands * rowHeight);
+    auto bandOf = [&](int band) { return QRect(0, band * rowHeight, size.width(), rowHeight); };
+    auto originOf = [&](int band) {
+        return QPointF(3 + band * 17.0 / kPositions, band * rowHeight + ascent_);
+    };
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage byQt(size, format);
+        {
+            QPainter painter(&byQt);
+            for (int band = 0; band < bands; ++band)
+                painter.fillRect(bandOf(band), QColor::fromRgba(looks[band % 4].first));
+        }
+        QImage blended = byQt.copy();
+        {
+            QPainter painter(&byQt);
+            for (int band = 0; band < bands; ++band) {
+                painter.setPen(QColor::fromRgba(looks[band % 4].second));
+                drawThroughQt(painter, originOf(band), chars.constData(), int(chars.size()));
+            }
+        }
+        for (int band = 0; band < bands; ++band)
+            if (!blendInto(blended, QPoint(), QRegion(blended.rect()), originOf(band),
+                           chars.constData(), int(chars.size()), looks[band % 4].second))
+                return;
+        if (byQt != blended)
+            return;
+    }
+    check_ = Check::Same;
+}
