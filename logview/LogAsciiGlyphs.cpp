@@ -170,28 +170,54 @@ bool LogAsciiGlyphs::blendInto(QImage& image, QPoint offset, const QRegion& clip
     }
     if (!missing.isEmpty() && !take(missing.constData(), int(missing.size())))
         return false;
+    // The glyphs' pixels, and all of them together: a repaint's region is often a band a row,
+    // and only the bands that meet the run are gone through.
     const int baseline = int(origin.y()) + offset.y();
+    QVarLengthArray<QRect, 256> rects;
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (int i = 0; i < count; ++i) {
+        const Coverage& c = *glyphs[i];
+        rects.append(QRect(pixels[i] + c.left, baseline + c.top, c.width, c.height));
+        if (c.width == 0)
+            continue;
+        left = qMin(left, rects.back().left());
+        right = qMax(right, rects.back().right());
+        top = qMin(top, rects.back().top());
+        bottom = qMax(bottom, rects.back().bottom());
+    }
+    if (left > right)
+        return true;
+    const QRect run(QPoint(left, top), QPoint(right, bottom));
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (const QRect& rect : clip) {
-        const QRect area = rect & image.rect();
-        for (int i = 0; i < count; ++i) {
-            const Coverage& c = *glyphs[i];
-            const QRect glyph(pixels[i] + c.left, baseline + c.top, c.width, c.height);
-            const QRect part = glyph & area;
-            // Coverage rows are padded with none, which leaves pixels as they are: a row is
-            // blended four pixels at a time up to its padding where the area lets it.
-            int width = part.width();
-            if (part.left() == glyph.left() && part.left() + c.stride <= area.right() + 1)
-                width = c.stride;
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                blendRow(reinterpret_cast<quint32*>(bits + y * stride) + part.left(),
-                         arena_.data() + c.offset + (y - glyph.top()) * c.stride +
-                             (part.left() - glyph.left()),
-                         width, pen);
-        }
+        const QRect area = rect.intersected(image.rect()).intersected(run);
+        if (area.isEmpty())
+            continue;
+        for (int i = 0; i < count; ++i)
+            blendGlyph(bits, stride, *glyphs[i], rects[i], area, pen);
     }
     return true;
+}
+
+// Blends the part of glyph `c` at `glyph` that is in `area`.
+void LogAsciiGlyphs::blendGlyph(uchar* bits, qsizetype stride, const Coverage& c, QRect glyph,
+                                QRect area, QRgb pen) const {
+    const int left = qMax(glyph.left(), area.left());
+    const int right = qMin(glyph.right(), area.right());
+    const int top = qMax(glyph.top(), area.top());
+    const int bottom = qMin(glyph.bottom(), area.bottom());
+    if (left > right || top > bottom)
+        return;
+    // Coverage rows are padded with none, which leaves pixels as they are: a row is blended four
+    // pixels at a time up to its padding where the area lets it.
+    int width = right + 1 - left;
+    if (left == glyph.left() && left + c.stride <= area.right() + 1)
+        width = c.stride;
+    const uchar* coverage = arena_.data() + c.offset + (left - glyph.left());
+    for (int y = top; y <= bottom; ++y)
+        blendRow(reinterpret_cast<quint32*>(bits + y * stride) + left,
+                 coverage + (y - glyph.top()) * c.stride, width, pen);
 }
 
 LogAsciiGlyphs::Coverage* LogAsciiGlyphs::slotOf(char16_t ch, int position) const {
@@ -269,8 +295,8 @@ bool LogAsciiGlyphs::takeEach(Coverage* const* asked, int count) const {
                                ink.top() == window.top() || ink.bottom() == window.bottom()))
             return false;
         c.offset = int(arena_.size());
-        c.left = ink.left() - origin;
-        c.top = ink.top() - baseline;
+        c.left = ink.isEmpty() ? 0 : ink.left() - origin;
+        c.top = ink.isEmpty() ? 0 : ink.top() - baseline;
         c.width = ink.width();
         c.height = ink.height();
         c.stride = (ink.width() + 3) & ~3;

@@ -70,6 +70,8 @@ private:
                            QPoint* offset);
     bool blendInto(QImage& image, QPoint offset, const QRegion& clip, QPointF origin,
                    const char16_t* chars, int count, QRgb pen) const;
+    void blendGlyph(uchar* bits, qsizetype stride, const Coverage& c, QRect glyph, QRect area,
+                    QRgb pen) const;
     Coverage* slotOf(char16_t ch, int position) const;
     bool take(Coverage* const* asked, int count) const;
     bool takeEach(Coverage* const* asked, int count) const;
