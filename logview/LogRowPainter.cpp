@@ -130,6 +130,9 @@ LogRowPainter::LogRowPainter(QPainter& painter, const LogFontCells& cells, const
                              const LogPalette& board, int margin)
     : painter_(painter), cells_(cells), colours_(colours), board_(board), margin_(margin) {
     painter_.setFont(cells_.font());
+    // Settled on the first paint, of an empty log as the window shows, so that no paint amid
+    // arriving lines waits for the comparison of both ways of drawing.
+    cells_.asciiDrawing().blendsItself();
 }
 
 void LogRowPainter::fillBackground(const QRegion& region) {
