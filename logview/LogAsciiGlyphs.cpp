@@ -11,7 +11,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -38,9 +38,59 @@ inline __m128i byteMul8(__m128i x, __m128i a) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VANTIRO_BLEND_AVX2 1
+// byteMul on sixteen 16-bit channels.
+__attribute__((target("avx2"))) inline __m256i byteMul16(__m256i x, __m256i a) {
+    const __m256i t = _mm256_mullo_epi16(x, a);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+// blendRow's blend on eight pixels at a time, where the processor has the instructions for it;
+// returns how many pixels it blended.
+__attribute__((target("avx2"))) int blendEights(quint32* dst, const uchar* cov, int count,
+                                                quint32 pen) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i pens = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pen)), zero);
+    // Coverage byte i to the four channels of pixel i, pixels 0-3 in the low half, 4-7 in the high.
+    const __m256i spreadMask = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4,
+                                                4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        quint64 eight;
+        memcpy(&eight, cov + i, 8);
+        if (eight == 0)
+            continue;
+        const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi64x(qint64(eight)), spreadMask);
+        const __m256i covLow = _mm256_unpacklo_epi8(spread, zero);
+        const __m256i covHigh = _mm256_unpackhi_epi8(spread, zero);
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i low =
+            _mm256_add_epi16(byteMul16(pens, covLow), byteMul16(_mm256_unpacklo_epi8(pixels, zero),
+                                                                _mm256_sub_epi16(full, covLow)));
+        const __m256i high =
+            _mm256_add_epi16(byteMul16(pens, covHigh), byteMul16(_mm256_unpackhi_epi8(pixels, zero),
+                                                                 _mm256_sub_epi16(full, covHigh)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(low, high));
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
 // Blends `count` pixels of `dst` with coverage `cov` in `pen`.
 void blendRow(quint32* dst, const uchar* cov, int count, quint32 pen) {
     int i = 0;
+#if defined(VANTIRO_BLEND_AVX2)
+    if (hasAvx2())
+        i = blendEights(dst, cov, count, pen);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);

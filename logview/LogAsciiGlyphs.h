@@ -4,10 +4,10 @@
 // cost. A screen of log rows is mostly glyphs, and Qt blends each glyph's coverage into the image
 // one pixel at a time; here each glyph's coverage, as Qt lays it down at each of the 64 positions
 // within a pixel, is taken once from Qt's own drawing, and blended into the painter's image four
-// pixels at a time with Qt's arithmetic, so the pixels are the same.
+// or eight pixels at a time with Qt's arithmetic, so the pixels are the same.
 //
-// That holds only where Qt's drawing is the plain blend of a grey coverage: the first draw
-// compares both ways on every glyph, and a font or desktop where they differ (sub-pixel or
+// That holds only where Qt's drawing is the plain blend of a grey coverage: once per font both
+// ways are compared on every glyph, and a font or desktop where they differ (sub-pixel or
 // gamma-corrected text) keeps Qt's drawing. A painter whose image cannot be reached (another paint
 // engine, a scaled or clipped painter, a pen that is not opaque) gets Qt's drawing too.
 //
