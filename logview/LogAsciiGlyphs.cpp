@@ -29,6 +29,30 @@ inline quint32 blendPixel(quint32 dst, quint32 pen, quint32 cov) {
     return byteMul(pen, cov) + byteMul(dst, 255 - cov);
 }
 
+// Rows `top` .. `bottom` of an image of `stride` bytes a row, `width` pixels from `left`, blended
+// with the coverage rows at `coverage`, `coverageStride` bytes apart, in `pen`.
+struct BlendRows {
+    uchar* bits;
+    qsizetype stride;
+    const uchar* coverage;
+    int coverageStride;
+    int left;
+    int top;
+    int bottom;
+    int width;
+    quint32 pen;
+
+    quint32* row(int y) const { return reinterpret_cast<quint32*>(bits + y * stride) + left; }
+    const uchar* coverageRow(int y) const { return coverage + (y - top) * coverageStride; }
+};
+
+// Blends pixels `i` .. `count`-1 one at a time.
+inline void blendEach(quint32* dst, const uchar* cov, int i, int count, quint32 pen) {
+    for (; i < count; ++i)
+        if (cov[i] != 0)
+            dst[i] = blendPixel(dst[i], pen, cov[i]);
+}
+
 #if defined(__SSE2__)
 // byteMul on eight 16-bit channels at once: the same sums, so the same roundings.
 inline __m128i byteMul8(__m128i x, __m128i a) {
@@ -36,62 +60,9 @@ inline __m128i byteMul8(__m128i x, __m128i a) {
     return _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
 }
-#endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VANTIRO_BLEND_AVX2 1
-// byteMul on sixteen 16-bit channels.
-__attribute__((target("avx2"))) inline __m256i byteMul16(__m256i x, __m256i a) {
-    const __m256i t = _mm256_mullo_epi16(x, a);
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
-}
-
-// blendRow's blend on eight pixels at a time, where the processor has the instructions for it;
-// returns how many pixels it blended.
-__attribute__((target("avx2"))) int blendEights(quint32* dst, const uchar* cov, int count,
-                                                quint32 pen) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i pens = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(pen)), zero);
-    // Coverage byte i to the four channels of pixel i, pixels 0-3 in the low half, 4-7 in the high.
-    const __m256i spreadMask = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4,
-                                                4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        quint64 eight;
-        memcpy(&eight, cov + i, 8);
-        if (eight == 0)
-            continue;
-        const __m256i spread = _mm256_shuffle_epi8(_mm256_set1_epi64x(qint64(eight)), spreadMask);
-        const __m256i covLow = _mm256_unpacklo_epi8(spread, zero);
-        const __m256i covHigh = _mm256_unpackhi_epi8(spread, zero);
-        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i low =
-            _mm256_add_epi16(byteMul16(pens, covLow), byteMul16(_mm256_unpacklo_epi8(pixels, zero),
-                                                                _mm256_sub_epi16(full, covLow)));
-        const __m256i high =
-            _mm256_add_epi16(byteMul16(pens, covHigh), byteMul16(_mm256_unpackhi_epi8(pixels, zero),
-                                                                 _mm256_sub_epi16(full, covHigh)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(low, high));
-    }
-    return i;
-}
-
-bool hasAvx2() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return has;
-}
-#endif
-
-// Blends `count` pixels of `dst` with coverage `cov` in `pen`.
-void blendRow(quint32* dst, const uchar* cov, int count, quint32 pen) {
-    int i = 0;
-#if defined(VANTIRO_BLEND_AVX2)
-    if (hasAvx2())
-        i = blendEights(dst, cov, count, pen);
-#endif
-#if defined(__SSE2__)
+// Blends pixels from `i` on four at a time while four are left; returns where it got to.
+inline int blendFours(quint32* dst, const uchar* cov, int i, int count, quint32 pen) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i pens = _mm_unpacklo_epi8(_mm_set1_epi32(int(pen)), zero);
@@ -119,10 +90,78 @@ void blendRow(quint32* dst, const uchar* cov, int count, quint32 pen) {
                           byteMul8(_mm_unpackhi_epi8(pixels, zero), _mm_sub_epi16(full, covHigh)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
     }
+    return i;
+}
+#else
+inline int blendFours(quint32*, const uchar*, int i, int, quint32) {
+    return i;
+}
 #endif
-    for (; i < count; ++i)
-        if (cov[i] != 0)
-            dst[i] = blendPixel(dst[i], pen, cov[i]);
+
+void blendRows(const BlendRows& rows) {
+    for (int y = rows.top; y <= rows.bottom; ++y) {
+        quint32* dst = rows.row(y);
+        const uchar* cov = rows.coverageRow(y);
+        blendEach(dst, cov, blendFours(dst, cov, 0, rows.width, rows.pen), rows.width, rows.pen);
+    }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VANTIRO_BLEND_AVX2 1
+// byteMul on sixteen 16-bit channels.
+__attribute__((target("avx2"))) inline __m256i byteMul16(__m256i x, __m256i a) {
+    const __m256i t = _mm256_mullo_epi16(x, a);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), _mm256_set1_epi16(0x80)), 8);
+}
+
+// blendRows eight pixels at a time, where the processor has the instructions for it.
+__attribute__((target("avx2"))) void blendRowsByEights(const BlendRows& rows) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i pens = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(rows.pen)), zero);
+    // Coverage byte i to the four channels of pixel i, pixels 0-3 in the low half, 4-7 in the high.
+    const __m256i spreadMask = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4,
+                                                4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    for (int y = rows.top; y <= rows.bottom; ++y) {
+        quint32* dst = rows.row(y);
+        const uchar* cov = rows.coverageRow(y);
+        int i = 0;
+        for (; i + 8 <= rows.width; i += 8) {
+            quint64 eight;
+            memcpy(&eight, cov + i, 8);
+            if (eight == 0)
+                continue;
+            const __m256i spread =
+                _mm256_shuffle_epi8(_mm256_set1_epi64x(qint64(eight)), spreadMask);
+            const __m256i covLow = _mm256_unpacklo_epi8(spread, zero);
+            const __m256i covHigh = _mm256_unpackhi_epi8(spread, zero);
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i low = _mm256_add_epi16(
+                byteMul16(pens, covLow),
+                byteMul16(_mm256_unpacklo_epi8(pixels, zero), _mm256_sub_epi16(full, covLow)));
+            const __m256i high = _mm256_add_epi16(
+                byteMul16(pens, covHigh),
+                byteMul16(_mm256_unpackhi_epi8(pixels, zero), _mm256_sub_epi16(full, covHigh)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_packus_epi16(low, high));
+        }
+        blendEach(dst, cov, blendFours(dst, cov, i, rows.width, rows.pen), rows.width, rows.pen);
+    }
+}
+
+bool hasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
+void blend(const BlendRows& rows) {
+#if defined(VANTIRO_BLEND_AVX2)
+    if (hasAvx2())
+        return blendRowsByEights(rows);
+#endif
+    blendRows(rows);
 }
 
 bool isWhole(qreal value) {
@@ -264,10 +303,10 @@ void LogAsciiGlyphs::blendGlyph(uchar* bits, qsizetype stride, const Coverage& c
     int width = right + 1 - left;
     if (left == glyph.left() && left + c.stride <= area.right() + 1)
         width = c.stride;
-    const uchar* coverage = arena_.data() + c.offset + (left - glyph.left());
-    for (int y = top; y <= bottom; ++y)
-        blendRow(reinterpret_cast<quint32*>(bits + y * stride) + left,
-                 coverage + (y - glyph.top()) * c.stride, width, pen);
+    blend(
+        BlendRows{bits, stride,
+                  arena_.data() + c.offset + (top - glyph.top()) * c.stride + (left - glyph.left()),
+                  c.stride, left, top, bottom, width, pen});
 }
 
 LogAsciiGlyphs::Coverage* LogAsciiGlyphs::slotOf(char16_t ch, int position) const {
