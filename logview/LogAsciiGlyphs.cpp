@@ -172,7 +172,7 @@ bool isWhole(qreal value) {
 
 LogAsciiGlyphs::LogAsciiGlyphs(const LogFontCells& cells)
     : font_(cells.rawFont()), cellWidth_(cells.cellWidth()), ascent_(cells.ascent()),
-      rowHeight_(cells.rowHeight()) {
+      rowHeight_(cells.rowHeight()), coverage_(size_t(kPositions) * kCount) {
     for (int ch = 0; ch < 128; ++ch)
         glyphs_[size_t(ch)] = cells.asciiGlyph(char16_t(ch));
 }
@@ -242,19 +242,20 @@ bool LogAsciiGlyphs::blendInto(QImage& image, QPoint offset, const QRegion& clip
         return false;
     // Where Qt puts each glyph: its origin and position added, in 64ths of a pixel cut toward
     // zero, as a glyph run's positions are taken.
-    QVarLengthArray<Coverage*, 256> glyphs;
+    QVarLengthArray<const Coverage*, 256> glyphs;
     QVarLengthArray<int, 256> pixels;
-    QVarLengthArray<Coverage*, 256> missing;
+    QVarLengthArray<int, 256> missing;
     for (int i = 0; i < count; ++i) {
         const int fixed = int((origin.x() + i * cellWidth_) * kPositions);
-        Coverage* coverage = slotOf(chars[i], fixed & (kPositions - 1));
-        if (!coverage)
+        if (chars[i] < kFirst || chars[i] >= kFirst + kCount || glyphOf(chars[i]) == 0)
             return false;
-        if (coverage->state == Coverage::Missing) {
-            coverage->state = Coverage::Asked;
-            missing.append(coverage);
+        const int slot = (fixed & (kPositions - 1)) * kCount + (chars[i] - kFirst);
+        Coverage& coverage = coverage_[size_t(slot)];
+        if (coverage.state == Coverage::Missing) {
+            coverage.state = Coverage::Asked;
+            missing.append(slot);
         }
-        glyphs.append(coverage);
+        glyphs.append(&coverage);
         pixels.append((fixed >> 6) + offset.x());
     }
     if (!missing.isEmpty() && !take(missing.constData(), int(missing.size())))
@@ -309,23 +310,10 @@ void LogAsciiGlyphs::blendGlyph(uchar* bits, qsizetype stride, const Coverage& c
                   c.stride, left, top, bottom, width, pen});
 }
 
-LogAsciiGlyphs::Coverage* LogAsciiGlyphs::slotOf(char16_t ch, int position) const {
-    if (ch < kFirst || ch >= kFirst + kCount || glyphOf(ch) == 0)
-        return nullptr;
-    if (coverage_.empty()) {
-        coverage_.resize(size_t(kPositions) * kCount);
-        for (int i = 0; i < int(coverage_.size()); ++i) {
-            coverage_[size_t(i)].ch = char16_t(kFirst + i % kCount);
-            coverage_[size_t(i)].position = i / kCount;
-        }
-    }
-    return &coverage_[size_t(position * kCount + (ch - kFirst))];
-}
-
 // Draws the glyphs asked for at their positions in white on black, each apart from the others,
 // and keeps the grey each pixel takes: the coverage Qt blends there. Where Qt's drawing is not a
 // grey coverage or reaches out of where the glyph's bounds say, no glyph is blended any more.
-bool LogAsciiGlyphs::take(Coverage* const* asked, int count) const {
+bool LogAsciiGlyphs::take(const int* asked, int count) const {
     if (!takeEach(asked, count)) {
         check_ = Check::Differs;
         return false;
@@ -333,7 +321,7 @@ bool LogAsciiGlyphs::take(Coverage* const* asked, int count) const {
     return true;
 }
 
-bool LogAsciiGlyphs::takeEach(Coverage* const* asked, int count) const {
+bool LogAsciiGlyphs::takeEach(const int* asked, int count) const {
     const QRawFont& font = font_;
     const int spacing = 3 * int(std::ceil(cellWidth_));
     const int margin = 4;
@@ -345,8 +333,8 @@ bool LogAsciiGlyphs::takeEach(Coverage* const* asked, int count) const {
     QVarLengthArray<quint32, 256> indexes;
     QVarLengthArray<QPointF, 256> positions;
     for (int i = 0; i < count; ++i) {
-        indexes.append(glyphOf(asked[i]->ch));
-        positions.append(QPointF((i + 1) * spacing + qreal(asked[i]->position) / kPositions, 0));
+        indexes.append(glyphOf(char16_t(kFirst + asked[i] % kCount)));
+        positions.append(QPointF((i + 1) * spacing + qreal(asked[i] / kCount) / kPositions, 0));
     }
     {
         QPainter painter(&scratch_);
@@ -357,7 +345,7 @@ bool LogAsciiGlyphs::takeEach(Coverage* const* asked, int count) const {
         painter.drawGlyphRun(QPointF(0, baseline), run);
     }
     for (int i = 0; i < count; ++i) {
-        Coverage& c = *asked[i];
+        Coverage& c = coverage_[size_t(asked[i])];
         const int origin = (i + 1) * spacing;
         const QRect window = font.boundingRect(indexes[i])
                                  .translated(positions[i].x(), baseline)
@@ -384,11 +372,11 @@ bool LogAsciiGlyphs::takeEach(Coverage* const* asked, int count) const {
                                ink.top() == window.top() || ink.bottom() == window.bottom()))
             return false;
         c.offset = int(arena_.size());
-        c.left = ink.isEmpty() ? 0 : ink.left() - origin;
-        c.top = ink.isEmpty() ? 0 : ink.top() - baseline;
-        c.width = ink.width();
-        c.height = ink.height();
-        c.stride = (ink.width() + 3) & ~3;
+        c.left = qint16(ink.isEmpty() ? 0 : ink.left() - origin);
+        c.top = qint16(ink.isEmpty() ? 0 : ink.top() - baseline);
+        c.width = qint16(ink.width());
+        c.height = qint16(ink.height());
+        c.stride = qint16((ink.width() + 3) & ~3);
         arena_.resize(arena_.size() + size_t(c.stride * c.height));
         for (int y = 0; y < c.height; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(ink.top() + y));

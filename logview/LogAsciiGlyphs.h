@@ -49,17 +49,16 @@ private:
 
     // A glyph's coverage at one position: `width` x `height` bytes from `offset` of the arena,
     // rows padded to a multiple of four; its top left pixel relative to the pixel of its origin.
+    // Kept small: a run goes through one of these a glyph.
     struct Coverage {
         enum State : quint8 { Missing, Asked, Taken };
-        State state = Missing;
-        char16_t ch = 0;
-        int position = 0;
         int offset = 0;
-        int left = 0;
-        int top = 0;
-        int width = 0;
-        int height = 0;
-        int stride = 0;
+        qint16 left = 0;
+        qint16 top = 0;
+        qint16 width = 0;
+        qint16 height = 0;
+        qint16 stride = 0;
+        State state = Missing;
     };
 
     enum class Check { NotYet, Same, Differs };
@@ -72,9 +71,9 @@ private:
                    const char16_t* chars, int count, QRgb pen) const;
     void blendGlyph(uchar* bits, qsizetype stride, const Coverage& c, QRect glyph, QRect area,
                     QRgb pen) const;
-    Coverage* slotOf(char16_t ch, int position) const;
-    bool take(Coverage* const* asked, int count) const;
-    bool takeEach(Coverage* const* asked, int count) const;
+    // Takes the coverage of `count` glyphs at positions, `asked` being their indexes in coverage_.
+    bool take(const int* asked, int count) const;
+    bool takeEach(const int* asked, int count) const;
     void check() const;
 
     quint32 glyphOf(char16_t ch) const { return ch < 128 ? glyphs_[ch] : 0; }
@@ -86,7 +85,7 @@ private:
     int rowHeight_;
     mutable Check check_ = Check::NotYet;
     mutable QPainter::RenderHints hints_;    // a new painter's, which the coverage is taken with
-    mutable std::vector<Coverage> coverage_; // by position, then character
+    mutable std::vector<Coverage> coverage_; // by position, then character from kFirst
     mutable std::vector<uchar> arena_;
     mutable QImage scratch_;
 };
