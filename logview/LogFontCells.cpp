@@ -1,5 +1,7 @@
 #include "LogFontCells.h"
 
+#include "LogAsciiGlyphs.h"
+
 #include <QChar>
 #include <QFontInfo>
 #include <QString>
@@ -49,4 +51,10 @@ int LogFontCells::cellsOf(char32_t ch) const {
     }
     cache_.insert(ch, quint8(cells));
     return cells;
+}
+
+const LogAsciiGlyphs& LogFontCells::asciiDrawing() const {
+    if (!asciiDrawing_)
+        asciiDrawing_ = std::make_shared<LogAsciiGlyphs>(*this);
+    return *asciiDrawing_;
 }

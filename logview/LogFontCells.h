@@ -10,6 +10,9 @@
 #include <QRawFont>
 
 #include <array>
+#include <memory>
+
+class LogAsciiGlyphs;
 
 class LogFontCells {
 public:
@@ -26,6 +29,8 @@ public:
     // none, so such text goes the ordinary way.
     const QRawFont& rawFont() const { return rawFont_; }
     quint32 asciiGlyph(char16_t ch) const { return ch < 128 ? asciiGlyphs_[ch] : 0; }
+    // Those glyphs drawn on the grid (made on first use, shared by copies).
+    const LogAsciiGlyphs& asciiDrawing() const;
     // The font in bold, in italics or both, where the font has that face at the same pitch (so
     // text keeps its cells); the plain font for what it lacks.
     const QFont& styledFont(bool bold, bool italic) const {
@@ -43,6 +48,7 @@ private:
     mutable QHash<char32_t, quint8> cache_;
     QRawFont rawFont_;
     std::array<quint32, 128> asciiGlyphs_{};
+    mutable std::shared_ptr<LogAsciiGlyphs> asciiDrawing_;
     std::array<QFont, 4> variants_; // plain, bold, italic, both
     bool hasBold_ = false;
     bool hasItalic_ = false;

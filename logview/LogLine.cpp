@@ -11,6 +11,10 @@ constexpr int kTabStop = 8;
 constexpr int kDumpBytes = logHexDump::kRowBytes;
 constexpr int kDumpFrame = logHexDump::kRowFrame;
 
+bool isPrintableAscii(QChar ch) {
+    return ch.unicode() >= 0x20 && ch.unicode() < 0x7f;
+}
+
 bool isC1(char32_t ch) {
     return ch >= 0x80 && ch < 0xa0;
 }
@@ -144,6 +148,10 @@ void LogLine::layOut(const LogFontCells& cells, int prefixLength, Breaks breaks)
             breakRow(pos++);
             continue;
         }
+        if (isPrintableAscii(text_.at(pos))) {
+            pos = addPrintableRun(pos, prefixLength);
+            continue;
+        }
         char32_t ch = text_.at(pos).unicode();
         int len = 1;
         if (QChar::isHighSurrogate(ch) && pos + 1 < text_.size() &&
@@ -156,12 +164,28 @@ void LogLine::layOut(const LogFontCells& cells, int prefixLength, Breaks breaks)
     }
 }
 
-void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
-    // Nearly every character a board sends: shown as itself in one cell, no picture to build.
-    if (ch >= 0x20 && ch < 0x7f) {
-        const QChar itself{char16_t(ch)};
-        return addGlyph(textPos, textLen, QStringView(&itself, 1), 1, false);
+// Nearly every character a board sends is printable ASCII, shown as itself in one cell: a run of
+// them goes into shown() at once and takes its glyphs without a picture to build, up to the end
+// of the prefix, where tab stops start counting.
+int LogLine::addPrintableRun(int pos, int prefixLength) {
+    int end = pos + 1;
+    while (end < text_.size() && end != prefixLength && isPrintableAscii(text_.at(end)))
+        ++end;
+    shown_.append(QStringView(text_).mid(pos, end - pos));
+    for (int at = pos; at < end; ++at) {
+        if (column_ + 1 > columns_ && column_ > 0) {
+            rowStarts_.push_back(int(glyphs_.size()));
+            column_ = 0;
+        }
+        glyphs_.push_back(
+            LogGlyph{at, 1, int(shown_.size()) - (end - at), 1, rows() - 1, column_, 1, false});
+        ++column_;
     }
+    width_ += end - pos;
+    return end;
+}
+
+void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
     if (ch < 0xa0) {
         const bool isPicture = ch < 0x20 || ch >= 0x7f;
         const QString shown = picture(ch, width_ - tabOrigin_);

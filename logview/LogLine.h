@@ -96,6 +96,7 @@ private:
     LogLine(QString text, const LogFontCells& cells, int columns, int prefixLength, Breaks breaks);
     void layOut(const LogFontCells& cells, int prefixLength, Breaks breaks);
     void setStyles(const LogShownText& shown, int prefixLength);
+    int addPrintableRun(int pos, int prefixLength);
     void addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells);
     void breakRow(int textPos);
     void addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture);

@@ -1,6 +1,7 @@
 #include "LogRowPainter.h"
 
-#include <QGlyphRun>
+#include "LogAsciiGlyphs.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -20,23 +21,18 @@ void fillBanded(QPainter& painter, const QRect& rect, const QBrush& brush) {
                          brush);
 }
 
-// Draws ASCII glyphs first .. last-1 from the font's glyph table at positions of the grid,
-// without shaping; false when the font lacks one of them.
+// Draws ASCII glyphs first .. last-1 from the font's glyph table at positions of the grid in
+// `pen`, without shaping; false when the font lacks one of them.
 bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<LogGlyph>& glyphs,
-               int first, int last, const QString& shown, QPointF origin) {
-    QVarLengthArray<quint32, 256> indexes;
-    QVarLengthArray<QPointF, 256> positions;
+               int first, int last, const QString& shown, QPointF origin, const QColor& pen) {
+    QVarLengthArray<char16_t, 256> chars;
     for (int i = first; i < last; ++i) {
-        const quint32 index = cells.asciiGlyph(shown.at(glyphs[size_t(i)].shownPos).unicode());
-        if (index == 0)
+        const char16_t ch = shown.at(glyphs[size_t(i)].shownPos).unicode();
+        if (cells.asciiGlyph(ch) == 0)
             return false;
-        indexes.append(index);
-        positions.append(QPointF((i - first) * cells.cellWidth(), 0));
+        chars.append(ch);
     }
-    QGlyphRun run;
-    run.setRawFont(cells.rawFont());
-    run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
-    painter.drawGlyphRun(origin, run);
+    cells.asciiDrawing().draw(painter, origin, chars.constData(), int(chars.size()), pen);
     return true;
 }
 
@@ -134,6 +130,9 @@ LogRowPainter::LogRowPainter(QPainter& painter, const LogFontCells& cells, const
                              const LogPalette& board, int margin)
     : painter_(painter), cells_(cells), colours_(colours), board_(board), margin_(margin) {
     painter_.setFont(cells_.font());
+    // Settled on the first paint, of an empty log as the window shows, so that no paint amid
+    // arriving lines waits for the comparison of both ways of drawing.
+    cells_.asciiDrawing().blendsItself();
 }
 
 void LogRowPainter::fillBackground(const QRegion& region) {
@@ -200,7 +199,8 @@ void LogRowPainter::paintRow(const LogLine& layout, int row, int y, const LogRow
         const bool plainFace = !look.bold && !look.italic;
         if (!plainFace)
             painter.setFont(cells_.styledFont(look.bold, look.italic));
-        if (!isRun || !plainFace || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
+        if (!isRun || !plainFace ||
+            !drawAscii(painter, cells_, glyphs, i, next, shown, origin, look.pen))
             painter.drawText(
                 origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
         if (!plainFace)

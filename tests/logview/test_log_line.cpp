@@ -80,6 +80,22 @@ TEST(LogLine, PicturesWrapCellByCellLikeText) {
     EXPECT_EQ(line.positionAt(0, 0.6), 1);
 }
 
+// Text after a prefix keeps its tab stops, and wraps with the prefix cell by cell; a combining
+// mark stays with the ASCII letter it follows.
+TEST(LogLine, AfterAPrefixTabsCountFromTheTextAndMarksStayWithTheirLetter) {
+    const LogFontCells cells = monospace();
+    const QString prefix = QStringLiteral("12:00:00.000 ");
+    const LogLine tabbed("ab\tc", cells, 1000, prefix);
+    EXPECT_EQ(tabbed.shown(), prefix + QStringLiteral("ab      c"));
+    const LogLine wrapped("ab\tc", cells, 10, prefix);
+    EXPECT_EQ(wrapped.rows(), 3);
+    EXPECT_EQ(wrapped.cellOf(prefix.size() + 1), QPoint(4, 1));
+    const LogLine marked("e\xcc\x81x", cells, 1000, prefix); // e, combining acute, x
+    ASSERT_EQ(marked.glyphs().size(), size_t(prefix.size() + 2));
+    EXPECT_EQ(marked.glyphs()[size_t(prefix.size())].textLen, 2);
+    EXPECT_EQ(marked.cellOf(prefix.size() + 2), QPoint(prefix.size() + 1, 0));
+}
+
 TEST(LogLine, WidthBeyondAsciiIsMarkedAsFontDependent) {
     const LogFontCells cells = monospace();
     EXPECT_FALSE(LogLine::measure("plain\tascii\x01", cells) & LogLine::kFontBit);
