@@ -58,7 +58,12 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
         styleStarts_.push_back(tail_);
     if (segment.ends.empty())
         segment.hidesBytes = tail_.within != LogEscapeState::Within::Text;
-    segment.hidesBytes = segment.hidesBytes || !LogEscapes::isPlainText(bytes);
+    const bool plain = LogEscapes::isPlainText(bytes);
+    segment.hidesBytes = segment.hidesBytes || !plain;
+    const bool startsWithin = tail_.within != LogEscapeState::Within::Text;
+    if (arrivalMs != kNoArrival &&
+        (startsWithin || (!plain && LogEscapes::hidesWithinShown(bytes))))
+        segment.scattered.push_back(Scattered{quint16(segment.size()), startsWithin});
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
@@ -230,6 +235,8 @@ void LogStore::removeLast() {
         --segment.arrived;
     if (!segment.marks.empty() && segment.marks.back().first == last)
         segment.marks.pop_back();
+    if (!segment.scattered.empty() && segment.scattered.back().line == last)
+        segment.scattered.pop_back();
     segment.ends.pop_back();
     segment.widths.pop_back();
     segment.rawWidths.pop_back();
