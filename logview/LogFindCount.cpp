@@ -19,24 +19,17 @@ qsizetype lineOffset(const LogStore::Chunk& chunk, int line) {
     return k == 0 ? 0 : qsizetype(chunk.ends[k - 1]);
 }
 
-// Bit i of each word: byte 64 * word + i of [begin, end) is an ESC.
-void findEscapes(const char* begin, const char* end, std::vector<quint64>& words) {
-    words.assign(size_t((end - begin + 63) / 64), 0);
-    quint64* word = words.data();
-    const char* at = begin;
+// Bit i: byte at[i] is an ESC, for the 16 bytes from `at`, all in the text.
+quint32 escapesIn(const char* at) {
 #if defined(__SSE2__)
-    const __m128i escape = _mm_set1_epi8(LogEscapes::kEscape);
-    for (; end - at >= 64; at += 64, ++word) {
-        quint64 bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
-            bits |= quint64(quint16(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, escape)))) << 16 * k;
-        }
-        *word = bits;
-    }
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(LogEscapes::kEscape))));
+#else
+    quint32 bits = 0;
+    for (int i = 0; i < 16; ++i)
+        bits |= quint32(at[i] == LogEscapes::kEscape) << i;
+    return bits;
 #endif
-    for (qsizetype i = 0; at + i < end; ++i)
-        word[i / 64] |= quint64(at[i] == LogEscapes::kEscape) << (i % 64);
 }
 
 bool hasOwnLine(const LogStore& store, int index) {
@@ -51,17 +44,14 @@ bool hasOwnLine(const LogStore& store, int index) {
 // line shows count; one that starts in hidden bytes and runs on into what shows leaves the rest
 // of the line to a scan from where those bytes end. Whether a byte shows is told from the last
 // ESC before it on its line (every ESC starts afresh, and what follows the sequence it starts
-// shows up to the next one), found in a map of the run's ESCs made at once.
+// shows up to the next one); as the matches on a line come in order, the bytes before each are
+// looked at once, 16 at a time, from the match back.
 class StoredMatches {
 public:
-    StoredMatches(const LogStore& store, int index, qsizetype from, qsizetype limit,
-                  const LogStore::Scattered* scattered, const LogStore::Scattered* scatteredEnd,
-                  std::vector<quint64>& escapes)
+    StoredMatches(const LogStore& store, int index, const LogStore::Scattered* scattered,
+                  const LogStore::Scattered* scatteredEnd)
         : store_(store), chunk_(store.chunk(index)), allReceived_(!hasOwnLine(store, index)),
-          base_(from), scattered_(scattered), scatteredEnd_(scatteredEnd) {
-        findEscapes(chunk_.text + from, chunk_.text + limit, escapes);
-        escapes_ = escapes.data();
-    }
+          scattered_(scattered), scatteredEnd_(scatteredEnd) {}
 
     // What the scan calls for each match found: false to have it go on from resume().
     bool found(int line, qsizetype start, qsizetype stop) {
@@ -91,6 +81,8 @@ private:
         lineStart_ = k == 0 ? 0 : qsizetype(chunk_.ends[k - 1]);
         lineEnd_ = qsizetype(chunk_.ends[k]);
         received_ = allReceived_ ? 1 : -1;
+        lookedTo_ = lineStart_;
+        escapeAt_ = -1;
         readAt_ = -1;
     }
 
@@ -108,17 +100,26 @@ private:
         return at >= hiddenEnd_;
     }
 
-    qsizetype lastEscapeBefore(qsizetype at) const {
-        const quint64 offset = quint64(at - base_);
-        quint64 word = offset / 64;
-        quint64 bits = escapes_[word] & ((quint64(1) << (offset % 64)) - 1);
-        while (bits == 0) {
-            if (base_ + qsizetype(64 * word) <= lineStart_)
-                return -1;
-            bits = escapes_[--word];
+    qsizetype lastEscapeBefore(qsizetype at) {
+        for (qsizetype end = at; end > lookedTo_; end -= 16) {
+            // The 16 bytes before `end` are read at once, those before lookedTo_ let go; where
+            // the chunk's text does not reach 16 bytes back, they are looked at one by one.
+            quint32 bits = 0;
+            if (end >= 16) {
+                bits = escapesIn(chunk_.text + end - 16);
+                if (end - 16 < lookedTo_)
+                    bits &= ~quint32(0) << (lookedTo_ - (end - 16));
+            } else {
+                for (qsizetype i = lookedTo_; i < end; ++i)
+                    bits |= quint32(chunk_.text[i] == LogEscapes::kEscape) << (i - (end - 16));
+            }
+            if (bits != 0) {
+                escapeAt_ = end - 16 + 31 - __builtin_clz(bits);
+                break;
+            }
         }
-        const qsizetype escape = base_ + qsizetype(64 * word + 63 - quint64(__builtin_clzll(bits)));
-        return escape >= lineStart_ ? escape : -1;
+        lookedTo_ = at;
+        return escapeAt_;
     }
 
     // The program's own lines show their bytes as they are.
@@ -131,8 +132,6 @@ private:
     const LogStore& store_;
     const LogStore::Chunk chunk_;
     const bool allReceived_;
-    const qsizetype base_; // where the map of ESCs starts
-    const quint64* escapes_ = nullptr;
     const LogStore::Scattered* scattered_; // the next scattered line
     const LogStore::Scattered* const scatteredEnd_;
     qint64 counted_ = 0;
@@ -143,7 +142,9 @@ private:
     int received_ = -1; // whether the board's, once asked
     qsizetype lineStart_ = 0;
     qsizetype lineEnd_ = 0;
-    qsizetype readAt_ = -1; // the ESC read last, and where what it hides ends
+    qsizetype lookedTo_ = 0;  // the bytes of the line before it are looked at
+    qsizetype escapeAt_ = -1; // and the last ESC among them
+    qsizetype readAt_ = -1;   // the ESC read last, and where what it hides ends
     qsizetype hiddenEnd_ = 0;
 };
 
@@ -180,8 +181,8 @@ qint64 LogFindCount::countStored(const LogPattern& pattern, int index, int first
         return countShown(pattern, index, first, end);
     qsizetype at = lineOffset(chunk, first);
     const qsizetype limit = lineOffset(chunk, end);
-    StoredMatches matches(store_, index, at, limit, scattered.data() + (from - scattered.begin()),
-                          scattered.data() + (to - scattered.begin()), escapes_);
+    StoredMatches matches(store_, index, scattered.data() + (from - scattered.begin()),
+                          scattered.data() + (to - scattered.begin()));
     for (;;) {
         pattern.scan(chunk, at, limit, [&matches](int line, qsizetype start, qsizetype stop) {
             return matches.found(line, start, stop);

@@ -10,18 +10,16 @@
 // (LogStore::Scattered) are read whole; a segment with many of them, or a pattern that holds
 // ESC or U+FFFD, is searched in its copy without the hidden bytes (LogShownChunks).
 //
-// Whether a match starts in what shows is told from the last ESC before it on its line, found in
-// a map of where the ESCs are (a pass over the bytes, 16 at a step) and read once a line
-// (LogEscapes::hiddenLength): a few nanoseconds for each line with a match, about one for the
-// others, so counting over coloured lines costs about what it costs over plain ones.
+// Whether a match starts in what shows is told from the last ESC before it on its line, looked
+// for 16 bytes at a step and read once a line (LogEscapes::hiddenLength): a few nanoseconds for
+// each line with a match and nothing for the others, so counting over coloured lines costs about
+// what it costs over plain ones.
 
 #include "LogPattern.h"
 #include "LogShownChunks.h"
 #include "LogStore.h"
 
 #include <QByteArray>
-
-#include <vector>
 
 class LogFindCount {
 public:
@@ -33,9 +31,7 @@ public:
     qint64 count(const LogPattern& pattern, int index, int first, int end) const;
 
     // Memory it holds, in bytes.
-    qint64 memoryBytes() const {
-        return shown_.capacity() + qint64(escapes_.capacity() * sizeof(quint64));
-    }
+    qint64 memoryBytes() const { return shown_.capacity(); }
 
 private:
     qint64 countShown(const LogPattern& pattern, int index, int first, int end) const;
@@ -44,6 +40,5 @@ private:
 
     const LogStore& store_;
     const LogShownChunks& chunks_;
-    mutable QByteArray shown_;             // what a scattered line shows
-    mutable std::vector<quint64> escapes_; // where the ESCs are in the lines being counted
+    mutable QByteArray shown_; // what a scattered line shows
 };
