@@ -503,3 +503,40 @@ char* LogEscapes::writeShown(QByteArrayView bytes, LogEscapeState& state, char* 
 bool LogEscapes::isPlainText(QByteArrayView bytes) {
     return bytes.isEmpty() || !std::memchr(bytes.data(), kEscape, size_t(bytes.size()));
 }
+
+// Anything but a control sequence is read as the reader reads it, with the next ESC, which tells
+// whether this one shows and is never shown itself as the last byte read.
+qsizetype LogEscapes::otherHiddenLength(QByteArrayView bytes) {
+    const void* next = std::memchr(bytes.data() + 1, kEscape, size_t(bytes.size() - 1));
+    const qsizetype upTo = next ? static_cast<const char*>(next) - bytes.data() : bytes.size();
+    LogEscapeState plain;
+    QByteArray shown;
+    appendShown(bytes.first(qMin(upTo + 1, bytes.size())), plain, shown);
+    return upTo - shown.size();
+}
+
+bool LogEscapes::hidesWithinShown(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    bool shown = false;  // some byte before shows
+    bool hidden = false; // and some byte after the last that shows is hidden
+    const auto show = [&] {
+        const bool between = shown && hidden;
+        shown = true;
+        hidden = false;
+        return between;
+    };
+    for (qsizetype at = 0; at < size;) {
+        const void* escape = std::memchr(bytes.data() + at, kEscape, size_t(size - at));
+        const qsizetype next = escape ? static_cast<const char*>(escape) - bytes.data() : size;
+        if (next > at && show())
+            return true;
+        if (next == size)
+            break;
+        const qsizetype length = hiddenLength(bytes.sliced(next));
+        if (length == 0 && show())
+            return true;
+        hidden = hidden || length > 0;
+        at = next + qMax<qsizetype>(length, 1);
+    }
+    return false;
+}

@@ -115,4 +115,30 @@ public:
     static char* writeShown(QByteArrayView bytes, LogEscapeState& state, char* out);
     // Whether `bytes` hold no ESC, so that a line read from a plain state shows whole in it.
     static bool isPlainText(QByteArrayView bytes);
+
+    // An ESC starts a sequence afresh wherever it stands, so what a line read from a plain state
+    // shows can be told ESC by ESC, without reading it from its start.
+    //
+    // How many of `bytes`, which start with an ESC, are hidden from the first: the sequence it
+    // starts, or 0 when the ESC shows. What follows, up to the next ESC, shows.
+    static qsizetype hiddenLength(QByteArrayView bytes) {
+        // A control sequence, nearly all a board sends, is read in place: parameters and
+        // intermediates (0x20 to 0x3F), then a final byte (0x40 to 0x7E), or another byte that
+        // ends it and is read afresh.
+        if (bytes.size() < 2 || bytes[1] != '[')
+            return otherHiddenLength(bytes);
+        const char* const begin = bytes.data();
+        const char* const end = begin + bytes.size();
+        const char* at = begin + 2;
+        while (at < end && uchar(*at) >= 0x20 && uchar(*at) <= 0x3f)
+            ++at;
+        return (at < end && uchar(*at) >= 0x40 && uchar(*at) <= 0x7e ? at + 1 : at) - begin;
+    }
+    // Whether a line read from a plain state hides bytes between two that it shows, so that what it
+    // shows is not one stretch of its bytes: a style changed inside its text, say, rather than at
+    // its start and end only.
+    static bool hidesWithinShown(QByteArrayView bytes);
+
+private:
+    static qsizetype otherHiddenLength(QByteArrayView bytes);
 };

@@ -40,7 +40,7 @@ void LogFind::setPattern(const LogPattern& pattern) {
     pattern_ = pattern;
     search_ = Search();
     before_.assign(1, 0);
-    countAt_ = 0;
+    countLine_ = 0;
     countRunning_ = 0;
     seenLines_ = store_.count();
     seenBytes_ = store_.textBytes();
@@ -232,15 +232,19 @@ void LogFind::stepBackward() {
 
 void LogFind::stepCount() {
     const int c = int(before_.size()) - 1;
-    const LogStore::Chunk chunk = chunks_.chunk(c);
-    const qsizetype limit = qMin(chunk.size(), countAt_ + kPieceBytes);
-    countAt_ = pattern_.scan(chunk, countAt_, limit, [this](int, qsizetype, qsizetype) {
-        ++countRunning_;
-        return true;
-    });
-    if (countAt_ >= chunk.size()) {
+    const LogStore::Chunk chunk = store_.chunk(c);
+    // Whole lines, about a piece of their bytes as stored.
+    const qsizetype want = lineStart(chunk, chunk.firstLine + countLine_) + kPieceBytes;
+    const int end = qMin(chunk.lines, int(std::lower_bound(chunk.ends, chunk.ends + chunk.lines,
+                                                           quint32(qMin(want, chunk.size()))) -
+                                          chunk.ends) +
+                                          1);
+    countRunning_ +=
+        counter_.count(pattern_, c, chunk.firstLine + countLine_, chunk.firstLine + end);
+    countLine_ = end;
+    if (countLine_ >= chunk.lines) {
         before_.push_back(before_.back() + countRunning_);
-        countAt_ = 0;
+        countLine_ = 0;
         countRunning_ = 0;
     }
 }
@@ -260,7 +264,9 @@ qint64 LogFind::count() const {
     if (countPending())
         return -1;
     const int last = store_.chunkCount() - 1;
-    return before_[size_t(last)] + countIn(last, chunks_.chunk(last).size());
+    const LogStore::Chunk chunk = store_.chunk(last);
+    return before_[size_t(last)] +
+           counter_.count(pattern_, last, chunk.firstLine, chunk.firstLine + chunk.lines);
 }
 
 qint64 LogFind::indexOf(const LogMatch& match) const {
@@ -281,7 +287,7 @@ void LogFind::onLinesRemoved(int first) {
     const int keep = first <= 0 || store_.count() == 0 ? 0 : store_.chunkOf(first - 1);
     if (int(before_.size()) - 1 >= keep) {
         before_.resize(size_t(keep) + 1);
-        countAt_ = 0;
+        countLine_ = 0;
         countRunning_ = 0;
     }
     const Place cut{first, 0};

@@ -8,6 +8,7 @@
 // The count is kept per segment of the store (LogStore::Chunk): one number per 4096 lines, so
 // find costs next to nothing beside the log itself.
 
+#include "LogFindCount.h"
 #include "LogPattern.h"
 #include "LogShownChunks.h"
 
@@ -65,7 +66,7 @@ public:
     // Memory that find holds beside the log, in bytes.
     qint64 memoryBytes() const {
         return qint64(sizeof(*this) - sizeof(pattern_) + before_.capacity() * sizeof(qint64) +
-                      pattern_.memoryBytes());
+                      pattern_.memoryBytes() + counter_.memoryBytes());
     }
 
 signals:
@@ -115,6 +116,7 @@ private:
     LogView* view_;
     const LogStore& store_;
     LogShownChunks chunks_;
+    LogFindCount counter_{store_, chunks_};
     LogPattern pattern_;
     Search search_;
     QTimer worker_;
@@ -124,7 +126,7 @@ private:
     // Counting: before_[k] matches lie in the segments before segment k, for the segments
     // counted so far (all but the last, which is still being written and is counted when asked).
     std::vector<qint64> before_{0};
-    qsizetype countAt_ = 0; // in the segment being counted
+    int countLine_ = 0; // of the segment being counted, from its first
     qint64 countRunning_ = 0;
     int seenLines_ = 0;
     qsizetype seenBytes_ = 0;

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QtAlgorithms>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xfffd;
@@ -51,6 +53,9 @@ LogPattern::LogPattern(const QString& text, bool matchCase) : text_(text), match
         return;
     planBytewise();
     planProbes();
+    aroundSequences_ =
+        std::none_of(units_.begin(), units_.end(), [](const Unit& u) { return u.invalidByte; }) &&
+        !text.contains(QChar(0x1b));
 }
 
 qint64 LogPattern::memoryBytes() const {

@@ -35,12 +35,18 @@ public:
     qint64 memoryBytes() const;
 
     // Calls found(line, start, end) for each match, bytes [start, end) of `chunk`'s text, that
-    // starts in [from, limit) (`from` a line's start or the end of a match), in order, until
-    // found returns false. Returns where a scan that goes on starts: after the last match
-    // reported, or `limit` when that is further.
+    // starts in [from, limit) (`from` a line's start, the end of a match, or for a pattern that
+    // is foundAroundSequences, whose matches do not depend on the bytes before them, any place),
+    // in order, until found returns false. Returns where a scan that goes on starts: after the
+    // last match reported, or `limit` when that is further.
     template <typename Found>
     qsizetype scan(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
                    Found found) const;
+
+    // Whether the matches in a stretch of shown bytes are those found in the same bytes as
+    // stored: the pattern holds no ESC, so no match holds the start of a hidden sequence, and no
+    // U+FFFD, whose matches depend on the bytes around them.
+    bool foundAroundSequences() const { return aroundSequences_; }
 
     // Calls found(start, end) for each match in one line's bytes, in order.
     template <typename Found> void scanLine(QByteArrayView line, Found found) const;
@@ -100,6 +106,7 @@ private:
     bool bytewise_ = false;
     QByteArray want_;
     QByteArray fold_;
+    bool aroundSequences_ = false;
 };
 
 template <typename Found>

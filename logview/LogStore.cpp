@@ -60,6 +60,8 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     if (segment.ends.empty())
         segment.hidesBytes = !outside;
     segment.hidesBytes = segment.hidesBytes || !plain;
+    if (arrivalMs != kNoArrival && (!outside || (!plain && LogEscapes::hidesWithinShown(bytes))))
+        segment.scattered.push_back(Scattered{quint16(segment.size()), !outside});
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push_back(quint32(segment.text.size()));
     segment.widths.push_back(0);
@@ -239,6 +241,8 @@ void LogStore::removeLast() {
         --segment.arrived;
     if (!segment.marks.empty() && segment.marks.back().first == last)
         segment.marks.pop_back();
+    if (!segment.scattered.empty() && segment.scattered.back().line == last)
+        segment.scattered.pop_back();
     segment.ends.pop_back();
     segment.widths.pop_back();
     if (!segment.rawWidths.empty())

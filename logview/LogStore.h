@@ -120,6 +120,22 @@ public:
     // setTextUnits are decoded now), and how many of its lines arrived (hasArrival).
     qint64 textUnits(int index, LogTextMode mode) const;
     int arrivedLines(int index) const { return segments_[size_t(index)].arrived; }
+    // The marks of chunk `index`'s lines: (line within the chunk, its marks), in order.
+    const std::vector<std::pair<quint16, quint8>>& chunkMarks(int index) const {
+        return segments_[size_t(index)].marks;
+    }
+
+    // A received line whose shown bytes may not be one stretch of its bytes read ESC by ESC
+    // (LogEscapes::hiddenLength): it hides bytes between two that it shows, or it starts within
+    // a sequence the cap cut. Find reads these lines whole and the others in place.
+    struct Scattered {
+        quint16 line = 0; // within its chunk
+        bool startsWithin = false;
+    };
+    // Chunk `index`'s scattered lines, in order; known as lines are stored.
+    const std::vector<Scattered>& scatteredLines(int index) const {
+        return segments_[size_t(index)].scattered;
+    }
 
 private:
     static constexpr quint32 kUnstamped = 0xffffffff;
@@ -133,6 +149,7 @@ private:
         // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
         std::vector<std::pair<quint16, quint8>> marks;
         bool hidesBytes = false;
+        std::vector<Scattered> scattered;
         // Arrival of each line in milliseconds after arrivalBase, kUnstamped for none: a
         // segment holds times within 49 days of each other.
         std::vector<quint32> arrivals;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -217,6 +218,27 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
         written.truncate(LogEscapes::writeShown(bytes, writing, written.data()) - written.data());
         EXPECT_EQ(written, shows) << bytes.toStdString();
         EXPECT_EQ(writing.within, state.within);
+        // And the one that tells ESC by ESC, as find's count does: what an ESC hides runs from
+        // it, and every byte after that shows up to the next ESC.
+        std::vector<bool> isShown(size_t(bytes.size()), false);
+        for (const LogStyledRun& run : runs)
+            std::fill(isShown.begin() + run.begin, isShown.begin() + run.end, true);
+        const auto firstShown = std::find(isShown.begin(), isShown.end(), true);
+        const auto lastShown = std::find(isShown.rbegin(), isShown.rend(), true).base();
+        const bool hiddenBetween =
+            firstShown < lastShown && std::find(firstShown, lastShown, false) != lastShown;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != LogEscapes::kEscape)
+                continue;
+            qsizetype next = bytes.indexOf(LogEscapes::kEscape, i + 1);
+            next = next < 0 ? bytes.size() : next;
+            const qsizetype hidden = LogEscapes::hiddenLength(bytes.sliced(i));
+            ASSERT_LE(hidden, next - i) << bytes.toStdString() << " at " << i;
+            for (qsizetype j = i; j < next; ++j)
+                ASSERT_EQ(isShown[size_t(j)], j >= i + hidden)
+                    << bytes.toStdString() << " at " << j;
+        }
+        EXPECT_EQ(LogEscapes::hidesWithinShown(bytes), hiddenBetween) << bytes.toStdString();
         // And the one that follows only the state, as the store does: from a fresh state, and
         // from where the line before left it, as on lines the cap cut.
         LogEscapeState skipping = start;

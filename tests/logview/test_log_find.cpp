@@ -270,6 +270,29 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
         return find.count();
     }
+    // For each pattern, case on and off, and each mode: the count is that of a search of what
+    // each line shows.
+    void expectCountsAsEachLineShows(const std::vector<const char*>& patterns,
+                                     const std::vector<LogTextMode>& modes) {
+        const LogStore& store = view.store();
+        for (const LogTextMode mode : modes) {
+            view.setTextMode(mode);
+            for (const char* pattern : patterns) {
+                for (const bool matchCase : {true, false}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << pattern << (matchCase ? " case on" : " case off") << " mode "
+                                 << int(mode));
+                    const LogPattern searched(QString::fromUtf8(pattern), matchCase);
+                    qint64 expected = 0;
+                    for (int line = 0; line < store.count(); ++line)
+                        searched.scanLine(store.shownText(line, mode).bytes(),
+                                          [&](qsizetype, qsizetype) { ++expected; });
+                    find.setPattern(searched);
+                    EXPECT_EQ(countedWithin(), expected);
+                }
+            }
+        }
+    }
 
     LogView view;
     LogFind find;
@@ -463,24 +486,55 @@ TEST_F(LogFindTest, CountsOverColouredLinesAsASearchOfWhatEachShows) {
         if (kind == 2)
             view.markLastLine(LogStore::StyleAnew);
     }
-    const LogStore& store = view.store();
-    for (const LogTextMode mode : {LogTextMode::Styled, LogTextMode::Raw}) {
-        view.setTextMode(mode);
-        for (const char* pattern : {"battery", "bat", "tery", "te", "x", "xyz", "\u00e9",
-                                    "\u00e9te", "ry b", "BATT", "\ufffd", "\x1b"}) {
-            for (const bool matchCase : {true, false}) {
-                SCOPED_TRACE(testing::Message() << pattern << (matchCase ? " case on" : " case off")
-                                                << (mode == LogTextMode::Raw ? " raw" : ""));
-                const LogPattern searched(QString::fromUtf8(pattern), matchCase);
-                qint64 expected = 0;
-                for (int line = 0; line < store.count(); ++line)
-                    searched.scanLine(store.shownText(line, mode).bytes(),
-                                      [&](qsizetype, qsizetype) { ++expected; });
-                find.setPattern(searched);
-                EXPECT_EQ(countedWithin(), expected);
-            }
+    expectCountsAsEachLineShows({"battery", "bat", "tery", "te", "x", "xyz", "\u00e9", "\u00e9te",
+                                 "ry b", "BATT", "\ufffd", "\x1b"},
+                                {LogTextMode::Styled, LogTextMode::Raw});
+}
+
+// The same over lines as a board's trace library prints them, nearly all coloured only before
+// and after their text, so that the count reads most where they are stored: matches that start
+// in a sequence and run on into the text (which must not take the text's own matches), matches
+// inside sequences, lines coloured inside their text among them, the program's own lines in the
+// first segment only, lines the cap cut and the line that carries on, lines replaced as they grow.
+TEST_F(LogFindTest, CountsOverTraceLinesAsASearchOfWhatEachShows) {
+    const std::vector<QByteArray> heads{"\x1b[2K\x1b[33m[WARN][main]: ",
+                                        "\x1b[2K\x1b[31m",
+                                        "\x1b[33m",
+                                        "\x1b]0;am\x07",
+                                        "\x1b\x01",
+                                        "\x1b[3\x01",
+                                        ""};
+    const std::vector<QByteArray> words{"am", "ma",       "m", "bat",  "tery",
+                                        "x",  "\xc3\xa9", " ", "\xc3", "3"};
+    const std::vector<QByteArray> tails{"\x1b[0m", "",       "\x1b[0m\x1b[K",
+                                        "\x1b",    "\x1b[3", "\x1b]0;ti"};
+    std::mt19937 random(25);
+    for (int i = 0; i < 9000; ++i) {
+        QByteArray line = heads[random() % heads.size()];
+        const int kind = int(random() % 40);
+        for (int n = int(random() % 8); n > 0; --n) {
+            line += words[random() % words.size()];
+            if (kind == 3 && n == 2)
+                line += "\x1b[1m"; // a style changed inside the text
         }
+        line += tails[random() % tails.size()];
+        const bool own = kind == 0 && i < 4096;
+        if (kind == 4) {
+            view.addLine(line.first(line.size() / 2), 1000 + i); // a line that grows
+            view.deleteLastLine();
+        }
+        view.addLine(line, own ? LogStore::kNoArrival : 1000 + i);
+        if (kind == 1)
+            view.markLastLine(LogStore::CutByCap);
+        if (kind == 2)
+            view.markLastLine(LogStore::StyleAnew);
+        if (kind == 5 && i < 4096)
+            view.markLastLine(LogStore::Own);
     }
+    expectCountsAsEachLineShows({"mam", "mama", "am", "m", "3m", "33m", "m[WARN", "2K", "[0m", "3",
+                                 "mbat", "bat", "batx", "\u00e9", "\u00e9m", "AM", "\ufffd",
+                                 "\x1b"},
+                                {LogTextMode::Styled, LogTextMode::Raw, LogTextMode::Hex});
 }
 
 // A match found is the characters searched for, where the two cases differ in length too: what

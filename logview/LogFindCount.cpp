@@ -1,0 +1,213 @@
+#include "LogFindCount.h"
+
+#include "LogEscapes.h"
+
+#include <algorithm>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Above one scattered line in this many, reading the lines one by one costs more than the copy.
+constexpr int kScatteredShare = 8;
+
+qsizetype lineOffset(const LogStore::Chunk& chunk, int line) {
+    const int k = line - chunk.firstLine;
+    return k == 0 ? 0 : qsizetype(chunk.ends[k - 1]);
+}
+
+// Bit i: byte at[i] is an ESC, for the 16 bytes from `at`, all in the text.
+quint32 escapesIn(const char* at) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(LogEscapes::kEscape))));
+#else
+    quint32 bits = 0;
+    for (int i = 0; i < 16; ++i)
+        bits |= quint32(at[i] == LogEscapes::kEscape) << i;
+    return bits;
+#endif
+}
+
+bool hasOwnLine(const LogStore& store, int index) {
+    const auto& marks = store.chunkMarks(index);
+    return store.arrivedLines(index) != store.chunk(index).lines ||
+           std::any_of(marks.begin(), marks.end(), [](const std::pair<quint16, quint8>& m) {
+               return m.second & LogStore::Own;
+           });
+}
+
+// Sorts the matches found in a run of a chunk's lines as stored: those that start in what their
+// line shows count; one that starts in hidden bytes and runs on into what shows leaves the rest
+// of the line to a scan from where those bytes end. Whether a byte shows is told from the last
+// ESC before it on its line (every ESC starts afresh, and what follows the sequence it starts
+// shows up to the next one); as the matches on a line come in order, the bytes before each are
+// looked at once, 16 at a time, from the match back.
+class StoredMatches {
+public:
+    StoredMatches(const LogStore& store, int index, const LogStore::Scattered* scattered,
+                  const LogStore::Scattered* scatteredEnd)
+        : store_(store), chunk_(store.chunk(index)), allReceived_(!hasOwnLine(store, index)),
+          scattered_(scattered), scatteredEnd_(scatteredEnd) {}
+
+    // What the scan calls for each match found: false to have it go on from resume().
+    bool found(int line, qsizetype start, qsizetype stop) {
+        if (line != line_)
+            enter(line);
+        if (readWhole_)
+            return true; // counted apart
+        if (shows(start) || !received()) {
+            ++counted_;
+            return true;
+        }
+        if (stop <= hiddenEnd_)
+            return true;
+        resume_ = hiddenEnd_;
+        return false;
+    }
+    qint64 counted() const { return counted_; }
+    qsizetype resume() const { return resume_; }
+
+private:
+    void enter(int line) {
+        line_ = line;
+        const int k = line - chunk_.firstLine;
+        while (scattered_ != scatteredEnd_ && scattered_->line < k)
+            ++scattered_;
+        readWhole_ = scattered_ != scatteredEnd_ && scattered_->line == k;
+        lineStart_ = k == 0 ? 0 : qsizetype(chunk_.ends[k - 1]);
+        lineEnd_ = qsizetype(chunk_.ends[k]);
+        received_ = allReceived_ ? 1 : -1;
+        lookedTo_ = lineStart_;
+        escapeAt_ = -1;
+        readAt_ = -1;
+    }
+
+    // Whether byte `at`, no ESC, shows on a line that starts outside any sequence.
+    bool shows(qsizetype at) {
+        const qsizetype escape = lastEscapeBefore(at);
+        if (escape < 0)
+            return true;
+        // The matches on a line mostly follow the same sequence: it is read once.
+        if (escape != readAt_) {
+            readAt_ = escape;
+            hiddenEnd_ = escape + LogEscapes::hiddenLength(
+                                      QByteArrayView(chunk_.text + escape, lineEnd_ - escape));
+        }
+        return at >= hiddenEnd_;
+    }
+
+    qsizetype lastEscapeBefore(qsizetype at) {
+        for (qsizetype end = at; end > lookedTo_; end -= 16) {
+            // The 16 bytes before `end` are read at once, those before lookedTo_ let go; where
+            // the chunk's text does not reach 16 bytes back, they are looked at one by one.
+            quint32 bits = 0;
+            if (end >= 16) {
+                bits = escapesIn(chunk_.text + end - 16);
+                if (end - 16 < lookedTo_)
+                    bits &= ~quint32(0) << (lookedTo_ - (end - 16));
+            } else {
+                for (qsizetype i = lookedTo_; i < end; ++i)
+                    bits |= quint32(chunk_.text[i] == LogEscapes::kEscape) << (i - (end - 16));
+            }
+            if (bits != 0) {
+                escapeAt_ = end - 16 + 31 - __builtin_clz(bits);
+                break;
+            }
+        }
+        lookedTo_ = at;
+        return escapeAt_;
+    }
+
+    // The program's own lines show their bytes as they are.
+    bool received() {
+        if (received_ < 0)
+            received_ = store_.isReceived(line_) ? 1 : 0;
+        return received_ == 1;
+    }
+
+    const LogStore& store_;
+    const LogStore::Chunk chunk_;
+    const bool allReceived_;
+    const LogStore::Scattered* scattered_; // the next scattered line
+    const LogStore::Scattered* const scatteredEnd_;
+    qint64 counted_ = 0;
+    qsizetype resume_ = -1;
+    // The line of the last match.
+    int line_ = -1;
+    bool readWhole_ = false;
+    int received_ = -1; // whether the board's, once asked
+    qsizetype lineStart_ = 0;
+    qsizetype lineEnd_ = 0;
+    qsizetype lookedTo_ = 0;  // the bytes of the line before it are looked at
+    qsizetype escapeAt_ = -1; // and the last ESC among them
+    qsizetype readAt_ = -1;   // the ESC read last, and where what it hides ends
+    qsizetype hiddenEnd_ = 0;
+};
+
+} // namespace
+
+qint64 LogFindCount::count(const LogPattern& pattern, int index, int first, int end) const {
+    if (pattern.isEmpty() || first >= end)
+        return 0;
+    if (chunks_.mode() == LogTextMode::Styled && pattern.foundAroundSequences() &&
+        store_.chunk(index).hidesBytes)
+        return countStored(pattern, index, first, end);
+    return countShown(pattern, index, first, end);
+}
+
+qint64 LogFindCount::countShown(const LogPattern& pattern, int index, int first, int end) const {
+    const LogStore::Chunk chunk = chunks_.chunk(index);
+    qint64 n = 0;
+    pattern.scan(chunk, lineOffset(chunk, first), lineOffset(chunk, end),
+                 [&n](int, qsizetype, qsizetype) {
+                     ++n;
+                     return true;
+                 });
+    return n;
+}
+
+qint64 LogFindCount::countStored(const LogPattern& pattern, int index, int first, int end) const {
+    const LogStore::Chunk chunk = store_.chunk(index);
+    const std::vector<LogStore::Scattered>& scattered = store_.scatteredLines(index);
+    const auto within = [](const LogStore::Scattered& s, int k) { return s.line < k; };
+    const auto from =
+        std::lower_bound(scattered.begin(), scattered.end(), first - chunk.firstLine, within);
+    const auto to = std::lower_bound(from, scattered.end(), end - chunk.firstLine, within);
+    if ((to - from) * kScatteredShare > end - first)
+        return countShown(pattern, index, first, end);
+    qsizetype at = lineOffset(chunk, first);
+    const qsizetype limit = lineOffset(chunk, end);
+    StoredMatches matches(store_, index, scattered.data() + (from - scattered.begin()),
+                          scattered.data() + (to - scattered.begin()));
+    for (;;) {
+        pattern.scan(chunk, at, limit, [&matches](int line, qsizetype start, qsizetype stop) {
+            return matches.found(line, start, stop);
+        });
+        if (matches.resume() <= at)
+            break;
+        at = matches.resume();
+    }
+    qint64 n = matches.counted();
+    for (auto s = from; s != to; ++s)
+        n += countScattered(pattern, chunk.firstLine + s->line, s->startsWithin);
+    return n;
+}
+
+qint64 LogFindCount::countScattered(const LogPattern& pattern, int line, bool startsWithin) const {
+    qint64 n = 0;
+    const auto one = [&n](qsizetype, qsizetype) { ++n; };
+    if (!store_.isReceived(line)) {
+        pattern.scanLine(store_.bytes(line), one);
+        return n;
+    }
+    // What shows depends on where the line starts among sequences, not on the style.
+    LogEscapeState state = startsWithin ? store_.styleAt(line) : LogEscapeState();
+    shown_.resize(0);
+    LogEscapes::appendShown(store_.bytes(line), state, shown_);
+    pattern.scanLine(QByteArrayView(shown_), one);
+    return n;
+}

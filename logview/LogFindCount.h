@@ -1,0 +1,44 @@
+#pragma once
+
+// Find's count of the matches in a run of one segment's lines, as they show.
+//
+// A segment that hides bytes is searched in its bytes as stored wherever that finds what shows.
+// A coloured board's lines nearly all hide sequences only before and after their text, so that
+// what each shows is one stretch of its bytes; a match found there as stored counts when it
+// starts in that stretch, and no match runs on out of it, since every hidden sequence after it
+// starts with an ESC, which the pattern does not hold. The few lines that show otherwise
+// (LogStore::Scattered) are read whole; a segment with many of them, or a pattern that holds
+// ESC or U+FFFD, is searched in its copy without the hidden bytes (LogShownChunks).
+//
+// Whether a match starts in what shows is told from the last ESC before it on its line, looked
+// for 16 bytes at a step and read once a line (LogEscapes::hiddenLength): a few nanoseconds for
+// each line with a match and nothing for the others, so counting over coloured lines costs about
+// what it costs over plain ones.
+
+#include "LogPattern.h"
+#include "LogShownChunks.h"
+#include "LogStore.h"
+
+#include <QByteArray>
+
+class LogFindCount {
+public:
+    LogFindCount(const LogStore& store, const LogShownChunks& chunks)
+        : store_(store), chunks_(chunks) {}
+
+    // The matches of `pattern` in lines [first, end) of chunk `index`, as the lines show under
+    // the chunks' mode.
+    qint64 count(const LogPattern& pattern, int index, int first, int end) const;
+
+    // Memory it holds, in bytes.
+    qint64 memoryBytes() const { return shown_.capacity(); }
+
+private:
+    qint64 countShown(const LogPattern& pattern, int index, int first, int end) const;
+    qint64 countStored(const LogPattern& pattern, int index, int first, int end) const;
+    qint64 countScattered(const LogPattern& pattern, int line, bool startsWithin) const;
+
+    const LogStore& store_;
+    const LogShownChunks& chunks_;
+    mutable QByteArray shown_; // what a scattered line shows
+};
