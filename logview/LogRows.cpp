@@ -27,16 +27,25 @@ int LogRows::rowsOfSize(qsizetype size, bool arrived) const {
     return LogLine::nominalRows(quint16(size), columns_, prefix);
 }
 
+template <LogTextMode Mode> qsizetype LogRows::sizeIn(const Line& line) {
+    if constexpr (Mode == LogTextMode::Styled)
+        return line.code & LogLine::kWidthLimit;
+    else if constexpr (Mode == LogTextMode::Raw)
+        return line.rawCode & LogLine::kWidthLimit;
+    else
+        return line.bytes;
+}
+
 qsizetype LogRows::sizeOf(const Line& line) const {
     switch (mode_) {
     case LogTextMode::Styled:
-        return line.code & LogLine::kWidthLimit;
+        return sizeIn<LogTextMode::Styled>(line);
     case LogTextMode::Raw:
-        return line.rawCode & LogLine::kWidthLimit;
+        return sizeIn<LogTextMode::Raw>(line);
     case LogTextMode::Hex:
         break;
     }
-    return line.bytes;
+    return sizeIn<LogTextMode::Hex>(line);
 }
 
 int LogRows::rowsOfCode(quint16 code, bool arrived) const {
@@ -142,12 +151,28 @@ void LogRows::clear() {
     blockStarts_.resize(1);
 }
 
+// The mode is chosen once for all the lines, not for each of millions.
 qint64 LogRows::rowsOf(int first, int last, const LogStore& store) const {
+    switch (mode_) {
+    case LogTextMode::Styled:
+        return sumRows<LogTextMode::Styled>(first, last, store);
+    case LogTextMode::Raw:
+        return sumRows<LogTextMode::Raw>(first, last, store);
+    case LogTextMode::Hex:
+        break;
+    }
+    return sumRows<LogTextMode::Hex>(first, last, store);
+}
+
+template <LogTextMode Mode>
+qint64 LogRows::sumRows(int first, int last, const LogStore& store) const {
     qint64 rows = 0;
-    store.forEachWidthCode(first, last,
-                           [&](quint16 code, quint16 rawCode, qsizetype bytes, bool arrived) {
-                               rows += nominalRows(Line{code, rawCode, bytes, arrived});
-                           });
+    store.forEachWidthCode(
+        first, last, [&](quint16 code, quint16 rawCode, qsizetype bytes, bool arrived) {
+            const qsizetype size = sizeIn<Mode>(Line{code, rawCode, bytes, arrived});
+            rows += size < kTabledSizes ? rowsBySize_[arrived][size_t(size)]
+                                        : rowsOfSize(size, arrived);
+        });
     return rows;
 }
 

@@ -60,6 +60,8 @@ private:
     qint64 rowsOf(int first, int last, const LogStore& store) const;
     // What decides a line's rows under the mode: its width as shown, or raw, or its byte count.
     qsizetype sizeOf(const Line& line) const;
+    template <LogTextMode Mode> static qsizetype sizeIn(const Line& line);
+    template <LogTextMode Mode> qint64 sumRows(int first, int last, const LogStore& store) const;
     int rowsOfSize(qsizetype size, bool arrived) const;
     void tabulate();
     void extendBlocks(int blocks, const LogStore& store);
