@@ -48,10 +48,6 @@ qsizetype LogRows::sizeOf(const Line& line) const {
     return sizeIn<LogTextMode::Hex>(line);
 }
 
-int LogRows::rowsOfCode(quint16 code, bool arrived) const {
-    return LogLine::nominalRows(code, columns_, arrived ? prefixCells_ : 0);
-}
-
 LogRows::Line LogRows::lineOf(const LogStore& store, int line) {
     return Line{store.widthCode(line), store.rawWidthCode(line), store.bytes(line).size(),
                 store.hasArrival(line)};
@@ -112,18 +108,13 @@ void LogRows::recount() {
     tabulate();
     total_ = 0;
     for (const bool arrived : {false, true}) {
-        if (mode_ == LogTextMode::Hex) {
-            const std::vector<qint64>& counts = lengthCount_[arrived];
-            const int prefix = arrived ? prefixCells_ : 0;
-            for (size_t bytes = 0; bytes < counts.size(); ++bytes)
-                if (counts[bytes])
-                    total_ += counts[bytes] * LogLine::hexRows(qsizetype(bytes), columns_, prefix);
-            continue;
-        }
-        const std::vector<qint64>& counts = widthCount_[mode_ == LogTextMode::Raw][arrived];
-        for (size_t width = 0; width < counts.size(); ++width)
-            if (counts[width])
-                total_ += counts[width] * rowsOfCode(quint16(width), arrived);
+        // Lines counted by what decides their rows under the mode: width, or byte count.
+        const std::vector<qint64>& counts = mode_ == LogTextMode::Hex
+                                                ? lengthCount_[arrived]
+                                                : widthCount_[mode_ == LogTextMode::Raw][arrived];
+        for (size_t size = 0; size < counts.size(); ++size)
+            if (counts[size])
+                total_ += counts[size] * rowsOfSize(qsizetype(size), arrived);
     }
     blockStarts_.resize(1);
 }

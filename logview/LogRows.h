@@ -66,7 +66,6 @@ private:
     void tabulate();
     void extendBlocks(int blocks, const LogStore& store);
     void recount();
-    int rowsOfCode(quint16 code, bool arrived) const;
     void count(const Line& line, int by);
 
     int columns_;
