@@ -50,9 +50,9 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     }
 
-    ByteSource* startFeeding(int lineLength, qint64 rate, double seconds) override {
-        lineLength_ = lineLength;
+    ByteSource* startFeeding(int lineLength, qint64 rate, double seconds, bool coloured) override {
         rate_ = rate;
+        cycle_ = Feeder::lines(0, Feeder::kCycleLines, lineLength, coloured);
         const qint64 planned = rate > 0 ? qint64(double(rate) * seconds) : kMaxTickBytes * 20;
         source_.total = (planned + lineLength - 1) / lineLength * lineLength;
         clock_.start();
@@ -92,7 +92,7 @@ private:
         qint64 due = rate_ > 0 ? qint64(elapsed * double(rate_)) : source_.sent_ + kMaxTickBytes;
         due = qMin(due, source_.total);
         for (qint64 at = source_.sent_; at < due; ++at)
-            receive_.Receive(quint8(Feeder::streamByte(at, lineLength_)), LineMode::LF);
+            receive_.Receive(quint8(cycle_[at % cycle_.size()]), LineMode::LF);
         receive_.flush();
         source_.sent_ = due;
         if (due == source_.total && !source_.finished_) {
@@ -111,8 +111,8 @@ private:
     InProcessSource source_;
     QTimer timer_;
     QElapsedTimer clock_;
-    int lineLength_ = 80;
     qint64 rate_ = 0;
+    QByteArray cycle_; // the run's lines, the same every Feeder::kCycleLines
 };
 
 } // namespace

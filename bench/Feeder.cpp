@@ -21,6 +21,14 @@ Feeder::~Feeder() {
         thread_.join();
 }
 
+QByteArray Feeder::lines(qint64 first, qint64 count, int lineLength, bool coloured) {
+    QByteArray block;
+    block.reserve(count * lineLength);
+    for (qint64 k = first; k < first + count; ++k)
+        block += lineText(k, lineLength, coloured) + '\n';
+    return block;
+}
+
 QByteArray Feeder::lineText(qint64 k, int lineLength, bool coloured) {
     QByteArray text(lineLength - 1, Qt::Uninitialized);
     for (int j = 0; j < text.size(); ++j)
@@ -59,17 +67,13 @@ bool Feeder::writeAll(const char* data, qint64 size) {
 }
 
 // Making 64 KiB of short lines between two writes takes longer than the window needs to empty
-// the pseudo-terminal, so the lines are made once: line k's text repeats every 52 lines (its
-// letters every 26, its trace level every 4), and each write starts the block at the line it has
-// reached.
+// the pseudo-terminal, so the lines are made once, a cycle and a write long, and each write
+// starts the block at the line it has reached.
 void Feeder::sendAsFastAsTaken(Clock::time_point end) {
-    constexpr qint64 kCycle = 52;
     const qint64 linesPerWrite = qMax<qint64>(1, (1 << 16) / lineLength_);
-    QByteArray block;
-    for (qint64 k = 0; k < kCycle + linesPerWrite; ++k)
-        block += lineText(k, lineLength_, coloured_) + '\n';
+    const QByteArray block = lines(0, kCycleLines + linesPerWrite, lineLength_, coloured_);
     for (qint64 line = 0; Clock::now() < end; line += linesPerWrite) {
-        if (!writeAll(block.constData() + (line % kCycle) * lineLength_,
+        if (!writeAll(block.constData() + (line % kCycleLines) * lineLength_,
                       linesPerWrite * lineLength_))
             return;
     }

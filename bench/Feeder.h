@@ -39,11 +39,10 @@ public:
 
     // The text (without LF) of line `k` of the run.
     static QByteArray lineText(qint64 k, int lineLength, bool coloured = false);
-    // Byte `position` of a run's stream of lines.
-    static char streamByte(qint64 position, int lineLength) {
-        const qint64 column = position % lineLength;
-        return column == lineLength - 1 ? '\n' : char('a' + (position / lineLength + column) % 26);
-    }
+    // Line k's text repeats every kCycleLines lines (its letters every 26, its level every 4).
+    static constexpr qint64 kCycleLines = 52;
+    // Lines `first` .. `first` + `count` - 1 of the run, each with its LF.
+    static QByteArray lines(qint64 first, qint64 count, int lineLength, bool coloured);
 
 private:
     void run(double seconds);

@@ -46,7 +46,8 @@ RowResult runRow(const RowPlan& plan) {
     Feeder feeder(machine.board().masterFd(), plan.line, plan.rate, plan.coloured);
     app().reset();
     const double cpuStart = threadCpuSeconds();
-    const ByteSource* source = target->startFeeding(plan.line, plan.rate, plan.seconds);
+    const ByteSource* source =
+        target->startFeeding(plan.line, plan.rate, plan.seconds, plan.coloured);
     if (!source) {
         feeder.start(plan.seconds);
         source = &feeder;

@@ -17,10 +17,11 @@ public:
     virtual ~BenchTarget() = default;
     // A target that makes its own bytes starts making them and returns their source; the others
     // return nullptr and are fed through the pseudo-terminal.
-    virtual ByteSource* startFeeding(int lineLength, qint64 rate, double seconds) {
+    virtual ByteSource* startFeeding(int lineLength, qint64 rate, double seconds, bool coloured) {
         Q_UNUSED(lineLength);
         Q_UNUSED(rate);
         Q_UNUSED(seconds);
+        Q_UNUSED(coloured);
         return nullptr;
     }
     // Adds `lines` copies of `line` through the view's own add-line operation.
