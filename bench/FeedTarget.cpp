@@ -7,6 +7,7 @@
 #include "LogViewLines.h"
 #include "PlainTextLines.h"
 #include "Targets.h"
+#include "environment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,6 +92,8 @@ private:
         const double elapsed = double(clock_.nsecsElapsed()) / 1e9;
         qint64 due = rate_ > 0 ? qint64(elapsed * double(rate_)) : source_.sent_ + kMaxTickBytes;
         due = qMin(due, source_.total);
+        // Stamped as the window stamps what it reads, so that they show as a board's lines do.
+        receive_.setArrivalTime(platform::environment().localMsecs());
         for (qint64 at = source_.sent_; at < due; ++at)
             receive_.Receive(quint8(cycle_[at % cycle_.size()]), LineMode::LF);
         receive_.flush();
