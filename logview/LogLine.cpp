@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kTabStop = 8;
@@ -40,28 +44,70 @@ QString picture(char32_t ch, int width) {
 
 } // namespace
 
+namespace {
+// What a line's bytes hold, as far as its width goes.
+struct ByteCounts {
+    unsigned controls = 0; // bytes below 0x20 and DEL
+    bool tab = false;
+    bool beyondAscii = false;
+};
+
+// Plain unsigned sums and ors, which the compiler widens, where a bool or a short-circuit would
+// keep it a byte at a time.
+void countEach(const uchar* at, const uchar* end, ByteCounts* counts) {
+    unsigned seen = 0;
+    unsigned tabs = 0;
+    unsigned controls = 0;
+    for (; at < end; ++at) {
+        seen |= *at;
+        controls += unsigned(*at < 0x20) | unsigned(*at == 0x7f);
+        tabs += *at == '\t';
+    }
+    counts->controls += controls;
+    counts->tab = counts->tab || tabs != 0;
+    counts->beyondAscii = counts->beyondAscii || seen >= 0x80;
+}
+
+// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one): a mask of each kind
+// of byte, counted, in place of sums widened to 32 bits a byte.
+ByteCounts countBytes(QByteArrayView bytes) {
+    ByteCounts counts;
+    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = at + bytes.size();
+#if defined(__SSE2__)
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    const __m128i tab = _mm_set1_epi8('\t');
+    __m128i seen = _mm_setzero_si128();
+    int tabs = 0;
+    for (; end - at >= 16; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        seen = _mm_or_si128(seen, block);
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block);
+        const __m128i controls = _mm_or_si128(low, _mm_cmpeq_epi8(block, del));
+        counts.controls += unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(controls))));
+        tabs |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, tab));
+    }
+    counts.tab = tabs != 0;
+    counts.beyondAscii = _mm_movemask_epi8(seen) != 0;
+#endif
+    countEach(at, end, &counts);
+    return counts;
+}
+} // namespace
+
 quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
     // Most lines are printable ASCII, one cell a byte, and other controls than a tab two: one
-    // pass that the compiler can widen tells them, without a branch a byte (plain unsigned sums
-    // and ors, which it widens, where a bool or a short-circuit would keep it a byte at a time).
-    unsigned controls = 0;
-    unsigned tabs = 0;
-    unsigned seen = 0;
-    for (const char c : bytes) {
-        const uchar b = uchar(c);
-        seen |= b;
-        controls += unsigned(b < 0x20) | unsigned(b == 0x7f);
-        tabs += b == '\t';
-    }
-    const bool tab = tabs != 0;
-    if (seen >= 0x80) {
+    // pass tells them.
+    const ByteCounts counts = countBytes(bytes);
+    if (counts.beyondAscii) {
         const LogLine line(bytes, cells, 1 << 30);
         if (textUnits)
             *textUnits = int(line.text().size());
         return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
     }
-    int width = int(bytes.size()) + int(controls);
-    if (tab) {
+    int width = int(bytes.size()) + int(counts.controls);
+    if (counts.tab) {
         width = 0;
         for (const char c : bytes)
             width += pictureCells(uchar(c), width);

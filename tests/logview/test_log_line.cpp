@@ -43,6 +43,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ShownCase{"InvalidByte", "a\xff", "a\ufffd", 2}),
     [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
+// Lines are measured many bytes at a time: a byte that is not one cell wide counts wherever it
+// stands, in a block or in the bytes after the last one.
+TEST(LogLineMeasure, AgreesWithTheLayoutWhereverAByteOfAnotherWidthStands) {
+    const LogFontCells cells = monospace();
+    const QByteArray kinds[] = {"\x01", "\x1f", QByteArray(1, '\0'), "\x7f",        "\x1b", "\t",
+                                " ",    "~",    "\xc3\xa9",          "\xe2\x82\xac"};
+    for (const int length : {15, 16, 17, 40, 47, 48, 90}) {
+        for (int at = 0; at < length; ++at) {
+            for (const QByteArray& kind : kinds) {
+                QByteArray bytes(length, 'x');
+                bytes.replace(at, 1, kind);
+                SCOPED_TRACE(testing::Message()
+                             << length << " bytes, " << kind.toHex().constData() << " at " << at);
+                const quint16 code = LogLine::measure(bytes, cells);
+                EXPECT_EQ(code & LogLine::kWidthLimit, LogLine(bytes, cells, 1 << 20).width());
+                EXPECT_EQ(bool(code & LogLine::kFontBit), uchar(kind[0]) >= 0x80);
+            }
+        }
+    }
+}
+
 struct WrapCase {
     int width;
     int columns;
