@@ -68,8 +68,8 @@ void countEach(const uchar* at, const uchar* end, ByteCounts* counts) {
     counts->beyondAscii = counts->beyondAscii || seen >= 0x80;
 }
 
-// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one): a mask of each kind
-// of byte, counted, in place of sums widened to 32 bits a byte.
+// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one): each kind of byte
+// as a mask, the controls summed from it, in place of sums widened to 32 bits a byte.
 ByteCounts countBytes(QByteArrayView bytes) {
     ByteCounts counts;
     const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
@@ -78,17 +78,22 @@ ByteCounts countBytes(QByteArrayView bytes) {
     const __m128i lastControl = _mm_set1_epi8(0x1f);
     const __m128i del = _mm_set1_epi8(0x7f);
     const __m128i tab = _mm_set1_epi8('\t');
-    __m128i seen = _mm_setzero_si128();
-    int tabs = 0;
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i seen = zero;
+    __m128i tabs = zero;
+    __m128i controls = zero; // two 64-bit sums
     for (; end - at >= 16; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         seen = _mm_or_si128(seen, block);
         const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block);
-        const __m128i controls = _mm_or_si128(low, _mm_cmpeq_epi8(block, del));
-        counts.controls += unsigned(__builtin_popcount(unsigned(_mm_movemask_epi8(controls))));
-        tabs |= _mm_movemask_epi8(_mm_cmpeq_epi8(block, tab));
+        const __m128i control = _mm_or_si128(low, _mm_cmpeq_epi8(block, del));
+        controls = _mm_add_epi64(controls, _mm_sad_epu8(_mm_and_si128(control, one), zero));
+        tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(block, tab));
     }
-    counts.tab = tabs != 0;
+    counts.controls = unsigned(_mm_cvtsi128_si32(controls) +
+                               _mm_cvtsi128_si32(_mm_unpackhi_epi64(controls, controls)));
+    counts.tab = _mm_movemask_epi8(tabs) != 0;
     counts.beyondAscii = _mm_movemask_epi8(seen) != 0;
 #endif
     countEach(at, end, &counts);
