@@ -540,3 +540,25 @@ bool LogEscapes::hidesWithinShown(QByteArrayView bytes) {
     }
     return false;
 }
+
+std::pair<qsizetype, qsizetype> LogEscapes::shownStretch(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    qsizetype first = 0;
+    while (first < size && bytes[first] == kEscape) {
+        const qsizetype hidden = hiddenLength(bytes.sliced(first));
+        if (hidden == 0)
+            break;
+        first += hidden;
+    }
+    // What shows runs on to the first hidden byte after it: nothing after that shows.
+    for (qsizetype at = first; at < size;) {
+        const void* escape = std::memchr(bytes.data() + at, kEscape, size_t(size - at));
+        if (!escape)
+            break;
+        const qsizetype next = static_cast<const char*>(escape) - bytes.data();
+        if (hiddenLength(bytes.sliced(next)) > 0)
+            return {first, next};
+        at = next + 1;
+    }
+    return {first, size};
+}

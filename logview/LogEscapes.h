@@ -22,6 +22,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <utility>
 #include <vector>
 
 // A colour as the board named it: the theme's default, one of the 256 indexed colours (0 to 15
@@ -138,6 +139,10 @@ public:
     // shows is not one stretch of its bytes: a style changed inside its text, say, rather than at
     // its start and end only.
     static bool hidesWithinShown(QByteArrayView bytes);
+    // Where what a line read from a plain state shows starts and ends, [first, second), for a
+    // line that hides nothing between two bytes it shows (hidesWithinShown): what it shows is
+    // that stretch of its bytes, read without copying it.
+    static std::pair<qsizetype, qsizetype> shownStretch(QByteArrayView bytes);
 
 private:
     static qsizetype otherHiddenLength(QByteArrayView bytes);

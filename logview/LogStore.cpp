@@ -104,14 +104,20 @@ LogShownText LogStore::shownText(int index, LogTextMode mode) const {
     return LogShownText::styled(bytes(index), styleAt(index));
 }
 
-QByteArrayView LogStore::shownOf(const Segment& segment, size_t k, quint8 marks,
+QByteArrayView LogStore::shownOf(const Segment& segment, size_t k, quint8 marks, bool scattered,
                                  LogEscapeState& among, QByteArray& room) {
     const QByteArrayView line = segment.line(k);
     QByteArrayView shown = line;
     if (segment.arrivals[k] != kUnstamped && !(marks & Own)) {
-        // Most segments hide nothing, and their lines are read no further.
-        if (among.within != LogEscapeState::Within::Text ||
-            (segment.hidesBytes && !LogEscapes::isPlainText(line))) {
+        const bool outside = among.within == LogEscapeState::Within::Text;
+        // Most segments hide nothing, and their lines are read no further; a coloured line
+        // mostly shows one stretch of its bytes, between the sequences that start and end it.
+        if (outside && !scattered && !(marks & CutByCap)) {
+            if (segment.hidesBytes && !LogEscapes::isPlainText(line)) {
+                const auto [first, end] = LogEscapes::shownStretch(line);
+                shown = line.sliced(first, end - first);
+            }
+        } else if (!outside || (segment.hidesBytes && !LogEscapes::isPlainText(line))) {
             room.resize(line.size()); // what shows is never more than the line
             const char* end = LogEscapes::writeShown(line, among, room.data());
             shown = QByteArrayView(room.constData(), end - room.constData());

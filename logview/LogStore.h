@@ -177,8 +177,8 @@ private:
     static void follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks);
     // What line k of `segment` shows with its sequences hidden, `among` taken from where the line
     // starts to where the next one does (as far as where they stand among sequences); written into
-    // `room` only where something is hidden.
-    static QByteArrayView shownOf(const Segment& segment, size_t k, quint8 marks,
+    // `room` only where what shows is not one stretch of the line (it is `scattered`).
+    static QByteArrayView shownOf(const Segment& segment, size_t k, quint8 marks, bool scattered,
                                   LogEscapeState& among, QByteArray& room);
     static void setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode);
     static void tellUnits(Segment& segment, size_t k, int units, int rawUnits);
@@ -235,10 +235,16 @@ template <typename Measure> void LogStore::measureLines(int first, Measure measu
         auto mark = std::lower_bound(
             segment.marks.cbegin(), segment.marks.cend(), k,
             [](const std::pair<quint16, quint8>& m, size_t line) { return m.first < line; });
+        auto scattered =
+            std::lower_bound(segment.scattered.cbegin(), segment.scattered.cend(), k,
+                             [](const Scattered& line, size_t at) { return line.line < at; });
         for (; k < segment.ends.size(); ++k, ++first) {
             const bool arrived = segment.arrivals[k] != kUnstamped;
             const QByteArrayView bytes = segment.line(k);
-            const QByteArrayView shown = shownOf(segment, k, segment.marksAt(k, mark), among, room);
+            const bool apart = scattered != segment.scattered.cend() && scattered->line == k;
+            scattered += apart;
+            const QByteArrayView shown =
+                shownOf(segment, k, segment.marksAt(k, mark), apart, among, room);
             const Measures found = measure(first, bytes, shown, arrived);
             setCodes(segment, k, found.code, found.rawCode);
             tellUnits(segment, k, found.units, found.rawUnits);

@@ -208,6 +208,37 @@ TEST(LogColours, MeasuringSeesWhatEachLineShowsAndKeepsBothWidths) {
     EXPECT_EQ(seen[5], "shown");
 }
 
+// The same at random: sequences at a line's start, end and inside its text, cut at its end or by
+// the cap, shown ESCs, the program's own lines and sent ones, measured in steps.
+TEST(LogColours, MeasuringAtRandomSeesWhatEachLineShows) {
+    const QByteArray pieces[] = {
+        "text",     " ",       "\x1b[0m",          "\x1b[33m", "\x1b[2K",         "\x1b",
+        "\x1b(B",   "\x07",    "\x1b]0;title\x07", "[",        "\x1b]8;;u\x1b\\", "m",
+        "\x1b[1;3", "\xc3\xa9"};
+    std::mt19937 random(11);
+    LogStore store;
+    std::vector<QByteArray> seen;
+    auto measure = [&](int, QByteArrayView bytes, QByteArrayView shown, bool) {
+        seen.push_back(shown.toByteArray());
+        return LogStore::Measures{quint16(shown.size()), quint16(bytes.size()), 0, 0};
+    };
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray line;
+        for (int n = int(random() % 7); n > 0; --n)
+            line += pieces[random() % std::size(pieces)];
+        store.append(line, random() % 10 == 0 ? LogStore::kNoArrival : kArrived);
+        if (random() % 20 == 0)
+            store.markLast(random() % 2 ? LogStore::CutByCap : LogStore::Own);
+        if (random() % 50 == 0)
+            store.measureLines(int(seen.size()), measure);
+    }
+    store.measureLines(int(seen.size()), measure);
+    ASSERT_EQ(int(seen.size()), store.count());
+    for (int i = 0; i < store.count(); ++i)
+        ASSERT_EQ(seen[size_t(i)], store.shownText(i, LogTextMode::Styled).bytes())
+            << "line " << i << ": " << store.bytes(i).toByteArray().toHex().constData();
+}
+
 // The dump of a line: rows of 16 bytes in the common form, each row a row of its own on screen,
 // and the rows the log counts for it without laying it out are the rows it takes.
 TEST(LogColours, HexDumpsRowsOfSixteenInTheCommonForm) {
