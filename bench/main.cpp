@@ -150,9 +150,6 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
                             // In process there is no "as fast as the pseudo-terminal takes".
                             if (view.startsWith(QLatin1String("view")) && rate == 0)
                                 continue;
-                            // The in-process feed writes plain lines only.
-                            if (colour != 0 && view.startsWith(QLatin1String("view")))
-                                continue;
                             rows.append(runAndPrint(program,
                                                     RowPlan{view, prefill, int(line), rate, seconds,
                                                             listening != 0, colour != 0}));
@@ -274,10 +271,8 @@ int main(int argc, char** argv) {
          "list", "log,quiet,send"},
         {"reading", "Log sizes in lines for the reading section (find, arrival times); 0 for none.",
          "list", "10000000"},
-        {"colour",
-         "Run each row with plain lines (0) and/or coloured trace lines (1), window and plain "
-         "views only.",
-         "list", "0"},
+        {"colour", "Run each row with plain lines (0) and/or coloured trace lines (1).", "list",
+         "0"},
         {"accessibility", "Only the accessibility figures."},
         {"runs", "Runs per quiet row; the table shows their median.", "n", "3"},
         {"displays", "Displays of the quiet rows: offscreen, x (DISPLAY, else xvfb-run).", "list",
