@@ -42,9 +42,6 @@ QString picture(char32_t ch, int width) {
     return QString(QChar(char16_t(ch)));
 }
 
-} // namespace
-
-namespace {
 // What a line's bytes hold, as far as its width goes.
 struct ByteCounts {
     unsigned controls = 0; // bytes below 0x20 and DEL
