@@ -112,15 +112,15 @@ QByteArrayView LogStore::shownOf(const Segment& segment, size_t k, quint8 marks,
         const bool outside = among.within == LogEscapeState::Within::Text;
         // Most segments hide nothing, and their lines are read no further; a coloured line
         // mostly shows one stretch of its bytes, between the sequences that start and end it.
-        if (outside && !scattered && !(marks & CutByCap)) {
-            if (segment.hidesBytes && !LogEscapes::isPlainText(line)) {
+        if (!outside || (segment.hidesBytes && !LogEscapes::isPlainText(line))) {
+            if (outside && !scattered && !(marks & CutByCap)) {
                 const auto [first, end] = LogEscapes::shownStretch(line);
                 shown = line.sliced(first, end - first);
+            } else {
+                room.resize(line.size()); // what shows is never more than the line
+                const char* end = LogEscapes::writeShown(line, among, room.data());
+                shown = QByteArrayView(room.constData(), end - room.constData());
             }
-        } else if (!outside || (segment.hidesBytes && !LogEscapes::isPlainText(line))) {
-            room.resize(line.size()); // what shows is never more than the line
-            const char* end = LogEscapes::writeShown(line, among, room.data());
-            shown = QByteArrayView(room.constData(), end - room.constData());
         }
         if (!(marks & CutByCap))
             among.endLine();
