@@ -175,6 +175,7 @@ private:
     void scheduleFlush();
     void measureNewLines();
     void relayout();
+    void takeFont();
 
     // Following the end, or staying where the user put the view.
     void setFollowEnd(bool follow);

@@ -91,16 +91,23 @@ void LogView::resizeEvent(QResizeEvent* event) {
 
 void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() != QEvent::FontChange) {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            repaintAll();
-        return;
-    }
+    if (event->type() == QEvent::FontChange)
+        return takeFont();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        repaintAll();
+}
+
+// The lines rewrap in the new font's cells. The caret and the selection stay on their characters;
+// a view that does not follow the end keeps the line at its top there, from the row that shows
+// the character the top row started with.
+void LogView::takeFont() {
+    flush();
+    const bool keepTop = !followEnd_ && top_.line < store_.count();
+    const int topColumn = keepTop ? layout_.columnAt(top_.line, top_.row, 0) : 0;
     // Rows may keep their places and still show other glyphs.
     shown_ = LogScreen();
     cells_ = LogFontCells(font());
     // Only lines with characters beyond ASCII have widths that depend on the font.
-    flush();
     rows_.clear();
     for (int i = 0; i < measured_; ++i) {
         if (store_.rawWidthCode(i) & LogLine::kFontBit) {
@@ -113,6 +120,9 @@ void LogView::changeEvent(QEvent* event) {
         }
         rows_.add(i, LogRows::lineOf(store_, i));
     }
+    rows_.setColumns(columnsForWidth());
+    if (keepTop)
+        top_.row = layout_.cellOf(top_.line, topColumn).y();
     relayout();
 }
 
