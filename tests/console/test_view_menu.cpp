@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<TForm9> form;
 };
 
-TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexAndSentLines) {
+TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexSentLinesAndTextSizes) {
     form = makeWindow();
     QStringList menus;
     for (QAction* menu : form->findChild<QMenuBar*>("MenuBar1")->actions())
@@ -68,8 +68,9 @@ TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexAndSentLines) 
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();
-    EXPECT_EQ(items,
-              (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex ", "Sent Lines "}));
+    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex ", "Sent Lines ",
+                                  " ", "Larger Text Ctrl++", "Smaller Text Ctrl+-",
+                                  "Normal Text Size Ctrl+0"}));
     EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isCheckable());
