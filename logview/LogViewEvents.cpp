@@ -2,6 +2,7 @@
 // bar, the wheel, keys, the mouse and the context menu.
 
 #include "LogLine.h"
+#include "LogNewLinesCue.h"
 #include "LogRowPainter.h"
 #include "LogView.h"
 
@@ -120,6 +121,8 @@ void LogView::takeFont() {
         }
         rows_.add(i, LogRows::lineOf(store_, i));
     }
+    // Told, not inherited: a style sheet on the window stops a font from reaching the children.
+    cue_->setFont(font());
     rows_.setColumns(columnsForWidth());
     if (keepTop)
         top_.row = layout_.cellOf(top_.line, topColumn).y();

@@ -5,6 +5,7 @@
 #include "FakeLog.h"
 #include "LineAssembler.h"
 #include "LogFontCells.h"
+#include "LogNewLinesCue.h"
 #include "LogView.h"
 #include "LogViewLines.h"
 #include "QtPrinters.h"
@@ -161,6 +162,36 @@ TEST_F(LogViewShown, AFontChangeKeepsTheLineAtTheTopAndTheCaretAndRewrapsEveryLi
     EXPECT_TRUE(view.followsEnd());
     EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The new-lines cue is read at the log's size, under the window's style sheet too, and stays
+// whole in the corner of a log as wide as the window's.
+TEST(LogViewCue, TakesTheLogsFontSizeUnderAStyleSheet) {
+    QWidget window;
+    auto* view = new LogView(&window);
+    view->setObjectName(QStringLiteral("Memo1"));
+    view->resize(660, 444);
+    applyColourTheme(&window, 0);
+    view->setFont(logFont());
+    window.resize(660, 444);
+    window.show();
+    for (int i = 0; i < 50; ++i)
+        view->addLine("line " + QByteArray::number(i));
+    QCoreApplication::sendPostedEvents();
+    view->verticalScrollBar()->setValue(0);
+    view->addLine("new");
+    view->moveToEnd();
+    QCoreApplication::sendPostedEvents();
+    auto* cue = view->findChild<LogNewLinesCue*>("NewLinesCue");
+    ASSERT_TRUE(cue && cue->isVisible());
+    for (const int pixels : {48, 8, 14}) {
+        SCOPED_TRACE(pixels);
+        view->setFont(logFont(pixels));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(cue->font().pixelSize(), pixels);
+        EXPECT_EQ(cue->size(), cue->sizeHint());
+        EXPECT_TRUE(view->viewport()->rect().contains(cue->geometry()));
+    }
 }
 
 class LogViewThemes : public testing::TestWithParam<int> {};
