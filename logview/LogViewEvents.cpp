@@ -18,6 +18,8 @@
 #include <QStyleHints>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 struct KeyMove {
@@ -107,8 +109,21 @@ void LogView::takeFont() {
     const int topColumn = keepTop ? layout_.columnAt(top_.line, top_.row, 0) : 0;
     // Rows may keep their places and still show other glyphs.
     shown_ = LogScreen();
-    cells_ = LogFontCells(font());
-    // Only lines with characters beyond ASCII have widths that depend on the font.
+    const LogFontCells was = std::exchange(cells_, LogFontCells(font()));
+    // A change of size mostly leaves every line as many cells wide: then only the rows are
+    // recounted, from the widths, however long the log.
+    if (!cells_.measuresAs(was))
+        remeasureLines();
+    // Told, not inherited: a style sheet on the window stops a font from reaching the children.
+    cue_->setFont(font());
+    rows_.setColumns(columnsForWidth());
+    if (keepTop)
+        top_.row = layout_.cellOf(top_.line, topColumn).y();
+    relayout();
+}
+
+// Only lines with characters beyond ASCII have widths that depend on the font.
+void LogView::remeasureLines() {
     rows_.clear();
     for (int i = 0; i < measured_; ++i) {
         if (store_.rawWidthCode(i) & LogLine::kFontBit) {
@@ -121,12 +136,6 @@ void LogView::takeFont() {
         }
         rows_.add(i, LogRows::lineOf(store_, i));
     }
-    // Told, not inherited: a style sheet on the window stops a font from reaching the children.
-    cue_->setFont(font());
-    rows_.setColumns(columnsForWidth());
-    if (keepTop)
-        top_.row = layout_.cellOf(top_.line, topColumn).y();
-    relayout();
 }
 
 void LogView::scrollContentsBy(int, int) {

@@ -164,6 +164,30 @@ TEST_F(LogViewShown, AFontChangeKeepsTheLineAtTheTopAndTheCaretAndRewrapsEveryLi
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// A font in which a character takes more cells than before widens the lines that hold it: they
+// are measured again, not only recounted. Lines of ASCII alone are as wide in any font.
+TEST_F(LogViewShown, AFontThatWidensACharacterMeasuresItsLinesAgain) {
+    const QByteArray dashes = QByteArray("\xe2\x80\x94").repeated(30); // em dashes
+    for (int i = 0; i < 50; ++i)
+        view.addLine(i % 2 ? dashes : QByteArray(30, 'a'));
+    view.moveToEnd();
+    settle();
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(14);
+    const LogFontCells before(logFont());
+    const LogFontCells after(proportional);
+    const char32_t dash = 0x2014;
+    ASSERT_LT(before.cellsOf(dash), after.cellsOf(dash)) << "the fixture's fonts differ there";
+    view.setFont(proportional);
+    settle();
+    const int columns = int((view.viewport()->width() - 2 * LogView::kMargin) / after.cellWidth());
+    const auto rowsOf = [columns](int cells) { return (cells + columns - 1) / columns; };
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_EQ(bar->maximum() + bar->pageStep(),
+              25 * rowsOf(30) + 25 * rowsOf(30 * after.cellsOf(dash)));
+    EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
+}
+
 // The new-lines cue is read at the log's size, under the window's style sheet too, and stays
 // whole in the corner of a log as wide as the window's.
 TEST(LogViewCue, TakesTheLogsFontSizeUnderAStyleSheet) {
