@@ -135,6 +135,33 @@ void printTimeStamps(LogView& view) {
     view.scrollToEnd();
 }
 
+double textSizeMs(LogView& view, int pixels) {
+    QFont font = view.font();
+    font.setPixelSize(pixels);
+    QElapsedTimer clock;
+    clock.start();
+    view.setFont(font);
+    QCoreApplication::sendPostedEvents();
+    view.viewport()->repaint();
+    return msSince(clock);
+}
+
+// A step of View > Larger Text and back, as the keys make it.
+void printTextSizes(LogView& view) {
+    const int start = view.font().pixelSize();
+    const double largerAtEnd = textSizeMs(view, start + 2);
+    const double backAtEnd = textSizeMs(view, start);
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const double largerAway = textSizeMs(view, start + 2);
+    const double backAway = textSizeMs(view, start);
+    std::printf("  text %d px, %d px and back: %.1f / %.1f ms at the end, %.1f / %.1f ms scrolled "
+                "to the middle (target 50 ms)\n",
+                start, start + 2, largerAtEnd, backAtEnd, largerAway, backAway);
+    view.scrollToEnd();
+}
+
 // Prints the figures of one search and returns the milliseconds of its full count.
 double printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
     LogFind find(&view);
@@ -198,6 +225,7 @@ void runReading(qint64 lines, bool coloured) {
                 perByte);
     printTimeStamps(view);
     printModes(view);
+    printTextSizes(view);
     printFind(view, "needle-4242", true, needleAt);
     const double asciiMs = printFind(view, "NEEDLE-4242", false, needleAt);
     printFind(view, "xyz", false, -1);
@@ -212,6 +240,7 @@ void runReading(qint64 lines, bool coloured) {
          [&](qint64 k) { return k == needleAt ? accentedNeedleLine() : accentedLineText(k); });
     std::printf("  the same over %lld lines of accented and Cyrillic letters, two bytes each:\n",
                 lines);
+    printTextSizes(view);
     printFind(view, "\u0418\u0433\u043e\u043b\u043a\u0430-\u00c9t\u00e9", true, needleAt);
     const double accentedMs =
         printFind(view, "\u0438\u0433\u043e\u043b\u043a\u0430-\u00c9T\u00c9", false, needleAt);

@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FindBar.h"
 #include "KernelNews.h"
+#include "LogFontSize.h"
 #include "LogView.h"
 #include "PortList.h"
 #include "PortSender.h"
@@ -42,7 +43,7 @@ QFont logFont() {
                       QStringLiteral("Monospace")});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPixelSize(14);
+    font.setPixelSize(log_font_size::kStart);
     return font;
 }
 
@@ -62,6 +63,7 @@ TForm9::TForm9(QWidget* parent)
     GroupRadioItems();
     MakeMenuBarReachable();
     AddFindBar();
+    AddTextSizeKeys();
     AddSendRow();
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
@@ -107,6 +109,20 @@ void TForm9::AddFindBar() {
             [this] { guarded([this] { findBar_->findNext(); }); });
     connect(previous, &QShortcut::activated, this,
             [this] { guarded([this] { findBar_->findPrevious(); }); });
+}
+
+// The keys every reading program uses for its text size, plain Ctrl keys as they are: they are the
+// window's, so they work wherever the focus is. Ctrl+= is Ctrl+Plus without Shift on most layouts.
+void TForm9::AddTextSizeKeys() {
+    ui->LargerText->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ui->SmallerText->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ui->NormalTextSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    for (QAction* item : {ui->LargerText, ui->SmallerText, ui->NormalTextSize}) {
+        item->setShortcutContext(Qt::WindowShortcut);
+        connect(item, &QAction::triggered, this,
+                [this, item] { guarded([this, item] { TextSizeClick(item); }); });
+    }
 }
 
 void TForm9::ConnectHandlers() {
@@ -160,14 +176,29 @@ void TForm9::FitToScreen() {
     const QScreen* where = screen();
     const QSize available =
         where ? where->availableGeometry().size() - kFrameAllowance : window_design::kSize;
-    const int leastLog =
-        kLeastLogRows * ui->Memo1->fontMetrics().lineSpacing() + 2 * ui->Memo1->frameWidth();
-    const int leastHeight = menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog +
-                            sendRow()->sizeHint().height() + statusBar()->sizeHint().height();
-    const WindowFit fit = fitWindow(available, leastHeight);
+    const WindowFit fit = fitWindow(available, LeastHeight());
     ui->ComboBox2->resize(fit.portListWidth, ui->ComboBox2->height());
     setMinimumSize(fit.minimum);
     resize(fit.window);
+}
+
+// The menu bar, the panel, a few rows of log at its font size now, the send row and the status bar.
+int TForm9::LeastHeight() const {
+    const int leastLog =
+        kLeastLogRows * ui->Memo1->fontMetrics().lineSpacing() + 2 * ui->Memo1->frameWidth();
+    return menuBar()->sizeHint().height() + ui->Rectangle1->height() + leastLog +
+           sendRow()->sizeHint().height() + statusBar()->sizeHint().height();
+}
+
+// The window keeps its size; it grows only where it is too low for a few rows at the new size,
+// and may be made lower again down to a few rows of the smaller text.
+void TForm9::SetLogFontSize(int pixels) {
+    QFont font = ui->Memo1->font();
+    font.setPixelSize(pixels);
+    ui->Memo1->setFont(font);
+    ui->LargerText->setEnabled(pixels < log_font_size::kLargest);
+    ui->SmallerText->setEnabled(pixels > log_font_size::kSmallest);
+    setMinimumHeight(LeastHeight());
 }
 
 void TForm9::FormCreate(QObject*) {

@@ -67,6 +67,10 @@ public:
     // two at most, and neither is saved.
     void ShowingClick(QObject* Sender);
 
+    // View menu: the log's text a step larger or smaller, or back to its size at start (not
+    // saved). The lines rewrap; the caret and the view's place stay.
+    void TextSizeClick(QObject* Sender);
+
     // The send row (Sending.cpp): Enter or Send sends the field's line; Reset or Ctrl+Shift+B
     // sends a break.
     void SendClick(QObject* Sender);
@@ -101,6 +105,9 @@ private:
     void Stop();
     void FillDriveList(int savedDrive);
     void FitToScreen();
+    int LeastHeight() const;
+    void AddTextSizeKeys();
+    void SetLogFontSize(int pixels);
     void WakeUp();
     void SleepUntilNews();
     bool WatchBoard();

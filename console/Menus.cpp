@@ -1,6 +1,7 @@
 // The menus' handlers and the LogClear button.
 
 #include "FindBar.h"
+#include "LogFontSize.h"
 #include "LogView.h"
 #include "Main.h"
 #include "MessageBox.h"
@@ -56,6 +57,16 @@ void TForm9::ShowingClick(QObject* Sender) {
     else if (ui->Hex->isChecked())
         mode = LogTextMode::Hex;
     ui->Memo1->setTextMode(mode);
+}
+
+void TForm9::TextSizeClick(QObject* Sender) {
+    const int now = ui->Memo1->font().pixelSize();
+    int pixels = log_font_size::kStart;
+    if (Sender == ui->LargerText)
+        pixels = log_font_size::larger(now);
+    else if (Sender == ui->SmallerText)
+        pixels = log_font_size::smaller(now);
+    SetLogFontSize(pixels);
 }
 
 void TForm9::CopyRightClick(QObject*) {

@@ -75,9 +75,11 @@ void TForm9::ReconnectBoard() {
 }
 
 void TForm9::DisconnectBoard() {
+    // Every byte it sent before it went has been read: the line it was printing ends there, and
+    // what it prints once back starts a line of its own.
+    Receive.endArrivingLine();
     PortClosing();
     Sercado_->Close();
-    Receive.LastCode = 0;
     AddLogLine(status::kDisconnected + timeStampNow());
     setWindowTitle(captions::kClosed);
     ConnectFlag = false;

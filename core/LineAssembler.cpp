@@ -102,6 +102,16 @@ void LineAssembler::AddMemo(bool Flag) {
     log_.moveToEnd();
 }
 
+void LineAssembler::endArrivingLine() {
+    if (FPe > 0)
+        AddMemo(true);
+    // The line the cap ended is over too: a line end after the return is an empty line the board
+    // sent, and a CR before the going no longer pairs with an LF after it.
+    capEnded_ = false;
+    lineArrival_ = LogLines::kNotReceived;
+    LastCode = 0;
+}
+
 void LineAssembler::showLine() {
     const QByteArray text(RecvBuf, FPs);
     if (lineArrival_ == LogLines::kNotReceived)

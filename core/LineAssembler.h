@@ -34,6 +34,12 @@ public:
     // Shows the current line in the log: Flag true ends the line, false shows it as still arriving.
     void AddMemo(bool Flag);
 
+    // The bytes stopped coming (the board went): ends the line being collected where it stands,
+    // as the log shows it, and adds no empty line when there is none. Whatever arrives next starts
+    // a line of its own, with nothing left of this one: no line end pending, no arrival noted.
+    // Calling it again changes nothing.
+    void endArrivingLine();
+
     // Brings the log up to date with the line being collected. Call before anyone else adds a line
     // and at the end of every batch of received bytes.
     void flush();

@@ -53,6 +53,13 @@ int LogFontCells::cellsOf(char32_t ch) const {
     return cells;
 }
 
+bool LogFontCells::measuresAs(const LogFontCells& other) const {
+    for (auto it = other.cache_.constBegin(); it != other.cache_.constEnd(); ++it)
+        if (cellsOf(it.key()) != it.value())
+            return false;
+    return true;
+}
+
 const LogAsciiGlyphs& LogFontCells::asciiDrawing() const {
     if (!asciiDrawing_)
         asciiDrawing_ = std::make_shared<LogAsciiGlyphs>(*this);

@@ -25,6 +25,9 @@ public:
     // Cells character `ch` takes when it is printable and not ASCII: 0 for a mark drawn over the
     // character before it, else at least 1.
     int cellsOf(char32_t ch) const;
+    // Whether every character `other` has measured takes as many cells here as there: lines
+    // measured with `other` are then as wide in this font, and only their rows need recounting.
+    bool measuresAs(const LogFontCells& other) const;
     // The font's glyphs for printable ASCII, drawn without shaping: glyph 0 where the font has
     // none, so such text goes the ordinary way.
     const QRawFont& rawFont() const { return rawFont_; }

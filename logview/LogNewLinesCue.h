@@ -3,7 +3,8 @@
 // The cue at the bottom of the log while the view does not follow the end: how many lines arrived
 // since the user scrolled away ("412 new lines ↓"); a click goes back to the end. It paints itself
 // in the log's palette (the selection's colour over the log's background), so every theme shows
-// it in its own colours, and repaints only itself when the count changes.
+// it in its own colours, and repaints only itself when the count changes. It is written in the
+// log's font, at the size the log is read at.
 
 #include <QAbstractButton>
 
@@ -23,6 +24,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void place();

@@ -15,7 +15,9 @@
 //
 // For reading while lines arrive: the view stays where the user scrolled to (a cue at the bottom
 // counts the lines that arrived since), every match of a find pattern on screen is highlighted,
-// and received lines can be shown after their arrival times.
+// and received lines can be shown after their arrival times. The font (QWidget::setFont) may
+// change at any time, its size as a reader needs it: the lines rewrap, the caret and the selection
+// stay on their characters, and the view on the end or on the line at its top.
 
 #include "LogFontCells.h"
 #include "LogLayout.h"
@@ -175,6 +177,8 @@ private:
     void scheduleFlush();
     void measureNewLines();
     void relayout();
+    void takeFont();
+    void remeasureLines();
 
     // Following the end, or staying where the user put the view.
     void setFollowEnd(bool follow);

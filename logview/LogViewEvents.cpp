@@ -2,6 +2,7 @@
 // bar, the wheel, keys, the mouse and the context menu.
 
 #include "LogLine.h"
+#include "LogNewLinesCue.h"
 #include "LogRowPainter.h"
 #include "LogView.h"
 
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QWheelEvent>
+
+#include <utility>
 
 namespace {
 
@@ -91,16 +94,36 @@ void LogView::resizeEvent(QResizeEvent* event) {
 
 void LogView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() != QEvent::FontChange) {
-        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-            repaintAll();
-        return;
-    }
+    if (event->type() == QEvent::FontChange)
+        return takeFont();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        repaintAll();
+}
+
+// The lines rewrap in the new font's cells. The caret and the selection stay on their characters;
+// a view that does not follow the end keeps the line at its top there, from the row that shows
+// the character the top row started with.
+void LogView::takeFont() {
+    flush();
+    const bool keepTop = !followEnd_ && top_.line < store_.count();
+    const int topColumn = keepTop ? layout_.columnAt(top_.line, top_.row, 0) : 0;
     // Rows may keep their places and still show other glyphs.
     shown_ = LogScreen();
-    cells_ = LogFontCells(font());
-    // Only lines with characters beyond ASCII have widths that depend on the font.
-    flush();
+    const LogFontCells was = std::exchange(cells_, LogFontCells(font()));
+    // A change of size mostly leaves every line as many cells wide: then only the rows are
+    // recounted, from the widths, however long the log.
+    if (!cells_.measuresAs(was))
+        remeasureLines();
+    // Told, not inherited: a style sheet on the window stops a font from reaching the children.
+    cue_->setFont(font());
+    rows_.setColumns(columnsForWidth());
+    if (keepTop)
+        top_.row = layout_.cellOf(top_.line, topColumn).y();
+    relayout();
+}
+
+// Only lines with characters beyond ASCII have widths that depend on the font.
+void LogView::remeasureLines() {
     rows_.clear();
     for (int i = 0; i < measured_; ++i) {
         if (store_.rawWidthCode(i) & LogLine::kFontBit) {
@@ -113,7 +136,6 @@ void LogView::changeEvent(QEvent* event) {
         }
         rows_.add(i, LogRows::lineOf(store_, i));
     }
-    relayout();
 }
 
 void LogView::scrollContentsBy(int, int) {

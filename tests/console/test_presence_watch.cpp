@@ -202,18 +202,35 @@ TEST_F(Watch, NoDriveToWatchMeansTheBoardCountsAsPresent) {
     EXPECT_TRUE(form->Sercado()->Connect());
 }
 
-TEST_F(Watch, PartlyShownLineGoesOnBelowTheWatchLines) {
+// The line the board was printing as it went ends there, as it came: what it prints once back is
+// a line of its own, whether it went with its drive or hung up with the drive staying.
+TEST_F(Watch, AHalfLineEndsWhenTheBoardGoes) {
     auto form = startWatching();
-    ASSERT_TRUE(board.send("ab"));
-    ASSERT_TRUE(tickUntilLastLine(*form, "ab"));
+    ASSERT_TRUE(board.send("partial"));
+    ASSERT_TRUE(tickUntilLastLine(*form, "partial"));
     unplug();
     tick(*form);
     plugBackAs("ttyACM1");
     tick(*form);
-    ASSERT_TRUE(board.send("c\n"));
-    ASSERT_TRUE(tickUntil(*form, [&] { return form->Receive.FPe == 0; }));
-    EXPECT_EQ(linesAfterStart(*form), (QStringList{"ab", "DisConnected mbed  " + kStamp,
-                                                   "Connected mbed  " + kStamp, "abc"}));
+    ASSERT_TRUE(board.send("first after\n"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last() == "first after"; }));
+    EXPECT_EQ(linesAfterStart(*form), (QStringList{"partial", "DisConnected mbed  " + kStamp,
+                                                   "Connected mbed  " + kStamp, "first after"}));
+
+    ASSERT_TRUE(board.send("prompt> "));
+    ASSERT_TRUE(tickUntilLastLine(*form, "prompt> "));
+    board.hangUp();
+    ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    board.unplug();
+    board.plugInAs("ttyACM2");
+    tick(*form);
+    ASSERT_TRUE(form->Sercado()->Connect());
+    ASSERT_TRUE(board.send("\n"));
+    ASSERT_TRUE(tickUntil(*form, [&] { return logLines(*form).last().isEmpty(); }));
+    EXPECT_EQ(
+        linesAfterStart(*form).mid(4),
+        (QStringList{"prompt> ", "DisConnected mbed  " + kStamp, "Connected mbed  " + kStamp, ""}))
+        << "a line end after the return is an empty line the board sent";
 }
 
 TEST_F(Watch, SavedDriveIndexOutOfRangeSelectsTheFirst) {

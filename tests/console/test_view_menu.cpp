@@ -11,11 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,7 +62,7 @@ protected:
     std::unique_ptr<TForm9> form;
 };
 
-TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexAndSentLines) {
+TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexSentLinesAndTextSizes) {
     form = makeWindow();
     QStringList menus;
     for (QAction* menu : form->findChild<QMenuBar*>("MenuBar1")->actions())
@@ -68,13 +71,110 @@ TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexAndSentLines) 
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();
-    EXPECT_EQ(items,
-              (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex ", "Sent Lines "}));
+    EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex ", "Sent Lines ",
+                                  " ", "Larger Text Ctrl++", "Smaller Text Ctrl+-",
+                                  "Normal Text Size Ctrl+0"}));
     EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("SentLines")->isChecked());
     EXPECT_FALSE(bar()->isVisible());
+}
+
+// The text size keys are the window's: they work wherever the focus is and type nothing into a
+// field. Each case starts from the size given by the View menu's own items.
+TEST_F(ViewMenu, TextSizeKeysWorkFromEveryFocusAndTypeNothing) {
+    startWith("hello\n");
+    QAction* larger = form->findChild<QAction*>("LargerText");
+    QAction* normal = form->findChild<QAction*>("NormalTextSize");
+    QLineEdit* sendField = form->findChild<QLineEdit*>("SendField");
+    ASSERT_TRUE(sendField);
+    QTest::keyClicks(sendField, "typed");
+    QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(field(), "hel");
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int largerFirst; // Larger Text steps before the key
+        int pixels;
+    } cases[] = {
+        {"Ctrl+Plus", Qt::Key_Plus, Qt::ControlModifier, 0, 16},
+        {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, 0, 16},
+        {"Ctrl+keypad Plus", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 0, 16},
+        {"Ctrl+Minus", Qt::Key_Minus, Qt::ControlModifier, 0, 13},
+        {"Ctrl+keypad Minus", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 0, 13},
+        {"Ctrl+0", Qt::Key_0, Qt::ControlModifier, 3, 14},
+        {"Ctrl+keypad 0", Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 3, 14},
+    };
+    for (QWidget* focus :
+         {static_cast<QWidget*>(sendField), static_cast<QWidget*>(log()),
+          static_cast<QWidget*>(field()), static_cast<QWidget*>(form->ComboBox3())}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << " in " << focus->objectName().toStdString());
+            normal->trigger();
+            for (int k = 0; k < c.largerFirst; ++k)
+                larger->trigger();
+            focus->setFocus();
+            ASSERT_TRUE(focus->hasFocus());
+            QTest::keyClick(focus, c.key, c.modifiers);
+            EXPECT_EQ(log()->font().pixelSize(), c.pixels);
+            EXPECT_TRUE(focus->hasFocus());
+        }
+    }
+    EXPECT_EQ(sendField->text(), "typed");
+    EXPECT_EQ(field()->text(), "hel");
+    EXPECT_EQ(form->ComboBox3()->currentText(), "9600");
+}
+
+// From 14 up to 48 and down to 8 in steps, the item that would pass a bound greyed; the size
+// survives a change of theme and is not saved: the next start is at 14 again.
+TEST_F(ViewMenu, TextSizeStepsWithinItsBoundsSurvivesAThemeAndIsNotSaved) {
+    settings.writeFile("[Setting]\nColor=0\n");
+    form = makeWindow();
+    ASSERT_TRUE(showActive(*form));
+    log()->setFocus();
+    QAction* larger = form->findChild<QAction*>("LargerText");
+    QAction* smaller = form->findChild<QAction*>("SmallerText");
+    const QString family = log()->font().family();
+    EXPECT_EQ(log()->font().pixelSize(), 14);
+    const auto walk = [&](Qt::Key key) {
+        QList<int> sizes{log()->font().pixelSize()};
+        for (int k = 0; k < 30; ++k) {
+            QTest::keyClick(log(), key, Qt::ControlModifier);
+            if (log()->font().pixelSize() != sizes.last())
+                sizes.append(log()->font().pixelSize());
+        }
+        return sizes;
+    };
+    const QList<int> up = walk(Qt::Key_Plus);
+    EXPECT_EQ(up.last(), 48);
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+    EXPECT_FALSE(larger->isEnabled());
+    EXPECT_TRUE(smaller->isEnabled());
+    const QList<int> down = walk(Qt::Key_Minus);
+    EXPECT_EQ(down.last(), 8);
+    EXPECT_TRUE(larger->isEnabled());
+    EXPECT_FALSE(smaller->isEnabled());
+    QTest::keyClick(log(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(log()->font().pixelSize(), 14);
+    EXPECT_TRUE(larger->isEnabled() && smaller->isEnabled());
+
+    QTest::keyClick(log(), Qt::Key_Plus, Qt::ControlModifier);
+    for (const char* theme : {"BsBlue", "BSWhite", "BsBlack"}) {
+        SCOPED_TRACE(theme);
+        choose(*form, theme);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(log()->font().pixelSize(), 16);
+        EXPECT_EQ(log()->font().family(), family);
+    }
+    const QByteArray saved = settings.readFile();
+    QTest::keyClick(log(), Qt::Key_Plus, Qt::ControlModifier);
+    form.reset();
+    EXPECT_EQ(settings.readFile(), saved);
+    form = makeWindow();
+    EXPECT_EQ(log()->font().pixelSize(), 14);
 }
 
 TEST_F(ViewMenu, FindGoesUpFromTheEndFirstThenOnWithWrapsAndCounts) {

@@ -139,6 +139,43 @@ TEST_F(Window, CannotBeShrunkBelowItsPanelAndAFewRowsOfLog) {
             << control->objectName().toStdString();
 }
 
+// At every text size the window keeps a few rows of log and its panel whole: it grows where a
+// larger size needs it to, keeps its size otherwise, and may be made lower again after a smaller
+// one.
+TEST_F(Window, KeepsAFewRowsOfLogAtEveryTextSize) {
+    auto form = makeWindow();
+    form->show();
+    QCoreApplication::processEvents();
+    const QSize design = form->size();
+    auto* panel = form->findChild<QWidget*>("Rectangle1");
+    const struct {
+        const char* item; // pressed until the size stays
+        int pixels;
+    } cases[] = {
+        {"LargerText", 48}, {"SmallerText", 8}, {"LargerText", 48}, {"NormalTextSize", 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        const QSize before = form->size();
+        for (int k = 0; k < 30; ++k)
+            choose(*form, c.item);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->Memo1()->font().pixelSize(), c.pixels);
+        const QSize least = form->minimumSize();
+        EXPECT_EQ(least.width(), 660);
+        const int rowHeight = form->Memo1()->fontMetrics().lineSpacing();
+        EXPECT_GE(form->Memo1()->viewport()->height(), 4 * rowHeight) << "at the size it had";
+        EXPECT_EQ(form->size(), before.expandedTo(least)) << "grown only where it must";
+        form->resize(10, 10);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), least);
+        EXPECT_GE(form->Memo1()->viewport()->height(), 4 * rowHeight);
+        for (QWidget* control : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(panel->rect().contains(control->geometry()))
+                << control->objectName().toStdString();
+        EXPECT_LE(least.height(), design.height()) << "the design size holds every text size";
+    }
+}
+
 TEST_F(Window, DropDownListsOpenAsWideAsTheirLongestEntry) {
     mounts.mount("/media/ann/A VERY LONG VOLUME LABEL FOR A BOARD");
     auto form = makeWindow();

@@ -291,6 +291,82 @@ TEST(LineAssembler, ModeChangeAppliesFromTheNextByte) {
     EXPECT_EQ(log.texts(), QStringList{"abcd"});
 }
 
+// The board goes while a line arrives: that line ends where it stands, once, and what the board
+// sends after its return starts a line of its own, stamped with its own arrival. The window adds
+// its status line between, as the presence watch does.
+TEST(LineAssembler, TheBoardGoingEndsTheArrivingLineOnce) {
+    constexpr qint64 kNone = LogLines::kNotReceived;
+    const QByteArray full(LineAssembler::kMaxLine, 'x');
+    const QByteArray gone("DisConnected mbed  ");
+    const struct {
+        const char* name;
+        LineMode mode;
+        QByteArray before; // arrives at time 1
+        QByteArray after;  // arrives at time 2, after the return
+        QList<QByteArray> lines;
+        QList<qint64> arrivals;
+    } cases[] = {
+        {"half line",
+         LineMode::LF,
+         "partial",
+         "first after\n",
+         {"partial", gone, "first after"},
+         {1, kNone, 2}},
+        {"half line, cr",
+         LineMode::CR,
+         "partial",
+         "first after\r",
+         {"partial", gone, "first after"},
+         {1, kNone, 2}},
+        {"half line, crlf",
+         LineMode::CRLF,
+         "partial",
+         "first after\r\n",
+         {"partial", gone, "first after"},
+         {1, kNone, 2}},
+        {"nothing pending adds no empty line",
+         LineMode::LF,
+         "done\n",
+         "next\n",
+         {"done", gone, "next"},
+         {1, kNone, 2}},
+        {"a cr before the going pairs with no lf after it",
+         LineMode::CRLF,
+         "done\r\n\r",
+         "\nnext\r\n",
+         {"done", gone, "next"},
+         {1, kNone, 2}},
+        {"a line the cap ended: a line end after the return is an empty line",
+         LineMode::LF,
+         full,
+         "\nnext\n",
+         {full, gone, "", "next"},
+         {1, kNone, 2, 2}},
+        {"an empty line sent after the return",
+         LineMode::LF,
+         "partial",
+         "\n",
+         {"partial", gone, ""},
+         {1, kNone, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLog log;
+        LineAssembler assembler(log);
+        assembler.setArrivalTime(1);
+        feed(assembler, c.before, c.mode);
+        assembler.endArrivingLine();
+        assembler.endArrivingLine();
+        log.addLine(gone);
+        assembler.lineNoLongerLast();
+        assembler.setArrivalTime(2);
+        feed(assembler, c.after, c.mode);
+        EXPECT_EQ(log.lines, c.lines);
+        EXPECT_EQ(log.arrivals, c.arrivals);
+        EXPECT_EQ(assembler.FPe, 0);
+    }
+}
+
 // Each received line is stamped with the arrival of its first byte: of its text, or of its end
 // when it is empty. A byte dropped after the line end before (CR mode's LF) stamps nothing, and
 // lines nobody received (Stop's) carry no time.

@@ -4,6 +4,8 @@
 
 #include "FakeLog.h"
 #include "LineAssembler.h"
+#include "LogFontCells.h"
+#include "LogNewLinesCue.h"
 #include "LogView.h"
 #include "LogViewLines.h"
 #include "QtPrinters.h"
@@ -109,6 +111,111 @@ TEST_F(LogViewShown, AFontChangeRewrapsAndKeepsTheEndInView) {
         view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep();
     EXPECT_GT(rowsLarger, rows) << "wider cells, more rows";
     EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
+}
+
+// Away from the end, the line at the top stays there at every size, from the row that shows the
+// character the top row started with; the caret stays on its character; every line takes the rows
+// it needs at the new size.
+TEST_F(LogViewShown, AFontChangeKeepsTheLineAtTheTopAndTheCaretAndRewrapsEveryLine) {
+    constexpr int kLines = 100;
+    constexpr int kLength = 127;
+    for (int i = 0; i < kLines; ++i)
+        view.addLine(QByteArray::number(i).rightJustified(3, '0') +
+                     QByteArray(kLength - 3, char('a' + i % 26)));
+    view.moveToEnd();
+    settle();
+    const auto columnsAt = [this](int pixels) {
+        return int((view.viewport()->width() - 2 * LogView::kMargin) /
+                   LogFontCells(logFont(pixels)).cellWidth());
+    };
+    ASSERT_LT(columnsAt(14), kLength) << "the lines wrap";
+    view.setSelection({60, 5}, {60, 5});
+    QScrollBar* bar = view.verticalScrollBar();
+    const int rowsALine = (kLength + columnsAt(14) - 1) / columnsAt(14);
+    bar->setValue(40 * rowsALine + 2); // line 40's third row at the top
+    settle();
+    ASSERT_EQ(view.characterRect({40, 2 * columnsAt(14)}).top(), 0);
+
+    for (const int pixels : {22, 48, 8, 14}) {
+        SCOPED_TRACE(pixels);
+        const LogView::TextPos topLeft = view.positionAt(QPoint(LogView::kMargin + 1, 1));
+        ASSERT_EQ(topLeft.line, 40);
+        view.setFont(logFont(pixels));
+        settle();
+        const int columns = columnsAt(pixels);
+        EXPECT_EQ(bar->maximum() + bar->pageStep(), kLines * ((kLength + columns - 1) / columns));
+        int first = -1;
+        int last = -1;
+        view.visibleLines(&first, &last);
+        EXPECT_EQ(first, 40);
+        const QRect kept = view.characterRect(topLeft);
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_GE(kept.top(), 0);
+        EXPECT_LT(kept.top(), LogFontCells(logFont(pixels)).rowHeight()) << "on the top row";
+        EXPECT_EQ(view.caret(), (LogView::TextPos{60, 5}));
+        EXPECT_FALSE(view.followsEnd());
+    }
+
+    view.scrollToEnd();
+    view.setFont(logFont(48));
+    settle();
+    EXPECT_TRUE(view.followsEnd());
+    EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// A font in which a character takes more cells than before widens the lines that hold it: they
+// are measured again, not only recounted. Lines of ASCII alone are as wide in any font.
+TEST_F(LogViewShown, AFontThatWidensACharacterMeasuresItsLinesAgain) {
+    const QByteArray dashes = QByteArray("\xe2\x80\x94").repeated(30); // em dashes
+    for (int i = 0; i < 50; ++i)
+        view.addLine(i % 2 ? dashes : QByteArray(30, 'a'));
+    view.moveToEnd();
+    settle();
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(14);
+    const LogFontCells before(logFont());
+    const LogFontCells after(proportional);
+    const char32_t dash = 0x2014;
+    ASSERT_LT(before.cellsOf(dash), after.cellsOf(dash)) << "the fixture's fonts differ there";
+    view.setFont(proportional);
+    settle();
+    const int columns = int((view.viewport()->width() - 2 * LogView::kMargin) / after.cellWidth());
+    const auto rowsOf = [columns](int cells) { return (cells + columns - 1) / columns; };
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_EQ(bar->maximum() + bar->pageStep(),
+              25 * rowsOf(30) + 25 * rowsOf(30 * after.cellsOf(dash)));
+    EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
+}
+
+// The new-lines cue is read at the log's size, under the window's style sheet too, and stays
+// whole in the corner of a log as wide as the window's.
+TEST(LogViewCue, TakesTheLogsFontSizeUnderAStyleSheet) {
+    QWidget window;
+    auto* view = new LogView(&window);
+    view->setObjectName(QStringLiteral("Memo1"));
+    view->resize(660, 444);
+    applyColourTheme(&window, 0);
+    view->setFont(logFont());
+    window.resize(660, 444);
+    window.show();
+    for (int i = 0; i < 50; ++i)
+        view->addLine("line " + QByteArray::number(i));
+    QCoreApplication::sendPostedEvents();
+    view->verticalScrollBar()->setValue(0);
+    view->addLine("new");
+    view->moveToEnd();
+    QCoreApplication::sendPostedEvents();
+    auto* cue = view->findChild<LogNewLinesCue*>("NewLinesCue");
+    ASSERT_TRUE(cue && cue->isVisible());
+    for (const int pixels : {48, 8, 14}) {
+        SCOPED_TRACE(pixels);
+        view->setFont(logFont(pixels));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(cue->font().pixelSize(), pixels);
+        EXPECT_EQ(cue->size(), cue->sizeHint());
+        EXPECT_TRUE(view->viewport()->rect().contains(cue->geometry()));
+    }
 }
 
 class LogViewThemes : public testing::TestWithParam<int> {};

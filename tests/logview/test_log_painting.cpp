@@ -100,6 +100,21 @@ protected:
         return testing::AssertionFailure() << "the view on screen differs from a whole paint";
     }
 
+    static testing::AssertionResult sameImage(const QImage& a, const QImage& b) {
+        if (a.size() != b.size())
+            return testing::AssertionFailure() << "sizes differ";
+        int differ = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y) && differ++ == 0)
+                    first = QPoint(x, y);
+        if (differ == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << differ << " pixels differ, the first at " << first.x() << "," << first.y();
+    }
+
     bool paintedAll() const {
         return recorder.painted.contains(view.viewport()->rect()) &&
                QRegion(view.viewport()->rect()).subtracted(recorder.painted).isEmpty();
@@ -425,6 +440,54 @@ TEST_F(LogPainting, TextBeyondAsciiPaintsAsAWholePaintDoes) {
 
 // The scroll bar shows its range and value as they are, and is not painted again while it would
 // look the same: the log following its end with the handle at its least length.
+// Nothing measured or drawn in one font is used in another: after each change of size the screen
+// shows what a view made with that font paints, for ASCII, wide and combining characters, the
+// board's colours and bold, at the end and scrolled back.
+TEST_F(LogPainting, AfterEachFontChangeTheViewPaintsAsAViewMadeWithThatFont) {
+    const QList<QByteArray> lines = {
+        "plain ascii text that is long enough to wrap over more than one row at small sizes",
+        "\xe2\x82\xac caf\xc3\xa9 \xe6\xbc\xa2\xe5\xad\x97 e\xcc\x81 wide and combining",
+        "\x1b[31mred\x1b[0m plain \x1b[1;32mbold green\x1b[0m",
+    };
+    const auto fill = [&lines](LogView& log) {
+        for (int i = 0; i < 60; ++i)
+            log.addLine(lines[i % lines.size()], 1000 + i);
+        log.moveToEnd();
+    };
+    fill(view);
+    showNow();
+    view.clearFocus();
+    for (const bool scrolledBack : {false, true}) {
+        for (const int pixels : {48, 8, 20, 14}) {
+            SCOPED_TRACE(testing::Message() << pixels << (scrolledBack ? " px, scrolled" : " px"));
+            QFont font = view.font();
+            font.setPixelSize(pixels);
+            view.setFont(font);
+            showNow();
+            EXPECT_TRUE(screenIsWholePaint());
+            LogView fresh;
+            fresh.setFocusPolicy(Qt::NoFocus); // no caret drawn, as in the view
+            fresh.setFont(font);
+            fresh.resize(view.size());
+            fill(fresh);
+            fresh.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+            QCoreApplication::sendPostedEvents();
+            if (scrolledBack)
+                fresh.verticalScrollBar()->setValue(view.verticalScrollBar()->value());
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(fresh.verticalScrollBar()->value(), view.verticalScrollBar()->value());
+            const QImage made =
+                fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(sameImage(made, paintedWhole()))
+                << "the view paints otherwise than one made with the font";
+        }
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        showNow();
+    }
+}
+
 TEST_F(LogPainting, TheScrollBarIsRepaintedOnlyWhenItLooksDifferent) {
     QScrollBar* bar = view.verticalScrollBar();
     PaintRecorder barPaints(bar);
