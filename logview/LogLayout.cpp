@@ -23,37 +23,42 @@ LogShownText LogLayout::shownTextOf(int line) const {
 }
 
 QString LogLayout::wholeText() const {
-    if (textMode() == LogTextMode::Hex) {
-        QString text;
-        for (int i = 0; i < store_.count(); ++i)
-            text += (i > 0 ? QStringLiteral("\n") : QString()) + lineText(i);
-        return text;
-    }
-    // One decoder writing into one buffer: copying ten million lines costs one allocation, not
-    // one per line, and each line decodes as lineText would; the board's style is followed from
-    // line to line, not looked up for each.
-    QStringDecoder decoder = logTextDecoder();
-    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
-    QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
-    QChar* out = text.data();
-    QChar* const start = out;
-    const bool styled = textMode() == LogTextMode::Styled;
-    LogEscapeState style;
-    for (int i = 0; i < store_.count(); ++i) {
-        if (i > 0)
-            *out++ = u'\n';
-        const bool arrived = store_.arrival(i) != LogStore::kNoArrival;
-        if (arrivalShown_ && arrived)
-            out = writeArrivalPrefix(out, store_.arrival(i));
-        const QByteArrayView bytes = store_.bytes(i);
-        if (styled && store_.isReceived(i))
-            out = decoder.appendToBuffer(out, LogShownText::styled(bytes, style).bytes());
-        else
-            out = decoder.appendToBuffer(out, bytes);
-        store_.followStyle(i, style);
-    }
-    text.truncate(out - start);
+    QString text;
+    text.reserve(qsizetype(textSizeHint()));
+    appendText(text, 0, store_.count());
     return text;
+}
+
+qint64 LogLayout::textSizeHint() const {
+    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
+    return store_.textBytes() + store_.count() + prefixes;
+}
+
+// One buffer for all the lines: copying ten million lines costs a few allocations, not one per
+// line; the board's style is followed from line to line, not looked up for each.
+void LogLayout::appendText(QString& text, int from, int to, LogEscapeState* style) const {
+    const bool hex = textMode() == LogTextMode::Hex;
+    const bool styled = textMode() == LogTextMode::Styled;
+    LogEscapeState own;
+    if (!style) {
+        own = store_.styleAt(from);
+        style = &own;
+    }
+    QChar prefix[kArrivalPrefixLength];
+    for (int i = from; i < to; ++i) {
+        if (i > 0)
+            text += u'\n';
+        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
+            text.append(prefix, writeArrivalPrefix(prefix, store_.arrival(i)) - prefix);
+        const QByteArrayView bytes = store_.bytes(i);
+        if (hex)
+            text += logHexDump::text(bytes);
+        else if (styled && store_.isReceived(i))
+            logAppendText(text, LogShownText::styled(bytes, *style).bytes());
+        else
+            logAppendText(text, bytes);
+        store_.followStyle(i, *style);
+    }
 }
 
 int LogLayout::rowsOf(int line) const {

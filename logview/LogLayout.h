@@ -45,6 +45,12 @@ public:
     int columnAt(int line, int row, int cell) const override;
     // The whole log, lines as lineText gives them, joined by '\n'.
     QString wholeText() const;
+    // Appends lines [from, to) as lineText gives them, each but the log's first after a '\n'.
+    // `style` is the board's style where line `from` starts and is left where line `to` starts;
+    // without it, it is looked up.
+    void appendText(QString& text, int from, int to, LogEscapeState* style = nullptr) const;
+    // What wholeText's length is near: exact for lines of ASCII without controls.
+    qint64 textSizeHint() const;
 
     // Line `line` laid out, its prefix included.
     LogLine layoutOf(int line) const;

@@ -19,33 +19,18 @@ bool isPrintableAscii(QChar ch) {
     return ch.unicode() >= 0x20 && ch.unicode() < 0x7f;
 }
 
-bool isC1(char32_t ch) {
-    return ch >= 0x80 && ch < 0xa0;
-}
-
-// Cells of an ASCII or C1 character that starts at cell `width` of its line.
-int pictureCells(char32_t ch, int width) {
-    if (ch == '\t')
+// Cells an ASCII byte takes that starts at cell `width` of its line: a control but the tab shows
+// as its caret notation (LogText.h).
+int asciiCells(uchar byte, int width) {
+    if (byte == '\t')
         return kTabStop - width % kTabStop;
-    if (ch < 0x20 || ch == 0x7f)
-        return 2;
-    return isC1(ch) ? 4 : 1;
-}
-
-QString picture(char32_t ch, int width) {
-    if (ch == '\t')
-        return QString(pictureCells(ch, width), u' ');
-    if (ch < 0x20 || ch == 0x7f)
-        return QStringLiteral("^") + QChar(char16_t(ch ^ 0x40));
-    if (isC1(ch))
-        return QStringLiteral("<%1>").arg(uint(ch), 2, 16, QChar(u'0')).toUpper();
-    return QString(QChar(char16_t(ch)));
+    return byte < 0x20 || byte == 0x7f ? 2 : 1;
 }
 
 // What a line's bytes hold, as far as its width goes.
 struct ByteCounts {
     unsigned controls = 0; // bytes below 0x20 and DEL
-    bool tab = false;
+    unsigned tabs = 0;
     bool beyondAscii = false;
 };
 
@@ -61,7 +46,7 @@ void countEach(const uchar* at, const uchar* end, ByteCounts* counts) {
         tabs += *at == '\t';
     }
     counts->controls += controls;
-    counts->tab = counts->tab || tabs != 0;
+    counts->tabs += tabs;
     counts->beyondAscii = counts->beyondAscii || seen >= 0x80;
 }
 
@@ -78,19 +63,23 @@ ByteCounts countBytes(QByteArrayView bytes) {
     const __m128i one = _mm_set1_epi8(1);
     const __m128i zero = _mm_setzero_si128();
     __m128i seen = zero;
-    __m128i tabs = zero;
-    __m128i controls = zero; // two 64-bit sums
+    __m128i tabs = zero;     // two 64-bit sums
+    __m128i controls = zero; // the same
     for (; end - at >= 16; at += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         seen = _mm_or_si128(seen, block);
         const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block);
         const __m128i control = _mm_or_si128(low, _mm_cmpeq_epi8(block, del));
         controls = _mm_add_epi64(controls, _mm_sad_epu8(_mm_and_si128(control, one), zero));
-        tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(block, tab));
+        const __m128i isTab = _mm_and_si128(_mm_cmpeq_epi8(block, tab), one);
+        tabs = _mm_add_epi64(tabs, _mm_sad_epu8(isTab, zero));
     }
-    counts.controls = unsigned(_mm_cvtsi128_si32(controls) +
-                               _mm_cvtsi128_si32(_mm_unpackhi_epi64(controls, controls)));
-    counts.tab = _mm_movemask_epi8(tabs) != 0;
+    const auto sum = [](__m128i sums) {
+        return unsigned(_mm_cvtsi128_si32(sums) +
+                        _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    };
+    counts.controls = sum(controls);
+    counts.tabs = sum(tabs);
     counts.beyondAscii = _mm_movemask_epi8(seen) != 0;
 #endif
     countEach(at, end, &counts);
@@ -109,13 +98,14 @@ quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* t
         return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
     }
     int width = int(bytes.size()) + int(counts.controls);
-    if (counts.tab) {
+    if (counts.tabs != 0) {
         width = 0;
         for (const char c : bytes)
-            width += pictureCells(uchar(c), width);
+            width += asciiCells(uchar(c), width);
     }
+    // Each control but a tab is two characters of caret notation in the text.
     if (textUnits)
-        *textUnits = int(bytes.size());
+        *textUnits = int(bytes.size()) + int(counts.controls - counts.tabs);
     return quint16(qMin<int>(width, kWidthLimit));
 }
 
@@ -171,13 +161,11 @@ LogLine::LogLine(QString text, const LogFontCells& cells, int columns, int prefi
 // Runs of plain style are left out, so a line without colours costs nothing more to paint.
 void LogLine::setStyles(const LogShownText& shown, int prefixLength) {
     const QByteArrayView bytes = shown.bytes();
-    const bool ascii =
-        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
     LogStyle last;
     for (const LogShownRun& run : shown.runs()) {
         if (run.style == last)
             continue;
-        const int at = ascii ? int(run.shown) : int(logText(bytes.first(run.shown)).size());
+        const int at = logTextUnits(bytes.first(run.shown));
         styles_.push_back({prefixLength + at, run.style});
         last = run.style;
     }
@@ -234,12 +222,11 @@ int LogLine::addPrintableRun(int pos, int prefixLength) {
 }
 
 void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
-    if (ch < 0xa0) {
-        const bool isPicture = ch < 0x20 || ch >= 0x7f;
-        const QString shown = picture(ch, width_ - tabOrigin_);
-        // Pictures take one cell per character, so they wrap like the text around them.
-        for (const QChar part : shown)
-            addGlyph(textPos, textLen, QStringView(&part, 1), 1, isPicture);
+    if (ch == '\t') {
+        // A tab's blanks take one cell each, so they wrap like the text around them.
+        const QChar blank(u' ');
+        for (int cell = kTabStop - (width_ - tabOrigin_) % kTabStop; cell > 0; --cell)
+            addGlyph(textPos, textLen, QStringView(&blank, 1), 1, true);
         return;
     }
     const int wide = cells.cellsOf(ch);

@@ -5,8 +5,11 @@
 #include "FindBar.h"
 #include "LogView.h"
 #include "PtyBoard.h"
+#include "SendField.h"
+#include "SendRow.h"
 #include "ThemedWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -215,7 +218,7 @@ TEST_F(ViewMenu, RawAndHexShowEveryByteOfTheWholeLogAndAreNotSaved) {
 
     choose(*form, "Raw");
     EXPECT_TRUE(raw->isChecked());
-    EXPECT_EQ(logLines(*form)[2], QString::fromLatin1(warn));
+    EXPECT_EQ(logLines(*form)[2], "^[[2K^[[33m[WARN][main]: battery low^[[0m");
     EXPECT_EQ(logLines(*form)[1], styled[1]) << "the program's own lines are as they were";
     choose(*form, "Hex");
     EXPECT_FALSE(raw->isChecked());
@@ -246,8 +249,64 @@ TEST_F(ViewMenu, ASequenceTheCapCutStaysHiddenOnTheNextLine) {
     ASSERT_EQ(logLines(*form).mid(2), (QStringList{QString(1020, u'x'), "after the title"}));
     receive(QByteArray(1019, 'y') + "\x1b]0\n;a title\x07"
                                     "after\n");
-    EXPECT_EQ(logLines(*form).mid(4), (QStringList{QString(1019, u'y'), ";a title\x07"
-                                                                        "after"}));
+    EXPECT_EQ(logLines(*form).mid(4), (QStringList{QString(1019, u'y'), ";a title^Gafter"}));
+}
+
+// Control bytes are copied, found and read aloud as the screen shows them, in caret notation, and
+// never as the bytes themselves, which would act on a terminal the copy is pasted into: a control
+// that starts no sequence, a sent line with a sequence (Sent Lines on), in every view.
+TEST_F(ViewMenu, ControlBytesAreCopiedFoundAndReadAsTheScreenShowsThemInEveryView) {
+    startWith("a\x01"
+              "b\n");
+    choose(*form, "SentLines");
+    SendField* send = form->sendRow()->field();
+    send->setText(QString::fromLatin1("a\x1b[31mred"));
+    QTest::keyClick(send, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QAccessibleTextInterface* reader =
+        QAccessible::queryAccessibleInterface(log())->textInterface();
+    ASSERT_NE(reader, nullptr);
+    struct Case {
+        const char* item; // the View item chosen, after the one before
+        QStringList last; // the last two lines; empty: not spelt out (the dump)
+    };
+    const Case cases[] = {
+        {nullptr, {"a^Ab", "> a^[[31mred"}}, {"Raw", {"a^Ab", "> a^[[31mred"}}, {"Hex", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item ? c.item : "styled");
+        if (c.item)
+            choose(*form, c.item);
+        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_EQ(copied, log()->toPlainText());
+        EXPECT_EQ(reader->text(0, reader->characterCount()), copied);
+        if (!c.last.isEmpty()) {
+            EXPECT_EQ(copied.split(u'\n').mid(2), c.last);
+        }
+        const bool bare = std::any_of(copied.begin(), copied.end(), [](QChar ch) {
+            return (ch.unicode() < 0x20 && ch != u'\n') ||
+                   (ch.unicode() >= 0x7f && ch.unicode() < 0xa0);
+        });
+        EXPECT_FALSE(bare) << qPrintable(copied);
+        QGuiApplication::clipboard()->clear();
+    }
+    // Find selects what it found where it shows, and a copy and the screen reader agree on it.
+    choose(*form, "Hex"); // back to the styled view
+    find("b");
+    const LogView::TextPos caret = log()->caret();
+    EXPECT_EQ(caret.line, 2);
+    EXPECT_EQ(caret.column, 4);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "b");
+    int start = -1;
+    int end = -1;
+    reader->selection(0, &start, &end);
+    EXPECT_EQ(reader->text(start, end), "b");
+    EXPECT_EQ(reader->cursorPosition(), end);
 }
 
 } // namespace

@@ -280,11 +280,12 @@ protected:
 };
 
 // What shows is what is copied, found and read aloud: no hidden sequence, nothing of OSC titles,
-// clipboard or hyperlinks but their text; control bytes that start no sequence as ever.
+// clipboard or hyperlinks but their text; control bytes that start no sequence in caret notation
+// as the screen shows them, never as the bytes themselves.
 TEST_F(LogViewColours, CopiesAndTheAccessibleTextGiveWhatShows) {
     const QString shown = "Open Com Port 2026/12/21 05:00:00\n"
                           "[WARN][main]: battery low\n"
-                          "link tab\there ^ \x01";
+                          "link tab\there ^ ^A";
     EXPECT_EQ(view.lineText(1), "[WARN][main]: battery low");
     EXPECT_EQ(view.toPlainText(), shown);
     view.selectAll();
@@ -303,11 +304,16 @@ TEST_F(LogViewColours, CopiesAndTheAccessibleTextGiveWhatShows) {
 TEST_F(LogViewColours, RawShowsEveryByteAndHexItsDumpTheWholeLogAtOnce) {
     const QString styledText = view.toPlainText();
     view.setTextMode(LogTextMode::Raw);
-    EXPECT_EQ(view.lineText(1), QString::fromLatin1(view.line(1)));
+    const QString rawWarn = "^[[2K^[[33m[WARN][main]: bat^[[1mte^[[22mry low^[[0m";
+    EXPECT_EQ(view.lineText(1), rawWarn);
     view.selectAll();
-    EXPECT_EQ(view.selectedText(),
-              QString::fromLatin1(view.line(0) + '\n' + view.line(1) + '\n' + view.line(2)));
-    EXPECT_EQ(accessibleText(), view.selectedText());
+    const QString rawText = "Open Com Port 2026/12/21 05:00:00\n" + rawWarn +
+                            "\n^[]0;title^G^[]52;c;aGk=^G^[]8;;http://x^[\\link^[]8;;^[\\ "
+                            "tab\there ^ ^A";
+    EXPECT_EQ(view.selectedText(), rawText);
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), rawText);
+    EXPECT_EQ(accessibleText(), rawText);
 
     view.setTextMode(LogTextMode::Hex);
     EXPECT_EQ(view.lineText(0), logHexDump::text(view.line(0)));
