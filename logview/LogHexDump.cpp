@@ -13,7 +13,7 @@ QString text(QByteArrayView bytes) {
     for (qsizetype row = 0; row < bytes.size(); row += kRowBytes) {
         if (row > 0)
             text += u'\n';
-        for (int shift = 28; shift >= 0; shift -= 4)
+        for (int shift = 4 * (kOffsetDigits - 1); shift >= 0; shift -= 4)
             text += QLatin1Char(kDigits[(row >> shift) & 0xf]);
         text += QLatin1StringView("  ");
         const qsizetype end = qMin(bytes.size(), row + kRowBytes);
@@ -48,7 +48,8 @@ int columnOfByte(qsizetype byte, qsizetype size) {
         return int(length(size));
     const qsizetype row = byte / kRowBytes;
     const int within = int(byte % kRowBytes);
-    return int(row * kRowStride + 10 + within * 3 + (within >= kRowBytes / 2 ? 1 : 0));
+    return int(row * kRowStride + kOffsetDigits + 2 + within * 3 +
+               (within >= kRowBytes / 2 ? 1 : 0));
 }
 
 } // namespace logHexDump

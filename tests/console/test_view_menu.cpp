@@ -223,7 +223,7 @@ TEST_F(ViewMenu, RawAndHexShowEveryByteOfTheWholeLogAndAreNotSaved) {
     choose(*form, "Hex");
     EXPECT_FALSE(raw->isChecked());
     EXPECT_TRUE(hex->isChecked());
-    EXPECT_TRUE(logLines(*form)[2].startsWith("00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41"));
+    EXPECT_TRUE(logLines(*form)[2].startsWith("0000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41"));
     choose(*form, "Hex");
     EXPECT_EQ(logLines(*form), styled);
 
@@ -307,6 +307,22 @@ TEST_F(ViewMenu, ControlBytesAreCopiedFoundAndReadAsTheScreenShowsThemInEveryVie
     reader->selection(0, &start, &end);
     EXPECT_EQ(reader->text(start, end), "b");
     EXPECT_EQ(reader->cursorPosition(), end);
+}
+
+// A full row of a dump (74 characters) fits the log at the window's size with Time Stamps off:
+// its last character is on the row it starts on, and the next dump row starts the next row.
+TEST_F(ViewMenu, AFullDumpRowFitsTheLogAtTheWindowsSize) {
+    startWith(QByteArray(40, 'x') + "\n");
+    choose(*form, "Hex");
+    QCoreApplication::sendPostedEvents();
+    const int line = log()->lineCount() - 1;
+    ASSERT_EQ(log()->lineText(line).indexOf(u'\n'), 74);
+    const QRect first = log()->characterRect({line, 0});
+    const QRect last = log()->characterRect({line, 73});
+    const QRect next = log()->characterRect({line, 75});
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(last.top(), first.top()) << "the row's end wrapped";
+    EXPECT_EQ(next.top(), first.bottom() + 1);
 }
 
 } // namespace

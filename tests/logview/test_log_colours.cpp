@@ -244,11 +244,11 @@ TEST(LogColours, MeasuringAtRandomSeesWhatEachLineShows) {
 TEST(LogColours, HexDumpsRowsOfSixteenInTheCommonForm) {
     const QByteArray bytes("\x1b[2K\x1b[33m[WARN][main]: low\x1b[0m");
     EXPECT_EQ(logHexDump::text(bytes),
-              "00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41 52 4e 5d 5b  |.[2K.[33m[WARN][|\n"
-              "00000010  6d 61 69 6e 5d 3a 20 6c  6f 77 1b 5b 30 6d        |main]: low.[0m|");
+              "0000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41 52 4e 5d 5b  |.[2K.[33m[WARN][|\n"
+              "0010  6d 61 69 6e 5d 3a 20 6c  6f 77 1b 5b 30 6d        |main]: low.[0m|");
     const LogFontCells cells;
     for (const int size : {0, 1, 15, 16, 17, 32, 100, 1023})
-        for (const int columns : {1, 7, 40, 77, 78, 79, 80, 200})
+        for (const int columns : {1, 7, 40, 73, 74, 75, 77, 78, 79, 80, 200})
             for (const int prefix : {0, 14}) {
                 const QString prefixText(prefix, u'p');
                 const LogLine dump =
@@ -319,7 +319,7 @@ TEST_F(LogViewColours, RawShowsEveryByteAndHexItsDumpTheWholeLogAtOnce) {
     EXPECT_EQ(view.lineText(0), logHexDump::text(view.line(0)));
     EXPECT_EQ(view.lineText(2), logHexDump::text(view.line(2)));
     EXPECT_EQ(accessibleText(), view.toPlainText());
-    EXPECT_TRUE(view.toPlainText().startsWith("00000000  4f 70 65 6e 20 43 6f 6d"));
+    EXPECT_TRUE(view.toPlainText().startsWith("0000  4f 70 65 6e 20 43 6f 6d"));
 
     view.setTextMode(LogTextMode::Styled);
     EXPECT_EQ(view.toPlainText(), styledText);
