@@ -11,6 +11,7 @@
 #include "SendField.h"
 #include "SendRow.h"
 #include "Sercado.h"
+#include "CopyNotes.h"
 #include "StatusBarView.h"
 #include "TimeStamp.h"
 #include "environment.h"
@@ -38,6 +39,7 @@ void TForm9::AddSendRow() {
     setTabOrder(sendRow_->sendButton(), sendRow_->resetButton());
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
+    showCopyNotes(Memo1()->copying(), statusBar_);
     ConnectSendRow();
 }
 

@@ -24,14 +24,29 @@ LogShownText LogLayout::shownTextOf(int line) const {
 
 QString LogLayout::wholeText() const {
     QString text;
-    text.reserve(qsizetype(textSizeHint()));
+    text.reserve(qsizetype(textLength(0, store_.count())));
     appendText(text, 0, store_.count());
     return text;
 }
 
-qint64 LogLayout::textSizeHint() const {
-    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
-    return store_.textBytes() + store_.count() + prefixes;
+qint64 LogLayout::textLength(int from, int to) const {
+    if (from >= to)
+        return 0;
+    const qint64 prefix = arrivalShown_ ? kArrivalPrefixLength : 0;
+    qint64 length = (to - from) - (from == 0 ? 1 : 0); // the line breaks
+    for (int line = from; line < to;) {
+        const int index = store_.chunkOf(line);
+        const LogStore::Chunk chunk = store_.chunk(index);
+        const int chunkEnd = chunk.firstLine + chunk.lines;
+        if (line == chunk.firstLine && chunkEnd <= to) {
+            length += store_.textUnits(index, textMode()) + store_.arrivedLines(index) * prefix;
+            line = chunkEnd;
+            continue;
+        }
+        for (const int end = qMin(to, chunkEnd); line < end; ++line)
+            length += lineText(line).size();
+    }
+    return length;
 }
 
 // One buffer for all the lines: copying ten million lines costs a few allocations, not one per

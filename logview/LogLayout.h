@@ -49,8 +49,11 @@ public:
     // `style` is the board's style where line `from` starts and is left where line `to` starts;
     // without it, it is looked up.
     void appendText(QString& text, int from, int to, LogEscapeState* style = nullptr) const;
-    // What wholeText's length is near: exact for lines of ASCII without controls.
-    qint64 textSizeHint() const;
+    // UTF-16 units appendText(text, from, to) appends, from the sums the store keeps for its
+    // segments: only lines in a segment the range covers in part are laid out.
+    qint64 textLength(int from, int to) const;
+    // The board's style where line `line` starts (LogStore::styleAt).
+    LogEscapeState styleAt(int line) const { return store_.styleAt(line); }
 
     // Line `line` laid out, its prefix included.
     LogLine layoutOf(int line) const;

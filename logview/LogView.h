@@ -17,6 +17,7 @@
 // counts the lines that arrived since), every match of a find pattern on screen is highlighted,
 // and received lines can be shown after their arrival times.
 
+#include "LogCopy.h"
 #include "LogFontCells.h"
 #include "LogLayout.h"
 #include "LogPalette.h"
@@ -128,8 +129,11 @@ public:
     void selectAll();
     // Clears the selection: the caret stays at its start and the view where it is.
     void clearSelection();
-    // Puts the selected text on the clipboard as plain text; nothing without a selection.
-    void copy() const;
+    // Puts the selected text, as it is now, on clipboard `mode` as plain text; nothing without a
+    // selection. A copy of many lines is built while the event loop runs (LogCopy.h): copying()
+    // tells how it goes, and a LogClear, a change of how lines show or another copy cancels it.
+    void copy(QClipboard::Mode mode = QClipboard::Clipboard);
+    LogCopy* copying() { return &copy_; }
     // Where the caret and the selection's other end are, clamped to the text.
     TextPos caret() const { return selection_.caret(layout_); }
     TextPos anchor() const { return selection_.anchor(layout_); }
@@ -210,6 +214,7 @@ private:
     LogRows rows_;
     LogFontCells cells_;
     LogLayout layout_{store_, rows_, cells_};
+    LogCopy copy_{layout_};
     int measured_ = 0;               // lines whose width codes are set and counted in rows_
     LogScreen shown_;                // what the screen shows once the repaints asked for are done
     int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows

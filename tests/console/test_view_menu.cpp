@@ -3,6 +3,7 @@
 
 #include "ConsoleFixture.h"
 #include "FindBar.h"
+#include "LogCopy.h"
 #include "LogView.h"
 #include "PtyBoard.h"
 #include "SendField.h"
@@ -14,9 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -323,6 +326,36 @@ TEST_F(ViewMenu, AFullDumpRowFitsTheLogAtTheWindowsSize) {
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(last.top(), first.top()) << "the row's end wrapped";
     EXPECT_EQ(next.top(), first.bottom() + 1);
+}
+
+// A copy of a long log says in the status bar how far it has got; LogClear cancels it and says so,
+// and the note goes once the copy is on the clipboard.
+TEST_F(ViewMenu, ALongCopyIsNotedInTheStatusBarAndLogClearCancelsIt) {
+    startWith("first\n");
+    for (int k = 0; k < 5000; ++k)
+        log()->addLine("line " + QByteArray::number(k), 1);
+    log()->flush();
+    log()->copying()->setSliceMs(0); // many slices on any machine
+    auto* note = form->findChild<QLabel*>("StatusNote");
+    ASSERT_NE(note, nullptr);
+    QGuiApplication::clipboard()->setText("before");
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared" : "copied");
+        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().startsWith("Copying the log: ")) << qPrintable(note->text());
+        if (cleared) {
+            form->findChild<QPushButton*>("LogClear")->click();
+            EXPECT_EQ(note->text(), "Copy cancelled: LogClear");
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !log()->copying()->running(); }, 60000));
+            EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("line 4999"));
+            EXPECT_FALSE(note->isVisible());
+            QGuiApplication::clipboard()->setText("before");
+        }
+    }
 }
 
 } // namespace
