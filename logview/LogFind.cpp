@@ -154,6 +154,9 @@ void LogFind::stepForward() {
         s.wrapped = true;
         s.at = Place{0, 0};
     }
+    const int atChunk = store_.chunkOf(qMin(s.at.line, store_.count() - 1));
+    if (counter_.searchesStored(pattern_, atChunk))
+        return stepForwardStored(atChunk);
     const ChunkPlace at = chunkPlaceForward(s.at);
     const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
     qsizetype limit = qMin(chunk.size(), at.offset + kPieceBytes);
@@ -185,6 +188,55 @@ void LogFind::stepForward() {
         return;
     }
     s.at = placeOf(at.chunk, next);
+}
+
+// The same over a segment that hides bytes, in its bytes as stored (LogFindCount::firstStored),
+// without making its copy that shows: places are turned into bytes as stored and back.
+void LogFind::stepForwardStored(int index) {
+    Search& s = search_;
+    const LogStore::Chunk chunk = store_.chunk(index);
+    const qsizetype from = storedOffset(chunk, s.at);
+    qsizetype limit = qMin(chunk.size(), from + kPieceBytes);
+    qsizetype stop = -1; // where a search that went around ends
+    qsizetype notBefore = 0;
+    const bool startHere = store_.chunkOf(qMin(s.start.line, store_.count() - 1)) == index;
+    if (startHere && s.wrapped) {
+        stop = storedOffset(chunk, s.start);
+        limit = qMin(limit, stop);
+    } else if (startHere) {
+        notBefore = storedOffset(chunk, s.start);
+    }
+    const LogFindCount::StoredMatch match =
+        counter_.firstStored(pattern_, index, from, limit, notBefore);
+    if (match.line >= 0) {
+        const qsizetype lineAt = lineStart(chunk, match.line);
+        const bool wrapped = s.wrapped;
+        s.active = false;
+        emit found(LogMatch{match.line, int(match.start - lineAt), int(match.end - lineAt)},
+                   wrapped);
+        return;
+    }
+    const qsizetype next = qMax(from, limit);
+    if (stop >= 0 && next >= stop) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    const int k =
+        int(std::upper_bound(chunk.ends, chunk.ends + chunk.lines, quint32(next)) - chunk.ends);
+    if (k >= chunk.lines) {
+        s.at = Place{chunk.firstLine + chunk.lines, 0};
+        return;
+    }
+    const int line = chunk.firstLine + k;
+    s.at = Place{line, chunks_.shownByte(line, int(next - lineStart(chunk, line)))};
+}
+
+// Where `place` (within `chunk`, or the end of the log) is in the chunk's bytes as stored.
+qsizetype LogFind::storedOffset(const LogStore::Chunk& chunk, Place place) const {
+    if (place.line >= chunk.firstLine + chunk.lines)
+        return chunk.size();
+    return lineStart(chunk, place.line) + chunks_.rawByte(place.line, place.byte);
 }
 
 void LogFind::stepBackward() {

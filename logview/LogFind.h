@@ -101,6 +101,8 @@ private:
     void begin(bool forward, int line, int byte);
     void slice();
     void stepForward();
+    void stepForwardStored(int index);
+    qsizetype storedOffset(const LogStore::Chunk& chunk, Place place) const;
     void stepBackward();
     void stepCount();
     void report(int line, qsizetype start, qsizetype end, int chunk);

@@ -270,11 +270,57 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
         return find.count();
     }
+    // A match in what a line shows: its shown bytes, and its bytes as stored.
+    struct ShownMatch {
+        int line = 0;
+        qsizetype shownStart = 0;
+        LogMatch stored;
+    };
+    // Every match of `pattern` in what each line shows under `mode`, in order.
+    std::vector<ShownMatch> shownMatches(const LogPattern& pattern, LogTextMode mode) const {
+        const LogStore& store = view.store();
+        std::vector<ShownMatch> all;
+        for (int line = 0; line < store.count(); ++line) {
+            const LogShownText shown =
+                store.shownText(line, mode == LogTextMode::Hex ? LogTextMode::Raw : mode);
+            pattern.scanLine(shown.bytes(), [&](qsizetype start, qsizetype end) {
+                all.push_back(ShownMatch{
+                    line, start,
+                    LogMatch{line, int(shown.rawOffset(start)), int(shown.rawEnd(end))}});
+            });
+        }
+        return all;
+    }
+    // The next match from places at the ends of segments, in their middles and at the log's
+    // end is the first of `all` at or after the place, wrapping at the end.
+    void expectNextMatchesAsEachLineShows(const std::vector<ShownMatch>& all, LogTextMode mode) {
+        const LogStore& store = view.store();
+        for (const int line : {0, 37, 4095, 4096, 6001, store.count() - 1, store.count()}) {
+            for (const int byte : {0, 3}) {
+                if (line >= store.count() && byte > 0)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "next from " << line << ":" << byte);
+                const qsizetype shownAt =
+                    line >= store.count()
+                        ? 0
+                        : store.shownText(line, mode == LogTextMode::Hex ? LogTextMode::Raw : mode)
+                              .shownOffset(byte);
+                const auto after = std::find_if(all.begin(), all.end(), [&](const ShownMatch& m) {
+                    return m.line > line || (m.line == line && m.shownStart >= shownAt);
+                });
+                const Outcome outcome = search(true, line, byte);
+                ASSERT_EQ(outcome.found, !all.empty());
+                if (all.empty())
+                    continue;
+                EXPECT_EQ(outcome.match, after != all.end() ? after->stored : all.front().stored);
+                EXPECT_EQ(outcome.wrapped, after == all.end());
+            }
+        }
+    }
     // For each pattern, case on and off, and each mode: the count is that of a search of what
-    // each line shows.
+    // each line shows, and so is the next match.
     void expectCountsAsEachLineShows(const std::vector<const char*>& patterns,
                                      const std::vector<LogTextMode>& modes) {
-        const LogStore& store = view.store();
         for (const LogTextMode mode : modes) {
             view.setTextMode(mode);
             for (const char* pattern : patterns) {
@@ -283,12 +329,10 @@ protected:
                                  << pattern << (matchCase ? " case on" : " case off") << " mode "
                                  << int(mode));
                     const LogPattern searched(QString::fromUtf8(pattern), matchCase);
-                    qint64 expected = 0;
-                    for (int line = 0; line < store.count(); ++line)
-                        searched.scanLine(store.shownText(line, mode).bytes(),
-                                          [&](qsizetype, qsizetype) { ++expected; });
+                    const std::vector<ShownMatch> all = shownMatches(searched, mode);
                     find.setPattern(searched);
-                    EXPECT_EQ(countedWithin(), expected);
+                    EXPECT_EQ(countedWithin(), qint64(all.size()));
+                    expectNextMatchesAsEachLineShows(all, mode);
                 }
             }
         }
