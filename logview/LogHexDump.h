@@ -20,6 +20,8 @@ constexpr int kRowFrame = kOffsetDigits + 2 + kRowBytes * 3 + 1 + 1 + 2;
 
 // The dump of `bytes`.
 QString text(QByteArrayView bytes);
+// Appends the dump of `bytes` to `text`.
+void append(QString& text, QByteArrayView bytes);
 // Characters of the dump of `size` bytes.
 qint64 length(qsizetype size);
 // Where byte `byte` of `size` bytes stands in their dump: its pair, or the dump's end.

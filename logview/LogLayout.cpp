@@ -67,7 +67,7 @@ void LogLayout::appendText(QString& text, int from, int to, LogEscapeState* styl
             text.append(prefix, writeArrivalPrefix(prefix, store_.arrival(i)) - prefix);
         const QByteArrayView bytes = store_.bytes(i);
         if (hex)
-            text += logHexDump::text(bytes);
+            logHexDump::append(text, bytes);
         else if (styled && store_.isReceived(i))
             logAppendText(text, LogShownText::styled(bytes, *style).bytes());
         else
