@@ -116,9 +116,15 @@ LogFind::ChunkPlace LogFind::chunkPlaceForward(Place place) const {
 
 // A place at a line's start is taken as the end of the line before, so a backward scan moves
 // into the segment that holds what comes before it.
+int LogFind::backwardLine(Place place) const {
+    if (place.line >= store_.count() || (place.byte == 0 && place.line > 0))
+        return qMin(place.line, store_.count()) - 1;
+    return place.line;
+}
+
 LogFind::ChunkPlace LogFind::chunkPlaceBackward(Place place) const {
     if (place.line >= store_.count() || (place.byte == 0 && place.line > 0)) {
-        const int line = qMin(place.line, store_.count()) - 1;
+        const int line = backwardLine(place);
         const int c = store_.chunkOf(line);
         const LogStore::Chunk chunk = chunks_.chunk(c);
         return ChunkPlace{c, qsizetype(chunk.ends[line - chunk.firstLine])};
@@ -250,6 +256,9 @@ void LogFind::stepBackward() {
         s.wrapped = true;
         s.at = Place{store_.count(), 0};
     }
+    const int atChunk = store_.chunkOf(backwardLine(s.at));
+    if (counter_.searchesStored(pattern_, atChunk))
+        return stepBackwardStored(atChunk);
     const ChunkPlace at = chunkPlaceBackward(s.at);
     const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
     // The block ends at `at` and starts at a line's start about a piece before it.
@@ -273,6 +282,47 @@ void LogFind::stepBackward() {
         const Place hit{hitLine, int(hitStart - lineStart(chunk, hitLine))};
         if (!s.wrapped || !(hit < s.start))
             return report(hitLine, hitStart, hitEnd, at.chunk);
+    }
+    if (s.wrapped && !(s.start < blockStart)) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    s.at = blockStart;
+}
+
+// The same over a segment that hides bytes, in its bytes as stored: the last match of a block is
+// the last of its matches found one after the other.
+void LogFind::stepBackwardStored(int index) {
+    Search& s = search_;
+    const LogStore::Chunk chunk = store_.chunk(index);
+    const int atLine = backwardLine(s.at);
+    const qsizetype end = atLine == s.at.line ? storedOffset(chunk, s.at)
+                                              : qsizetype(chunk.ends[atLine - chunk.firstLine]);
+    const qsizetype want = end - kPieceBytes;
+    const int k = want <= 0
+                      ? 0
+                      : int(std::lower_bound(chunk.ends, chunk.ends + chunk.lines, quint32(want)) -
+                            chunk.ends);
+    const Place blockStart{chunk.firstLine + k, 0};
+    LogFindCount::StoredMatch last;
+    for (qsizetype from = lineStart(chunk, blockStart.line);;) {
+        const LogFindCount::StoredMatch match = counter_.firstStored(pattern_, index, from, end, 0);
+        if (match.line < 0)
+            break;
+        last = match;
+        from = qMax(match.end, match.start + 1);
+    }
+    if (last.line >= 0) {
+        const qsizetype lineAt = lineStart(chunk, last.line);
+        const Place hit{last.line, chunks_.shownByte(last.line, int(last.start - lineAt))};
+        if (!s.wrapped || !(hit < s.start)) {
+            const bool wrapped = s.wrapped;
+            s.active = false;
+            emit found(LogMatch{last.line, int(last.start - lineAt), int(last.end - lineAt)},
+                       wrapped);
+            return;
+        }
     }
     if (s.wrapped && !(s.start < blockStart)) {
         s.active = false;

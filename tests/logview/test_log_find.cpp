@@ -292,7 +292,8 @@ protected:
         return all;
     }
     // The next match from places at the ends of segments, in their middles and at the log's
-    // end is the first of `all` at or after the place, wrapping at the end.
+    // end is the first of `all` at or after the place, wrapping at the end; the previous one the
+    // last before it, wrapping at the top.
     void expectNextMatchesAsEachLineShows(const std::vector<ShownMatch>& all, LogTextMode mode) {
         const LogStore& store = view.store();
         for (const int line : {0, 37, 4095, 4096, 6001, store.count() - 1, store.count()}) {
@@ -308,12 +309,17 @@ protected:
                 const auto after = std::find_if(all.begin(), all.end(), [&](const ShownMatch& m) {
                     return m.line > line || (m.line == line && m.shownStart >= shownAt);
                 });
-                const Outcome outcome = search(true, line, byte);
-                ASSERT_EQ(outcome.found, !all.empty());
+                const Outcome next = search(true, line, byte);
+                const Outcome previous = search(false, line, byte);
+                ASSERT_EQ(next.found, !all.empty());
+                ASSERT_EQ(previous.found, !all.empty());
                 if (all.empty())
                     continue;
-                EXPECT_EQ(outcome.match, after != all.end() ? after->stored : all.front().stored);
-                EXPECT_EQ(outcome.wrapped, after == all.end());
+                EXPECT_EQ(next.match, after != all.end() ? after->stored : all.front().stored);
+                EXPECT_EQ(next.wrapped, after == all.end());
+                const bool before = after != all.begin();
+                EXPECT_EQ(previous.match, before ? (after - 1)->stored : all.back().stored);
+                EXPECT_EQ(previous.wrapped, !before);
             }
         }
     }
