@@ -202,7 +202,11 @@ void LogFind::stepForwardStored(int index) {
     Search& s = search_;
     const LogStore::Chunk chunk = store_.chunk(index);
     const qsizetype from = storedOffset(chunk, s.at);
+    // The piece ends with a line, so the next one starts at a line's start, which needs no
+    // reading of its sequences to be found as stored.
     qsizetype limit = qMin(chunk.size(), from + kPieceBytes);
+    if (limit > 0 && limit < chunk.size())
+        limit = qsizetype(*std::lower_bound(chunk.ends, chunk.ends + chunk.lines, quint32(limit)));
     qsizetype stop = -1; // where a search that went around ends
     qsizetype notBefore = 0;
     const bool startHere = store_.chunkOf(qMin(s.start.line, store_.count() - 1)) == index;
@@ -235,14 +239,18 @@ void LogFind::stepForwardStored(int index) {
         return;
     }
     const int line = chunk.firstLine + k;
-    s.at = Place{line, chunks_.shownByte(line, int(next - lineStart(chunk, line)))};
+    const int byte = int(next - lineStart(chunk, line));
+    s.at = Place{line, byte == 0 ? 0 : chunks_.shownByte(line, byte)};
 }
 
 // Where `place` (within `chunk`, or the end of the log) is in the chunk's bytes as stored.
 qsizetype LogFind::storedOffset(const LogStore::Chunk& chunk, Place place) const {
     if (place.line >= chunk.firstLine + chunk.lines)
         return chunk.size();
-    return lineStart(chunk, place.line) + chunks_.rawByte(place.line, place.byte);
+    // A line's start is its first byte as stored, whatever it hides there: no match starts in
+    // what is hidden.
+    const int byte = place.byte == 0 ? 0 : chunks_.rawByte(place.line, place.byte);
+    return lineStart(chunk, place.line) + byte;
 }
 
 void LogFind::stepBackward() {
