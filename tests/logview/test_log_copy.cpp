@@ -144,7 +144,10 @@ TEST_P(LogCopyCancels, AndTellsWhy) {
     ASSERT_EQ(ended.count(), 1);
     EXPECT_EQ(ended.at(0).at(0).value<LogCopy::End>(), GetParam().end);
     EXPECT_EQ(clipboard(), kBefore);
-    QTest::qWait(20);
+    // A slice left running would go on at each pass of the event loop.
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(view.copying()->running());
     EXPECT_EQ(clipboard(), kBefore) << "no slice runs after the cancel";
 }
 
