@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr int kTabStop = 8;
@@ -27,70 +23,12 @@ int asciiCells(uchar byte, int width) {
     return byte < 0x20 || byte == 0x7f ? 2 : 1;
 }
 
-// What a line's bytes hold, as far as its width goes.
-struct ByteCounts {
-    unsigned controls = 0; // bytes below 0x20 and DEL
-    unsigned tabs = 0;
-    bool beyondAscii = false;
-};
-
-// Plain unsigned sums and ors, which the compiler widens, where a bool or a short-circuit would
-// keep it a byte at a time.
-void countEach(const uchar* at, const uchar* end, ByteCounts* counts) {
-    unsigned seen = 0;
-    unsigned tabs = 0;
-    unsigned controls = 0;
-    for (; at < end; ++at) {
-        seen |= *at;
-        controls += unsigned(*at < 0x20) | unsigned(*at == 0x7f);
-        tabs += *at == '\t';
-    }
-    counts->controls += controls;
-    counts->tabs += tabs;
-    counts->beyondAscii = counts->beyondAscii || seen >= 0x80;
-}
-
-// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one): each kind of byte
-// as a mask, the controls summed from it, in place of sums widened to 32 bits a byte.
-ByteCounts countBytes(QByteArrayView bytes) {
-    ByteCounts counts;
-    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = at + bytes.size();
-#if defined(__SSE2__)
-    const __m128i lastControl = _mm_set1_epi8(0x1f);
-    const __m128i del = _mm_set1_epi8(0x7f);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i seen = zero;
-    __m128i tabs = zero;     // two 64-bit sums
-    __m128i controls = zero; // the same
-    for (; end - at >= 16; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        seen = _mm_or_si128(seen, block);
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block);
-        const __m128i control = _mm_or_si128(low, _mm_cmpeq_epi8(block, del));
-        controls = _mm_add_epi64(controls, _mm_sad_epu8(_mm_and_si128(control, one), zero));
-        const __m128i isTab = _mm_and_si128(_mm_cmpeq_epi8(block, tab), one);
-        tabs = _mm_add_epi64(tabs, _mm_sad_epu8(isTab, zero));
-    }
-    const auto sum = [](__m128i sums) {
-        return unsigned(_mm_cvtsi128_si32(sums) +
-                        _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-    };
-    counts.controls = sum(controls);
-    counts.tabs = sum(tabs);
-    counts.beyondAscii = _mm_movemask_epi8(seen) != 0;
-#endif
-    countEach(at, end, &counts);
-    return counts;
-}
 } // namespace
 
 quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
     // Most lines are printable ASCII, one cell a byte, and other controls than a tab two: one
     // pass tells them.
-    const ByteCounts counts = countBytes(bytes);
+    const LogByteCounts counts = logCountBytes(bytes);
     if (counts.beyondAscii) {
         const LogLine line(bytes, cells, 1 << 30);
         if (textUnits)

@@ -18,30 +18,56 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A decoder for any number of lines, one call per line.
 inline QStringDecoder logTextDecoder() {
     return QStringDecoder(QStringDecoder::System, QStringDecoder::Flag::Stateless |
                                                       QStringDecoder::Flag::ConvertInitialBom);
 }
 
-// Whether `bytes` are all ASCII, which reads the same in UTF-8 (the locale's set on Linux) as in
-// Latin-1, one character a byte.
-inline bool logTextIsAscii(QByteArrayView bytes) {
-    uchar seen = 0;
-    for (const char byte : bytes)
-        seen |= uchar(byte);
-    return seen < 0x80;
-}
+// What one pass over a line's bytes tells: how many are controls (below 0x20, and DEL) and how
+// many of those are tabs, which the text shows as themselves, the others in caret notation; and
+// whether some byte is beyond ASCII (ASCII reads the same in UTF-8, the locale's set on Linux, as
+// in Latin-1, one character a byte).
+struct LogByteCounts {
+    unsigned controls = 0;
+    unsigned tabs = 0;
+    bool beyondAscii = false;
+    unsigned pictures() const { return controls - tabs; }
+};
+LogByteCounts logCountBytes(QByteArrayView bytes);
 
-// The ASCII bytes of `bytes` that the text shows in caret notation: controls but the tab, and
-// DEL. Plain sums, which the compiler widens.
-inline qsizetype logTextAsciiControls(QByteArrayView bytes) {
-    qsizetype controls = 0;
-    for (const char byte : bytes) {
-        const uchar b = uchar(byte);
-        controls += qsizetype(b < 0x20) - qsizetype(b == '\t') + qsizetype(b == 0x7f);
+// Whether every byte of `bytes` is printable ASCII, which the text shows as itself, one character
+// a byte: most of what a board sends. Sixteen bytes at a time where the processor has SSE2, so
+// that a line of other text is told after its first few.
+inline bool logTextIsPrintableAscii(QByteArrayView bytes) {
+    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = at + bytes.size();
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i span = _mm_set1_epi8(0x7e - 0x20);
+    const __m128i zero = _mm_setzero_si128();
+    // Above the span once moved down by a space: below the space, DEL, or beyond ASCII.
+    const auto printable = [&](const uchar* from) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i above = _mm_subs_epu8(_mm_sub_epi8(block, space), span);
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(above, zero)) == 0xffff;
+    };
+    if (end - at >= 16) {
+        for (; end - at >= 16; at += 16)
+            if (!printable(at))
+                return false;
+        // The last bytes, as the 16 that end the line.
+        return at == end || printable(end - 16);
     }
-    return controls;
+#endif
+    uchar outside = 0;
+    for (; at < end; ++at)
+        outside |= uchar(uchar(*at - 0x20) > 0x7e - 0x20);
+    return outside == 0;
 }
 
 // UTF-16 units the text shows for decoded character `unit` (not part of a surrogate pair): its
@@ -58,42 +84,56 @@ inline int logTextShownUnits(char16_t unit) {
     return bidi ? 0 : 1;
 }
 
+// Whether some character of decoded text `decoded` may show otherwise than as itself: a quick
+// look, eight units at a time, that passes nearly all text; what it does not pass is looked at
+// with logTextShownUnits.
+bool logTextMayShowOtherwise(QStringView decoded);
+
 // Appends decoded text `decoded` as the log shows it.
 void logAppendShown(QString& text, QStringView decoded);
 
-// Appends the text of one line's bytes. A line of ASCII, most of what a board sends, is widened
-// as Latin-1, several times faster than decoding it.
+// Appends the text of one line's bytes. A line of printable ASCII, most of what a board sends, is
+// widened as Latin-1, several times faster than decoding it.
 inline void logAppendText(QString& text, QByteArrayView bytes) {
-    if (logTextIsAscii(bytes) && logTextAsciiControls(bytes) == 0) {
+    if (logTextIsPrintableAscii(bytes)) {
         text.append(QLatin1StringView(bytes.data(), bytes.size()));
         return;
     }
     QStringDecoder decoder = logTextDecoder();
     QVarLengthArray<QChar, 1024> buffer(decoder.requiredSpace(bytes.size()));
-    const QChar* end = decoder.appendToBuffer(buffer.data(), bytes);
-    logAppendShown(text, QStringView(buffer.data(), end));
+    const QStringView decoded(buffer.data(), decoder.appendToBuffer(buffer.data(), bytes));
+    if (logTextMayShowOtherwise(decoded))
+        logAppendShown(text, decoded);
+    else
+        text.append(decoded);
 }
 
 // The text of one line's bytes.
 inline QString logText(QByteArrayView bytes) {
-    if (logTextIsAscii(bytes) && logTextAsciiControls(bytes) == 0)
+    if (logTextIsPrintableAscii(bytes))
         return QString::fromLatin1(bytes.data(), bytes.size());
+    QStringDecoder decoder = logTextDecoder();
+    QString decoded = decoder(bytes);
+    if (!logTextMayShowOtherwise(decoded))
+        return decoded;
     QString text;
-    text.reserve(bytes.size() + 8);
-    logAppendText(text, bytes);
+    text.reserve(decoded.size() + 8);
+    logAppendShown(text, decoded);
     return text;
 }
 
-// The UTF-16 units of logText(bytes); a line of ASCII is not decoded, and another is decoded
-// into a buffer on the stack, since only its length is kept.
+// The UTF-16 units of logText(bytes); a line of printable ASCII is not decoded, and another is
+// decoded into a buffer on the stack, since only its length is kept.
 inline int logTextUnits(QByteArrayView bytes) {
-    if (logTextIsAscii(bytes))
-        return int(bytes.size() + logTextAsciiControls(bytes));
+    if (logTextIsPrintableAscii(bytes))
+        return int(bytes.size());
     QStringDecoder decoder = logTextDecoder();
     QVarLengthArray<QChar, 1024> buffer(decoder.requiredSpace(bytes.size()));
-    const QChar* const end = decoder.appendToBuffer(buffer.data(), bytes);
+    const QStringView decoded(buffer.data(), decoder.appendToBuffer(buffer.data(), bytes));
+    if (!logTextMayShowOtherwise(decoded))
+        return int(decoded.size());
     int units = 0;
-    for (const QChar* at = buffer.data(); at < end; ++at)
-        units += logTextShownUnits(at->unicode());
+    for (const QChar unit : decoded)
+        units += logTextShownUnits(unit.unicode());
     return units;
 }
