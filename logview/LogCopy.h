@@ -7,11 +7,12 @@
 // growing) is taken at once; the lines between are built as they are stored, which only a
 // LogClear, a change of how lines show or the removal of a line not yet copied would change, and
 // those cancel it (cancel()). A copy that fits in one slice is on the clipboard when start()
-// returns.
+// returns. The text's room is made once, from the lengths the store keeps per segment, so no
+// slice copies what the ones before it built.
 //
 //     LogCopy copy(layout);
-//     copy.start(from, to, QClipboard::Clipboard);   // on the clipboard now, or after `finished`
-//     copy.cancel(LogCopy::End::Cleared);            // nothing goes to the clipboard
+//     copy.start(from, to, QClipboard::Clipboard); // on the clipboard now, or at ended(Copied)
+//     copy.cancel(LogCopy::End::Cleared);          // nothing goes to the clipboard
 
 #include "LogLayout.h"
 #include "LogTextPos.h"
