@@ -2,6 +2,7 @@
 // is sent goes through the PortSender, which never waits for the board.
 
 #include "Captions.h"
+#include "CopyNotes.h"
 #include "ErrorBox.h"
 #include "FindBar.h"
 #include "LogView.h"
@@ -11,7 +12,6 @@
 #include "SendField.h"
 #include "SendRow.h"
 #include "Sercado.h"
-#include "CopyNotes.h"
 #include "StatusBarView.h"
 #include "TimeStamp.h"
 #include "environment.h"
