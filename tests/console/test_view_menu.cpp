@@ -310,6 +310,13 @@ TEST_F(ViewMenu, ControlBytesAreCopiedFoundAndReadAsTheScreenShowsThemInEveryVie
     reader->selection(0, &start, &end);
     EXPECT_EQ(reader->text(start, end), "b");
     EXPECT_EQ(reader->cursorPosition(), end);
+    // A picture is found as it shows, and selected whole.
+    field()->clear();
+    find("^A");
+    EXPECT_EQ(log()->caret(), (LogView::TextPos{2, 3}));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "^A");
 }
 
 // A full row of a dump (74 characters) fits the log at the window's size with Time Stamps off:

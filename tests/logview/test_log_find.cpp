@@ -125,6 +125,40 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"NotInsideACharacter", "\xc3\xa9\xe2\x84\xaa\xaa", "\ufffd", false, {{5, 6}}}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
+// A control shows in caret notation, and a picture in the pattern finds the control as well as
+// its own characters received as text; a part of a picture finds only those characters.
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PatternMatches,
+    testing::Values(
+        PatternCase{"Escape", "a\x1b[33m ^[[33m", "^[[33m", true, {{1, 6}, {7, 13}}},
+        PatternCase{"ControlAlone",
+                    "a\x01"
+                    "b a^Ab",
+                    "^A",
+                    true,
+                    {{1, 2}, {5, 7}}},
+        PatternCase{"LowerCaseIsAPictureWithCaseOff",
+                    "a\x01"
+                    "b a^ab",
+                    "^a",
+                    false,
+                    {{1, 2}, {5, 7}}},
+        PatternCase{"LowerCaseIsTextWithCaseOn",
+                    "a\x01"
+                    "b a^ab",
+                    "^a",
+                    true,
+                    {{5, 7}}},
+        PatternCase{"Delete", "\x7f^?", "^?", true, {{0, 1}, {1, 3}}},
+        PatternCase{"C1Control", "x\xc2\x85y <85>", "<85>", true, {{1, 3}, {5, 9}}},
+        PatternCase{"C1ControlCaseOff", "\xc2\x9b <9B>", "<9b>", false, {{0, 2}, {3, 7}}},
+        PatternCase{"NoC1PictureBeyondNinetyF", "\xc2\xa0 <A0>", "<A0>", true, {{3, 7}}},
+        PatternCase{"APartOfAPictureIsText", "a\x1b[ ^", "^", true, {{4, 5}}},
+        PatternCase{"CaretAtTheEnd", "a^", "a^", true, {{0, 2}}},
+        PatternCase{"NulNeverShows", "^@", "^@", true, {{0, 2}}},
+        PatternCase{"WordsAround", "ok\tno\x07!", "no^G!", false, {{3, 7}}}),
+    [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
 // A line's text as a copy gives it, in characters, and folded.
 struct DecodedLine {
     explicit DecodedLine(const QByteArray& bytes) : exact(logText(bytes).toUcs4()), folded(exact) {
@@ -537,7 +571,7 @@ TEST_F(LogFindTest, CountsOverColouredLinesAsASearchOfWhatEachShows) {
             view.markLastLine(LogStore::StyleAnew);
     }
     expectCountsAsEachLineShows({"battery", "bat", "tery", "te", "x", "xyz", "\u00e9", "\u00e9te",
-                                 "ry b", "BATT", "\ufffd", "\x1b"},
+                                 "ry b", "BATT", "\ufffd", "\x1b", "y^[", "^[[", "^A"},
                                 {LogTextMode::Styled, LogTextMode::Raw});
 }
 
@@ -581,9 +615,9 @@ TEST_F(LogFindTest, CountsOverTraceLinesAsASearchOfWhatEachShows) {
         if (kind == 5 && i < 4096)
             view.markLastLine(LogStore::Own);
     }
-    expectCountsAsEachLineShows({"mam", "mama", "am", "m", "3m", "33m", "m[WARN", "2K", "[0m", "3",
-                                 "mbat", "bat", "batx", "\u00e9", "\u00e9m", "AM", "\ufffd",
-                                 "\x1b"},
+    expectCountsAsEachLineShows({"mam",     "mama", "am",     "m",    "3m",  "33m",   "m[WARN",
+                                 "2K",      "[0m",  "3",      "mbat", "bat", "batx",  "\u00e9",
+                                 "\u00e9m", "AM",   "\ufffd", "\x1b", "m^[", "^[[0m", "^A"},
                                 {LogTextMode::Styled, LogTextMode::Raw, LogTextMode::Hex});
 }
 
