@@ -5,10 +5,12 @@
 #include "LogView.h"
 #include "ProcessStats.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -121,6 +123,32 @@ void printModes(LogView& view) {
     view.scrollToEnd();
 }
 
+// Select all + copy under `mode`, the copy asked for from an event as a key press would: the
+// longest a posted event waited meanwhile (what the window holds input up) and the time until
+// the clipboard has the text.
+void printCopy(LogView& view, LogTextMode mode, const char* name) {
+    view.setTextMode(mode);
+    QCoreApplication::processEvents();
+    view.selectAll();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    bool copied = false;
+    const QMetaObject::Connection changed =
+        QObject::connect(clipboard, &QClipboard::dataChanged, [&] { copied = true; });
+    QMetaObject::invokeMethod(
+        &view, [&] { view.copy(); }, Qt::QueuedConnection);
+    double wait = 0;
+    const double ms = runUntil([&] { return copied; }, &wait);
+    QObject::disconnect(changed);
+    const qsizetype characters = clipboard->text().size();
+    std::printf("  select all + copy, %s: window held at most %.1f ms (target 100 ms), on the "
+                "clipboard after %.0f ms, %lld characters\n",
+                name, wait, ms, qlonglong(characters));
+    clipboard->clear();
+    view.clearSelection();
+    view.setTextMode(LogTextMode::Styled);
+    QCoreApplication::processEvents();
+}
+
 void printTimeStamps(LogView& view) {
     const double onAtEnd = switchMs(view, true);
     const double offAtEnd = switchMs(view, false);
@@ -226,6 +254,8 @@ void runReading(qint64 lines, bool coloured) {
     printTimeStamps(view);
     printModes(view);
     printTextSizes(view);
+    printCopy(view, LogTextMode::Styled, "as it shows");
+    printCopy(view, LogTextMode::Hex, "View > Hex");
     printFind(view, "needle-4242", true, needleAt);
     const double asciiMs = printFind(view, "NEEDLE-4242", false, needleAt);
     printFind(view, "xyz", false, -1);

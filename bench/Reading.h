@@ -7,7 +7,8 @@
 
 // Fills a log view with `lines` received lines of 80 bytes (plain, or `coloured` trace lines) and
 // prints: the log's memory per logged byte, the time to switch arrival times on and off and to
-// switch View > Raw and Hex, and for find the time to the next
+// switch View > Raw and Hex, how long select all + copy holds the window as the lines show and
+// in View > Hex, and for find the time to the next
 // match anywhere in the log, the time to the full count, the longest slice of search work, the
 // longest wait of the event loop meanwhile, and find's memory beside the log's. Then, for plain
 // lines, the same finds over as many lines of accented and Cyrillic letters, and the two full

@@ -2,6 +2,7 @@
 // is sent goes through the PortSender, which never waits for the board.
 
 #include "Captions.h"
+#include "CopyNotes.h"
 #include "ErrorBox.h"
 #include "FindBar.h"
 #include "LogView.h"
@@ -38,6 +39,7 @@ void TForm9::AddSendRow() {
     setTabOrder(sendRow_->sendButton(), sendRow_->resetButton());
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
+    showCopyNotes(Memo1()->copying(), statusBar_);
     ConnectSendRow();
 }
 

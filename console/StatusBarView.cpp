@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <utility>
 
@@ -39,7 +40,11 @@ StatusBarView::StatusBarView(QStatusBar* bar, std::function<StatusFigures()> fig
     : QObject(bar), figures_(std::move(figures)), port_(barLabel(bar, "StatusPort")),
       speed_(barLabel(bar, "StatusSpeed")), state_(barLabel(bar, "StatusState")),
       why_(barLabel(bar, "StatusWhy", 1)), traffic_(barLabel(bar, "StatusTraffic")),
-      waiting_(barLabel(bar, "StatusWaiting")) {
+      waiting_(barLabel(bar, "StatusWaiting")), note_(barLabel(bar, "StatusNote")),
+      noteGoes_(new QTimer(this)) {
+    note_->hide();
+    noteGoes_->setSingleShot(true);
+    connect(noteGoes_, &QTimer::timeout, this, [this] { setNote(QString()); });
     bar->setSizeGripEnabled(false);
     for (QLabel* count : {traffic_, waiting_}) {
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -71,4 +76,12 @@ void StatusBarView::show(const StatusFigures& figures) {
     shown_ = figures;
     shownOnce_ = true;
     sinceShown_.start();
+}
+
+void StatusBarView::setNote(const QString& note, int forMs) {
+    noteGoes_->stop();
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+    if (forMs > 0 && !note.isEmpty())
+        noteGoes_->start(forMs);
 }

@@ -19,6 +19,7 @@
 
 class QLabel;
 class QStatusBar;
+class QTimer;
 
 class StatusBarView : public QObject {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
     void refresh(bool settled = false);
     // What the labels show.
     const StatusFigures& shown() const { return shown_; }
+    // Shows a note of something under way or just ended beside the state (empty: none), for
+    // `forMs` milliseconds when that is above 0, else until the next note.
+    void setNote(const QString& note, int forMs = 0);
 
 private:
     void show(const StatusFigures& figures);
@@ -45,6 +49,8 @@ private:
     QLabel* why_;
     QLabel* traffic_;
     QLabel* waiting_;
+    QLabel* note_;
+    QTimer* noteGoes_;
     StatusFigures shown_;
     StatusFigures seen_; // at the refresh before
     bool shownOnce_ = false;

@@ -116,9 +116,15 @@ LogFind::ChunkPlace LogFind::chunkPlaceForward(Place place) const {
 
 // A place at a line's start is taken as the end of the line before, so a backward scan moves
 // into the segment that holds what comes before it.
+int LogFind::backwardLine(Place place) const {
+    if (place.line >= store_.count() || (place.byte == 0 && place.line > 0))
+        return qMin(place.line, store_.count()) - 1;
+    return place.line;
+}
+
 LogFind::ChunkPlace LogFind::chunkPlaceBackward(Place place) const {
     if (place.line >= store_.count() || (place.byte == 0 && place.line > 0)) {
-        const int line = qMin(place.line, store_.count()) - 1;
+        const int line = backwardLine(place);
         const int c = store_.chunkOf(line);
         const LogStore::Chunk chunk = chunks_.chunk(c);
         return ChunkPlace{c, qsizetype(chunk.ends[line - chunk.firstLine])};
@@ -154,6 +160,9 @@ void LogFind::stepForward() {
         s.wrapped = true;
         s.at = Place{0, 0};
     }
+    const int atChunk = store_.chunkOf(qMin(s.at.line, store_.count() - 1));
+    if (counter_.searchesStored(pattern_, atChunk))
+        return stepForwardStored(atChunk);
     const ChunkPlace at = chunkPlaceForward(s.at);
     const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
     qsizetype limit = qMin(chunk.size(), at.offset + kPieceBytes);
@@ -187,6 +196,63 @@ void LogFind::stepForward() {
     s.at = placeOf(at.chunk, next);
 }
 
+// The same over a segment that hides bytes, in its bytes as stored (LogFindCount::firstStored),
+// without making its copy that shows: places are turned into bytes as stored and back.
+void LogFind::stepForwardStored(int index) {
+    Search& s = search_;
+    const LogStore::Chunk chunk = store_.chunk(index);
+    const qsizetype from = storedOffset(chunk, s.at);
+    // The piece ends with a line, so the next one starts at a line's start, which needs no
+    // reading of its sequences to be found as stored.
+    qsizetype limit = qMin(chunk.size(), from + kPieceBytes);
+    if (limit > 0 && limit < chunk.size())
+        limit = qsizetype(*std::lower_bound(chunk.ends, chunk.ends + chunk.lines, quint32(limit)));
+    qsizetype stop = -1; // where a search that went around ends
+    qsizetype notBefore = 0;
+    const bool startHere = store_.chunkOf(qMin(s.start.line, store_.count() - 1)) == index;
+    if (startHere && s.wrapped) {
+        stop = storedOffset(chunk, s.start);
+        limit = qMin(limit, stop);
+    } else if (startHere) {
+        notBefore = storedOffset(chunk, s.start);
+    }
+    const LogFindCount::StoredMatch match =
+        counter_.firstStored(pattern_, index, from, limit, notBefore);
+    if (match.line >= 0) {
+        const qsizetype lineAt = lineStart(chunk, match.line);
+        const bool wrapped = s.wrapped;
+        s.active = false;
+        emit found(LogMatch{match.line, int(match.start - lineAt), int(match.end - lineAt)},
+                   wrapped);
+        return;
+    }
+    const qsizetype next = qMax(from, limit);
+    if (stop >= 0 && next >= stop) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    const int k =
+        int(std::upper_bound(chunk.ends, chunk.ends + chunk.lines, quint32(next)) - chunk.ends);
+    if (k >= chunk.lines) {
+        s.at = Place{chunk.firstLine + chunk.lines, 0};
+        return;
+    }
+    const int line = chunk.firstLine + k;
+    const int byte = int(next - lineStart(chunk, line));
+    s.at = Place{line, byte == 0 ? 0 : chunks_.shownByte(line, byte)};
+}
+
+// Where `place` (within `chunk`, or the end of the log) is in the chunk's bytes as stored.
+qsizetype LogFind::storedOffset(const LogStore::Chunk& chunk, Place place) const {
+    if (place.line >= chunk.firstLine + chunk.lines)
+        return chunk.size();
+    // A line's start is its first byte as stored, whatever it hides there: no match starts in
+    // what is hidden.
+    const int byte = place.byte == 0 ? 0 : chunks_.rawByte(place.line, place.byte);
+    return lineStart(chunk, place.line) + byte;
+}
+
 void LogFind::stepBackward() {
     Search& s = search_;
     if (pattern_.isEmpty() || store_.count() == 0 || (s.wrapped && !(s.start < s.at))) {
@@ -198,6 +264,9 @@ void LogFind::stepBackward() {
         s.wrapped = true;
         s.at = Place{store_.count(), 0};
     }
+    const int atChunk = store_.chunkOf(backwardLine(s.at));
+    if (counter_.searchesStored(pattern_, atChunk))
+        return stepBackwardStored(atChunk);
     const ChunkPlace at = chunkPlaceBackward(s.at);
     const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
     // The block ends at `at` and starts at a line's start about a piece before it.
@@ -221,6 +290,47 @@ void LogFind::stepBackward() {
         const Place hit{hitLine, int(hitStart - lineStart(chunk, hitLine))};
         if (!s.wrapped || !(hit < s.start))
             return report(hitLine, hitStart, hitEnd, at.chunk);
+    }
+    if (s.wrapped && !(s.start < blockStart)) {
+        s.active = false;
+        emit notFound();
+        return;
+    }
+    s.at = blockStart;
+}
+
+// The same over a segment that hides bytes, in its bytes as stored: the last match of a block is
+// the last of its matches found one after the other.
+void LogFind::stepBackwardStored(int index) {
+    Search& s = search_;
+    const LogStore::Chunk chunk = store_.chunk(index);
+    const int atLine = backwardLine(s.at);
+    const qsizetype end = atLine == s.at.line ? storedOffset(chunk, s.at)
+                                              : qsizetype(chunk.ends[atLine - chunk.firstLine]);
+    const qsizetype want = end - kPieceBytes;
+    const int k = want <= 0
+                      ? 0
+                      : int(std::lower_bound(chunk.ends, chunk.ends + chunk.lines, quint32(want)) -
+                            chunk.ends);
+    const Place blockStart{chunk.firstLine + k, 0};
+    LogFindCount::StoredMatch last;
+    for (qsizetype from = lineStart(chunk, blockStart.line);;) {
+        const LogFindCount::StoredMatch match = counter_.firstStored(pattern_, index, from, end, 0);
+        if (match.line < 0)
+            break;
+        last = match;
+        from = qMax(match.end, match.start + 1);
+    }
+    if (last.line >= 0) {
+        const qsizetype lineAt = lineStart(chunk, last.line);
+        const Place hit{last.line, chunks_.shownByte(last.line, int(last.start - lineAt))};
+        if (!s.wrapped || !(hit < s.start)) {
+            const bool wrapped = s.wrapped;
+            s.active = false;
+            emit found(LogMatch{last.line, int(last.start - lineAt), int(last.end - lineAt)},
+                       wrapped);
+            return;
+        }
     }
     if (s.wrapped && !(s.start < blockStart)) {
         s.active = false;

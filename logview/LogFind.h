@@ -101,7 +101,11 @@ private:
     void begin(bool forward, int line, int byte);
     void slice();
     void stepForward();
+    void stepForwardStored(int index);
+    qsizetype storedOffset(const LogStore::Chunk& chunk, Place place) const;
     void stepBackward();
+    void stepBackwardStored(int index);
+    int backwardLine(Place place) const;
     void stepCount();
     void report(int line, qsizetype start, qsizetype end, int chunk);
     void onLinesRemoved(int first);

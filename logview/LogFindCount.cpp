@@ -153,10 +153,75 @@ private:
 qint64 LogFindCount::count(const LogPattern& pattern, int index, int first, int end) const {
     if (pattern.isEmpty() || first >= end)
         return 0;
-    if (chunks_.mode() == LogTextMode::Styled && pattern.foundAroundSequences() &&
-        store_.chunk(index).hidesBytes)
+    if (searchesStored(pattern, index))
         return countStored(pattern, index, first, end);
     return countShown(pattern, index, first, end);
+}
+
+bool LogFindCount::searchesStored(const LogPattern& pattern, int index) const {
+    return chunks_.mode() == LogTextMode::Styled && pattern.foundAroundSequences() &&
+           store_.chunk(index).hidesBytes;
+}
+
+LogFindCount::StoredMatch LogFindCount::firstStored(const LogPattern& pattern, int index,
+                                                    qsizetype from, qsizetype limit,
+                                                    qsizetype notBefore) const {
+    const LogStore::Chunk chunk = store_.chunk(index);
+    limit = qMin(limit, chunk.size());
+    StoredMatch first;
+    if (pattern.isEmpty() || from >= limit)
+        return first;
+    const std::vector<LogStore::Scattered>& scattered = store_.scatteredLines(index);
+    StoredMatches matches(store_, index, scattered.data(), scattered.data() + scattered.size());
+    for (qsizetype at = from;;) {
+        pattern.scan(chunk, at, limit, [&](int line, qsizetype start, qsizetype stop) {
+            const qint64 before = matches.counted();
+            if (!matches.found(line, start, stop))
+                return false;
+            if (matches.counted() == before || start < notBefore)
+                return true;
+            first = StoredMatch{line, start, stop};
+            return false;
+        });
+        if (first.line >= 0 || matches.resume() <= at)
+            break;
+        at = matches.resume();
+    }
+    // The scattered lines up to that match are read whole: one of them may match before it.
+    const int firstLine =
+        chunk.firstLine +
+        int(std::upper_bound(chunk.ends, chunk.ends + chunk.lines, quint32(from)) - chunk.ends);
+    const int lastLine =
+        first.line >= 0
+            ? first.line - 1
+            : chunk.firstLine +
+                  int(std::upper_bound(chunk.ends, chunk.ends + chunk.lines, quint32(limit - 1)) -
+                      chunk.ends);
+    const auto within = [](const LogStore::Scattered& s, int k) { return s.line < k; };
+    for (auto s = std::lower_bound(scattered.begin(), scattered.end(), firstLine - chunk.firstLine,
+                                   within);
+         s != scattered.end() && chunk.firstLine + s->line <= lastLine; ++s) {
+        const StoredMatch match =
+            firstScattered(pattern, chunk, chunk.firstLine + s->line, qMax(from, notBefore), limit);
+        if (match.line >= 0)
+            return match;
+    }
+    return first;
+}
+
+LogFindCount::StoredMatch LogFindCount::firstScattered(const LogPattern& pattern,
+                                                       const LogStore::Chunk& chunk, int line,
+                                                       qsizetype from, qsizetype limit) const {
+    const qsizetype lineStart = lineOffset(chunk, line);
+    const LogShownText shown = store_.shownText(line, LogTextMode::Styled);
+    StoredMatch first;
+    pattern.scanLine(shown.bytes(), [&](qsizetype start, qsizetype stop) {
+        const qsizetype rawStart = lineStart + shown.rawOffset(start);
+        if (first.line >= 0 || rawStart < from || rawStart >= limit)
+            return;
+        first = StoredMatch{line, rawStart, lineStart + shown.rawEnd(stop)};
+    });
+    return first;
 }
 
 qint64 LogFindCount::countShown(const LogPattern& pattern, int index, int first, int end) const {

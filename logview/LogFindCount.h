@@ -13,7 +13,7 @@
 // Whether a match starts in what shows is told from the last ESC before it on its line, looked
 // for 16 bytes at a step and read once a line (LogEscapes::hiddenLength): a few nanoseconds for
 // each line with a match and nothing for the others, so counting over coloured lines costs about
-// what it costs over plain ones.
+// what it costs over plain ones. The next match (firstStored) is looked for the same way.
 
 #include "LogPattern.h"
 #include "LogShownChunks.h"
@@ -30,6 +30,21 @@ public:
     // the chunks' mode.
     qint64 count(const LogPattern& pattern, int index, int first, int end) const;
 
+    // Whether chunk `index` is searched for `pattern` in its bytes as stored, not in its copy
+    // without the hidden bytes.
+    bool searchesStored(const LogPattern& pattern, int index) const;
+    // A match in a chunk's bytes as stored: bytes [start, end) of its text, on line `line`.
+    struct StoredMatch {
+        int line = -1;
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    // The first match of `pattern` as the lines of chunk `index` show, where searchesStored, that
+    // starts in [from, limit) of the chunk's bytes as stored and not before `notBefore`; line -1
+    // for none.
+    StoredMatch firstStored(const LogPattern& pattern, int index, qsizetype from, qsizetype limit,
+                            qsizetype notBefore) const;
+
     // Memory it holds, in bytes.
     qint64 memoryBytes() const { return shown_.capacity(); }
 
@@ -37,6 +52,8 @@ private:
     qint64 countShown(const LogPattern& pattern, int index, int first, int end) const;
     qint64 countStored(const LogPattern& pattern, int index, int first, int end) const;
     qint64 countScattered(const LogPattern& pattern, int line, bool startsWithin) const;
+    StoredMatch firstScattered(const LogPattern& pattern, const LogStore::Chunk& chunk, int line,
+                               qsizetype from, qsizetype limit) const;
 
     const LogStore& store_;
     const LogShownChunks& chunks_;

@@ -9,31 +9,40 @@ constexpr char kDigits[] = "0123456789abcdef";
 
 QString text(QByteArrayView bytes) {
     QString text;
-    text.reserve(qsizetype(length(bytes.size())));
+    append(text, bytes);
+    return text;
+}
+
+// Written in place, a character at a time, into room made once: a copy of a whole log in this
+// form writes billions of characters.
+void append(QString& text, QByteArrayView bytes) {
+    const qsizetype at = text.size();
+    text.resize(at + qsizetype(length(bytes.size())));
+    QChar* out = text.data() + at;
+    const auto put = [&out](char c) { *out++ = QLatin1Char(c); };
     for (qsizetype row = 0; row < bytes.size(); row += kRowBytes) {
         if (row > 0)
-            text += u'\n';
-        for (int shift = 28; shift >= 0; shift -= 4)
-            text += QLatin1Char(kDigits[(row >> shift) & 0xf]);
-        text += QLatin1StringView("  ");
+            put('\n');
+        for (int shift = 4 * (kOffsetDigits - 1); shift >= 0; shift -= 4)
+            put(kDigits[(row >> shift) & 0xf]);
+        put(' ');
+        put(' ');
         const qsizetype end = qMin(bytes.size(), row + kRowBytes);
         for (qsizetype i = row; i < row + kRowBytes; ++i) {
-            if (i < end) {
-                text += QLatin1Char(kDigits[uchar(bytes[i]) >> 4]);
-                text += QLatin1Char(kDigits[uchar(bytes[i]) & 0xf]);
-            } else {
-                text += QLatin1StringView("  ");
-            }
-            text += i - row == kRowBytes / 2 - 1 ? QLatin1StringView("  ") : QLatin1StringView(" ");
+            put(i < end ? kDigits[uchar(bytes[i]) >> 4] : ' ');
+            put(i < end ? kDigits[uchar(bytes[i]) & 0xf] : ' ');
+            put(' ');
+            if (i - row == kRowBytes / 2 - 1)
+                put(' ');
         }
-        text += QLatin1StringView(" |");
+        put(' ');
+        put('|');
         for (qsizetype i = row; i < end; ++i) {
             const uchar b = uchar(bytes[i]);
-            text += b >= 0x20 && b < 0x7f ? QLatin1Char(char(b)) : QLatin1Char('.');
+            put(b >= 0x20 && b < 0x7f ? char(b) : '.');
         }
-        text += u'|';
+        put('|');
     }
-    return text;
 }
 
 qint64 length(qsizetype size) {
@@ -48,7 +57,8 @@ int columnOfByte(qsizetype byte, qsizetype size) {
         return int(length(size));
     const qsizetype row = byte / kRowBytes;
     const int within = int(byte % kRowBytes);
-    return int(row * kRowStride + 10 + within * 3 + (within >= kRowBytes / 2 ? 1 : 0));
+    return int(row * kRowStride + kOffsetDigits + 2 + within * 3 +
+               (within >= kRowBytes / 2 ? 1 : 0));
 }
 
 } // namespace logHexDump

@@ -23,37 +23,57 @@ LogShownText LogLayout::shownTextOf(int line) const {
 }
 
 QString LogLayout::wholeText() const {
-    if (textMode() == LogTextMode::Hex) {
-        QString text;
-        for (int i = 0; i < store_.count(); ++i)
-            text += (i > 0 ? QStringLiteral("\n") : QString()) + lineText(i);
-        return text;
-    }
-    // One decoder writing into one buffer: copying ten million lines costs one allocation, not
-    // one per line, and each line decodes as lineText would; the board's style is followed from
-    // line to line, not looked up for each.
-    QStringDecoder decoder = logTextDecoder();
-    const qint64 prefixes = arrivalShown_ ? qint64(store_.count()) * kArrivalPrefixLength : 0;
-    QString text(qsizetype(store_.textBytes() + store_.count() + prefixes), Qt::Uninitialized);
-    QChar* out = text.data();
-    QChar* const start = out;
-    const bool styled = textMode() == LogTextMode::Styled;
-    LogEscapeState style;
-    for (int i = 0; i < store_.count(); ++i) {
-        if (i > 0)
-            *out++ = u'\n';
-        const bool arrived = store_.arrival(i) != LogStore::kNoArrival;
-        if (arrivalShown_ && arrived)
-            out = writeArrivalPrefix(out, store_.arrival(i));
-        const QByteArrayView bytes = store_.bytes(i);
-        if (styled && store_.isReceived(i))
-            out = decoder.appendToBuffer(out, LogShownText::styled(bytes, style).bytes());
-        else
-            out = decoder.appendToBuffer(out, bytes);
-        store_.followStyle(i, style);
-    }
-    text.truncate(out - start);
+    QString text;
+    text.reserve(qsizetype(textLength(0, store_.count())));
+    appendText(text, 0, store_.count());
     return text;
+}
+
+qint64 LogLayout::textLength(int from, int to) const {
+    if (from >= to)
+        return 0;
+    const qint64 prefix = arrivalShown_ ? kArrivalPrefixLength : 0;
+    qint64 length = (to - from) - (from == 0 ? 1 : 0); // the line breaks
+    for (int line = from; line < to;) {
+        const int index = store_.chunkOf(line);
+        const LogStore::Chunk chunk = store_.chunk(index);
+        const int chunkEnd = chunk.firstLine + chunk.lines;
+        if (line == chunk.firstLine && chunkEnd <= to) {
+            length += store_.textUnits(index, textMode()) + store_.arrivedLines(index) * prefix;
+            line = chunkEnd;
+            continue;
+        }
+        for (const int end = qMin(to, chunkEnd); line < end; ++line)
+            length += lineText(line).size();
+    }
+    return length;
+}
+
+// One buffer for all the lines: copying ten million lines costs a few allocations, not one per
+// line; the board's style is followed from line to line, not looked up for each.
+void LogLayout::appendText(QString& text, int from, int to, LogEscapeState* style) const {
+    const bool hex = textMode() == LogTextMode::Hex;
+    const bool styled = textMode() == LogTextMode::Styled;
+    LogEscapeState own;
+    if (!style) {
+        own = store_.styleAt(from);
+        style = &own;
+    }
+    QChar prefix[kArrivalPrefixLength];
+    for (int i = from; i < to; ++i) {
+        if (i > 0)
+            text += u'\n';
+        if (arrivalShown_ && store_.arrival(i) != LogStore::kNoArrival)
+            text.append(prefix, writeArrivalPrefix(prefix, store_.arrival(i)) - prefix);
+        const QByteArrayView bytes = store_.bytes(i);
+        if (hex)
+            logHexDump::append(text, bytes);
+        else if (styled && store_.isReceived(i))
+            logAppendText(text, LogShownText::styled(bytes, *style).bytes());
+        else
+            logAppendText(text, bytes);
+        store_.followStyle(i, *style);
+    }
 }
 
 int LogLayout::rowsOf(int line) const {

@@ -45,6 +45,15 @@ public:
     int columnAt(int line, int row, int cell) const override;
     // The whole log, lines as lineText gives them, joined by '\n'.
     QString wholeText() const;
+    // Appends lines [from, to) as lineText gives them, each but the log's first after a '\n'.
+    // `style` is the board's style where line `from` starts and is left where line `to` starts;
+    // without it, it is looked up.
+    void appendText(QString& text, int from, int to, LogEscapeState* style = nullptr) const;
+    // UTF-16 units appendText(text, from, to) appends, from the sums the store keeps for its
+    // segments: only lines in a segment the range covers in part are laid out.
+    qint64 textLength(int from, int to) const;
+    // The board's style where line `line` starts (LogStore::styleAt).
+    LogEscapeState styleAt(int line) const { return store_.styleAt(line); }
 
     // Line `line` laid out, its prefix included.
     LogLine layoutOf(int line) const;

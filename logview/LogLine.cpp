@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr int kTabStop = 8;
@@ -19,89 +15,20 @@ bool isPrintableAscii(QChar ch) {
     return ch.unicode() >= 0x20 && ch.unicode() < 0x7f;
 }
 
-bool isC1(char32_t ch) {
-    return ch >= 0x80 && ch < 0xa0;
-}
-
-// Cells of an ASCII or C1 character that starts at cell `width` of its line.
-int pictureCells(char32_t ch, int width) {
-    if (ch == '\t')
+// Cells an ASCII byte takes that starts at cell `width` of its line: a control but the tab shows
+// as its caret notation (LogText.h).
+int asciiCells(uchar byte, int width) {
+    if (byte == '\t')
         return kTabStop - width % kTabStop;
-    if (ch < 0x20 || ch == 0x7f)
-        return 2;
-    return isC1(ch) ? 4 : 1;
+    return byte < 0x20 || byte == 0x7f ? 2 : 1;
 }
 
-QString picture(char32_t ch, int width) {
-    if (ch == '\t')
-        return QString(pictureCells(ch, width), u' ');
-    if (ch < 0x20 || ch == 0x7f)
-        return QStringLiteral("^") + QChar(char16_t(ch ^ 0x40));
-    if (isC1(ch))
-        return QStringLiteral("<%1>").arg(uint(ch), 2, 16, QChar(u'0')).toUpper();
-    return QString(QChar(char16_t(ch)));
-}
-
-// What a line's bytes hold, as far as its width goes.
-struct ByteCounts {
-    unsigned controls = 0; // bytes below 0x20 and DEL
-    bool tab = false;
-    bool beyondAscii = false;
-};
-
-// Plain unsigned sums and ors, which the compiler widens, where a bool or a short-circuit would
-// keep it a byte at a time.
-void countEach(const uchar* at, const uchar* end, ByteCounts* counts) {
-    unsigned seen = 0;
-    unsigned tabs = 0;
-    unsigned controls = 0;
-    for (; at < end; ++at) {
-        seen |= *at;
-        controls += unsigned(*at < 0x20) | unsigned(*at == 0x7f);
-        tabs += *at == '\t';
-    }
-    counts->controls += controls;
-    counts->tab = counts->tab || tabs != 0;
-    counts->beyondAscii = counts->beyondAscii || seen >= 0x80;
-}
-
-// Sixteen bytes at a time, where the processor has SSE2 (every x86-64 one): each kind of byte
-// as a mask, the controls summed from it, in place of sums widened to 32 bits a byte.
-ByteCounts countBytes(QByteArrayView bytes) {
-    ByteCounts counts;
-    const uchar* at = reinterpret_cast<const uchar*>(bytes.data());
-    const uchar* const end = at + bytes.size();
-#if defined(__SSE2__)
-    const __m128i lastControl = _mm_set1_epi8(0x1f);
-    const __m128i del = _mm_set1_epi8(0x7f);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i zero = _mm_setzero_si128();
-    __m128i seen = zero;
-    __m128i tabs = zero;
-    __m128i controls = zero; // two 64-bit sums
-    for (; end - at >= 16; at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        seen = _mm_or_si128(seen, block);
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(block, lastControl), block);
-        const __m128i control = _mm_or_si128(low, _mm_cmpeq_epi8(block, del));
-        controls = _mm_add_epi64(controls, _mm_sad_epu8(_mm_and_si128(control, one), zero));
-        tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(block, tab));
-    }
-    counts.controls = unsigned(_mm_cvtsi128_si32(controls) +
-                               _mm_cvtsi128_si32(_mm_unpackhi_epi64(controls, controls)));
-    counts.tab = _mm_movemask_epi8(tabs) != 0;
-    counts.beyondAscii = _mm_movemask_epi8(seen) != 0;
-#endif
-    countEach(at, end, &counts);
-    return counts;
-}
 } // namespace
 
 quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* textUnits) {
     // Most lines are printable ASCII, one cell a byte, and other controls than a tab two: one
     // pass tells them.
-    const ByteCounts counts = countBytes(bytes);
+    const LogByteCounts counts = logCountBytes(bytes);
     if (counts.beyondAscii) {
         const LogLine line(bytes, cells, 1 << 30);
         if (textUnits)
@@ -109,13 +36,14 @@ quint16 LogLine::measure(QByteArrayView bytes, const LogFontCells& cells, int* t
         return quint16(kFontBit | qMin<int>(line.width(), kWidthLimit));
     }
     int width = int(bytes.size()) + int(counts.controls);
-    if (counts.tab) {
+    if (counts.tabs != 0) {
         width = 0;
         for (const char c : bytes)
-            width += pictureCells(uchar(c), width);
+            width += asciiCells(uchar(c), width);
     }
+    // Each control but a tab is two characters of caret notation in the text.
     if (textUnits)
-        *textUnits = int(bytes.size());
+        *textUnits = int(bytes.size()) + int(counts.controls - counts.tabs);
     return quint16(qMin<int>(width, kWidthLimit));
 }
 
@@ -171,13 +99,11 @@ LogLine::LogLine(QString text, const LogFontCells& cells, int columns, int prefi
 // Runs of plain style are left out, so a line without colours costs nothing more to paint.
 void LogLine::setStyles(const LogShownText& shown, int prefixLength) {
     const QByteArrayView bytes = shown.bytes();
-    const bool ascii =
-        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
     LogStyle last;
     for (const LogShownRun& run : shown.runs()) {
         if (run.style == last)
             continue;
-        const int at = ascii ? int(run.shown) : int(logText(bytes.first(run.shown)).size());
+        const int at = logTextUnits(bytes.first(run.shown));
         styles_.push_back({prefixLength + at, run.style});
         last = run.style;
     }
@@ -234,12 +160,11 @@ int LogLine::addPrintableRun(int pos, int prefixLength) {
 }
 
 void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontCells& cells) {
-    if (ch < 0xa0) {
-        const bool isPicture = ch < 0x20 || ch >= 0x7f;
-        const QString shown = picture(ch, width_ - tabOrigin_);
-        // Pictures take one cell per character, so they wrap like the text around them.
-        for (const QChar part : shown)
-            addGlyph(textPos, textLen, QStringView(&part, 1), 1, isPicture);
+    if (ch == '\t') {
+        // A tab's blanks take one cell each, so they wrap like the text around them.
+        const QChar blank(u' ');
+        for (int cell = kTabStop - (width_ - tabOrigin_) % kTabStop; cell > 0; --cell)
+            addGlyph(textPos, textLen, QStringView(&blank, 1), 1, true);
         return;
     }
     const int wide = cells.cellsOf(ch);

@@ -3,11 +3,11 @@
 // One line of the log as it is shown: its bytes decoded with the locale's 8-bit character set and
 // laid out on the fixed-pitch grid, wrapped at the view's width in columns.
 //
-// What each character shows: printable characters themselves; a tab blanks up to the next stop
-// (every 8 cells from the line's start); the other control characters show in caret notation
-// (^@ ... ^_, ^? for DEL) and C1 controls as <80> ... <9F>. These pictures wrap cell by cell like
-// text, so a line of ASCII bytes takes exactly ceil(width / columns) rows; only a character wider
-// than one cell moves whole to the next row.
+// What each character shows: its text (LogText.h), where the other control characters are
+// already in caret notation (^@ ... ^_, ^? for DEL) and C1 controls are <80> ... <9F>; a tab
+// blanks up to the next stop (every 8 cells from the line's start). Caret notation and blanks
+// wrap cell by cell like text, so a line of ASCII bytes takes exactly ceil(width / columns) rows;
+// only a character wider than one cell moves whole to the next row.
 //
 // The text is what the line shows of its bytes (LogShownText): with its terminal sequences hidden
 // it carries the board's styles, one run of text positions each. A line may also be shown as a
@@ -34,7 +34,7 @@ struct LogGlyph {
     int row;
     int column;
     int cells;
-    bool picture; // stands for a tab or control character
+    bool picture; // a tab's blanks, or a dump row's end
 };
 
 class LogLine {

@@ -47,15 +47,77 @@ void coverBytes(const std::vector<uchar>& bytes, uchar* fold, uchar* want) {
 
 LogPattern::LogPattern(const QString& text, bool matchCase) : text_(text), matchCase_(matchCase) {
     // A lone surrogate, which no decoded line holds, comes out as U+FFFD.
-    for (const char32_t c : text.toUcs4())
-        addUnit(c);
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size();) {
+        const QList<uint> rest = characters.mid(i);
+        const char32_t control = pictured(rest);
+        if (control != 0) {
+            const qsizetype length = control < 0x80 ? 2 : 4;
+            addPictureUnit(rest.first(length), control);
+            i += length;
+        } else {
+            addUnit(characters[i++]);
+        }
+    }
     if (isEmpty())
         return;
     planBytewise();
     planProbes();
+    const bool escape = std::any_of(forms_.begin(), forms_.end(), [](const Form& f) {
+        return std::find(f.bytes, f.bytes + f.size, '\x1b') != f.bytes + f.size;
+    });
     aroundSequences_ =
         std::none_of(units_.begin(), units_.end(), [](const Unit& u) { return u.invalidByte; }) &&
-        !text.contains(QChar(0x1b));
+        !escape;
+}
+
+// The control whose picture `text` starts with, as the log shows it (LogText.h): ^@ to ^_ and ^?,
+// <80> to <9F>; with case off also ^a to ^z and the digits a to f in either case. 0 for none (^@
+// stands for NUL, which never reaches the log).
+char32_t LogPattern::pictured(const QList<uint>& text) const {
+    const auto fold = [this](uint c) {
+        return !matchCase_ && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    };
+    if (text.size() >= 2 && text[0] == '^') {
+        const uint c = fold(text[1]);
+        if ((c > '@' && c <= '_') || c == '?')
+            return char32_t(c ^ 0x40);
+    }
+    if (text.size() >= 4 && text[0] == '<' && text[3] == '>') {
+        const uint high = text[1];
+        const uint low = fold(text[2]);
+        const bool lowDigit = (low >= '0' && low <= '9') || (low >= 'A' && low <= 'F');
+        if ((high == '8' || high == '9') && lowDigit)
+            return char32_t(0x80 + (high - '8') * 16 + (low <= '9' ? low - '0' : low - 'A' + 10));
+    }
+    return 0;
+}
+
+// A picture matches the control it stands for, and its own characters as they may be received.
+void LogPattern::addPictureUnit(const QList<uint>& picture, char32_t control) {
+    Unit unit;
+    unit.first = int(forms_.size());
+    Form form;
+    form.size = utf8(control, form.bytes);
+    forms_.push_back(form);
+    std::vector<QByteArray> spellings{QByteArray()};
+    for (const uint c : picture) {
+        std::vector<QByteArray> longer;
+        // Pictures are ASCII, and so are the spellings that show them (not the Kelvin sign).
+        for (const char32_t variant : matchCase_ ? std::vector<char32_t>{c} : caseVariants(c))
+            if (variant < 0x80)
+                for (const QByteArray& start : spellings)
+                    longer.push_back(start + char(variant));
+        spellings = longer;
+    }
+    for (const QByteArray& spelling : spellings) {
+        Form literal;
+        literal.size = int(spelling.size());
+        std::copy(spelling.begin(), spelling.end(), literal.bytes);
+        forms_.push_back(literal);
+    }
+    unit.count = int(forms_.size()) - unit.first;
+    units_.push_back(unit);
 }
 
 qint64 LogPattern::memoryBytes() const {

@@ -3,9 +3,11 @@
 // What find looks for in the log: a text matched against the characters the log shows for its
 // bytes, as a copy gives them. Each character of the text matches itself, or when case does not
 // matter each character of the same case folding (LogPatternFold.h); "\uFFFD" matches also each
-// byte the log shows as it, one that is no part of a character. A match covers whole characters
-// within one line, and matches do not overlap: each line is matched from its start, a match
-// resuming after the one before.
+// byte the log shows as it, one that is no part of a character; a control's picture in caret
+// notation ("^[", "<85>", as LogText.h shows them) matches also the control itself. A part of a
+// picture ("^" alone, "[") matches only those characters as received. A match covers whole
+// characters within one line, and matches do not overlap: each line is matched from its start, a
+// match resuming after the one before.
 //
 // The scan runs over the bytes as received, a segment of the store at a time (thousands of lines
 // in one buffer): 16 candidate starts at a step are tested on two bytes each, and only those that
@@ -75,6 +77,8 @@ private:
     };
 
     void addUnit(char32_t c);
+    char32_t pictured(const QList<uint>& text) const;
+    void addPictureUnit(const QList<uint>& picture, char32_t control);
     void planBytewise();
     void planProbes();
     std::vector<uchar> bytesAt(const Unit& unit, int size, int offset) const;

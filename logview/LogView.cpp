@@ -58,6 +58,7 @@ void LogView::deleteLastLine() {
         rows_.remove(last, LogRows::lineOf(store_, last));
         measured_ = last;
     }
+    copy_.lineRemoved(last);
     store_.removeLast();
     firstChangedLine_ = qMin(firstChangedLine_, last);
     scheduleFlush();
@@ -65,6 +66,7 @@ void LogView::deleteLastLine() {
 }
 
 void LogView::clearLines() {
+    copy_.cancel(LogCopy::End::Cleared);
     store_.clear();
     rows_.clear();
     measured_ = 0;
@@ -314,6 +316,7 @@ void LogView::setArrivalTimesShown(bool shown) {
     selection_.shiftColumns(shift, [this](int line) {
         return line < store_.count() && store_.arrival(line) != LogStore::kNoArrival;
     });
+    copy_.cancel(LogCopy::End::ViewSwitch);
     layout_.setArrivalShown(shown);
     rows_.setPrefixCells(shown ? kArrivalPrefixLength : 0);
     relayout();
@@ -328,6 +331,7 @@ void LogView::setTextMode(LogTextMode mode) {
     if (mode == textMode())
         return;
     flush();
+    copy_.cancel(LogCopy::End::ViewSwitch);
     // Columns of the old text would stand for other characters in the new one.
     selection_.startLines();
     rows_.setMode(mode);
@@ -394,9 +398,18 @@ void LogView::selectAll() {
     viewport()->update();
 }
 
-void LogView::copy() const {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+void LogView::copy(QClipboard::Mode mode) {
+    if (!hasSelection())
+        return;
+    TextPos from;
+    TextPos to;
+    if (selection_.allSelected()) {
+        const int last = store_.count() - 1;
+        to = {last, int(lineText(last).size())};
+    } else {
+        selection_.range(layout_, &from, &to);
+    }
+    copy_.start(from, to, mode);
 }
 
 // The caret stays where it was put while lines arrive. While the view follows the end, a caret

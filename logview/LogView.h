@@ -19,6 +19,7 @@
 // change at any time, its size as a reader needs it: the lines rewrap, the caret and the selection
 // stay on their characters, and the view on the end or on the line at its top.
 
+#include "LogCopy.h"
 #include "LogFontCells.h"
 #include "LogLayout.h"
 #include "LogPalette.h"
@@ -130,8 +131,11 @@ public:
     void selectAll();
     // Clears the selection: the caret stays at its start and the view where it is.
     void clearSelection();
-    // Puts the selected text on the clipboard as plain text; nothing without a selection.
-    void copy() const;
+    // Puts the selected text, as it is now, on clipboard `mode` as plain text; nothing without a
+    // selection. A copy of many lines is built while the event loop runs (LogCopy.h): copying()
+    // tells how it goes, and a LogClear, a change of how lines show or another copy cancels it.
+    void copy(QClipboard::Mode mode = QClipboard::Clipboard);
+    LogCopy* copying() { return &copy_; }
     // Where the caret and the selection's other end are, clamped to the text.
     TextPos caret() const { return selection_.caret(layout_); }
     TextPos anchor() const { return selection_.anchor(layout_); }
@@ -214,6 +218,7 @@ private:
     LogRows rows_;
     LogFontCells cells_;
     LogLayout layout_{store_, rows_, cells_};
+    LogCopy copy_{layout_};
     int measured_ = 0;               // lines whose width codes are set and counted in rows_
     LogScreen shown_;                // what the screen shows once the repaints asked for are done
     int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows

@@ -3,18 +3,24 @@
 
 #include "ConsoleFixture.h"
 #include "FindBar.h"
+#include "LogCopy.h"
 #include "LogView.h"
 #include "PtyBoard.h"
+#include "SendField.h"
+#include "SendRow.h"
 #include "ThemedWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -315,12 +321,12 @@ TEST_F(ViewMenu, RawAndHexShowEveryByteOfTheWholeLogAndAreNotSaved) {
 
     choose(*form, "Raw");
     EXPECT_TRUE(raw->isChecked());
-    EXPECT_EQ(logLines(*form)[2], QString::fromLatin1(warn));
+    EXPECT_EQ(logLines(*form)[2], "^[[2K^[[33m[WARN][main]: battery low^[[0m");
     EXPECT_EQ(logLines(*form)[1], styled[1]) << "the program's own lines are as they were";
     choose(*form, "Hex");
     EXPECT_FALSE(raw->isChecked());
     EXPECT_TRUE(hex->isChecked());
-    EXPECT_TRUE(logLines(*form)[2].startsWith("00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41"));
+    EXPECT_TRUE(logLines(*form)[2].startsWith("0000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41"));
     choose(*form, "Hex");
     EXPECT_EQ(logLines(*form), styled);
 
@@ -346,8 +352,117 @@ TEST_F(ViewMenu, ASequenceTheCapCutStaysHiddenOnTheNextLine) {
     ASSERT_EQ(logLines(*form).mid(2), (QStringList{QString(1020, u'x'), "after the title"}));
     receive(QByteArray(1019, 'y') + "\x1b]0\n;a title\x07"
                                     "after\n");
-    EXPECT_EQ(logLines(*form).mid(4), (QStringList{QString(1019, u'y'), ";a title\x07"
-                                                                        "after"}));
+    EXPECT_EQ(logLines(*form).mid(4), (QStringList{QString(1019, u'y'), ";a title^Gafter"}));
+}
+
+// Control bytes are copied, found and read aloud as the screen shows them, in caret notation, and
+// never as the bytes themselves, which would act on a terminal the copy is pasted into: a control
+// that starts no sequence, a sent line with a sequence (Sent Lines on), in every view.
+TEST_F(ViewMenu, ControlBytesAreCopiedFoundAndReadAsTheScreenShowsThemInEveryView) {
+    startWith("a\x01"
+              "b\n");
+    choose(*form, "SentLines");
+    SendField* send = form->sendRow()->field();
+    send->setText(QString::fromLatin1("a\x1b[31mred"));
+    QTest::keyClick(send, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QAccessibleTextInterface* reader =
+        QAccessible::queryAccessibleInterface(log())->textInterface();
+    ASSERT_NE(reader, nullptr);
+    struct Case {
+        const char* item; // the View item chosen, after the one before
+        QStringList last; // the last two lines; empty: not spelt out (the dump)
+    };
+    const Case cases[] = {
+        {nullptr, {"a^Ab", "> a^[[31mred"}}, {"Raw", {"a^Ab", "> a^[[31mred"}}, {"Hex", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item ? c.item : "styled");
+        if (c.item)
+            choose(*form, c.item);
+        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_EQ(copied, log()->toPlainText());
+        EXPECT_EQ(reader->text(0, reader->characterCount()), copied);
+        if (!c.last.isEmpty()) {
+            EXPECT_EQ(copied.split(u'\n').mid(2), c.last);
+        }
+        const bool bare = std::any_of(copied.begin(), copied.end(), [](QChar ch) {
+            return (ch.unicode() < 0x20 && ch != u'\n') ||
+                   (ch.unicode() >= 0x7f && ch.unicode() < 0xa0);
+        });
+        EXPECT_FALSE(bare) << qPrintable(copied);
+        QGuiApplication::clipboard()->clear();
+    }
+    // Find selects what it found where it shows, and a copy and the screen reader agree on it.
+    choose(*form, "Hex"); // back to the styled view
+    find("b");
+    const LogView::TextPos caret = log()->caret();
+    EXPECT_EQ(caret.line, 2);
+    EXPECT_EQ(caret.column, 4);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "b");
+    int start = -1;
+    int end = -1;
+    reader->selection(0, &start, &end);
+    EXPECT_EQ(reader->text(start, end), "b");
+    EXPECT_EQ(reader->cursorPosition(), end);
+    // A picture is found as it shows, and selected whole.
+    field()->clear();
+    find("^A");
+    EXPECT_EQ(log()->caret(), (LogView::TextPos{2, 3}));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "^A");
+}
+
+// A full row of a dump (74 characters) fits the log at the window's size with Time Stamps off:
+// its last character is on the row it starts on, and the next dump row starts the next row.
+TEST_F(ViewMenu, AFullDumpRowFitsTheLogAtTheWindowsSize) {
+    startWith(QByteArray(40, 'x') + "\n");
+    choose(*form, "Hex");
+    QCoreApplication::sendPostedEvents();
+    const int line = log()->lineCount() - 1;
+    ASSERT_EQ(log()->lineText(line).indexOf(u'\n'), 74);
+    const QRect first = log()->characterRect({line, 0});
+    const QRect last = log()->characterRect({line, 73});
+    const QRect next = log()->characterRect({line, 75});
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(last.top(), first.top()) << "the row's end wrapped";
+    EXPECT_EQ(next.top(), first.bottom() + 1);
+}
+
+// A copy of a long log says in the status bar how far it has got; LogClear cancels it and says so,
+// and the note goes once the copy is on the clipboard.
+TEST_F(ViewMenu, ALongCopyIsNotedInTheStatusBarAndLogClearCancelsIt) {
+    startWith("first\n");
+    for (int k = 0; k < 5000; ++k)
+        log()->addLine("line " + QByteArray::number(k), 1);
+    log()->flush();
+    log()->copying()->setSliceMs(0); // many slices on any machine
+    auto* note = form->findChild<QLabel*>("StatusNote");
+    ASSERT_NE(note, nullptr);
+    QGuiApplication::clipboard()->setText("before");
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared" : "copied");
+        QTest::keyClick(log(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(log(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().startsWith("Copying the log: ")) << qPrintable(note->text());
+        if (cleared) {
+            form->findChild<QPushButton*>("LogClear")->click();
+            EXPECT_EQ(note->text(), "Copy cancelled: LogClear");
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !log()->copying()->running(); }, 60000));
+            EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("line 4999"));
+            EXPECT_FALSE(note->isVisible());
+            QGuiApplication::clipboard()->setText("before");
+        }
+    }
 }
 
 } // namespace

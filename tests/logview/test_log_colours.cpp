@@ -244,11 +244,11 @@ TEST(LogColours, MeasuringAtRandomSeesWhatEachLineShows) {
 TEST(LogColours, HexDumpsRowsOfSixteenInTheCommonForm) {
     const QByteArray bytes("\x1b[2K\x1b[33m[WARN][main]: low\x1b[0m");
     EXPECT_EQ(logHexDump::text(bytes),
-              "00000000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41 52 4e 5d 5b  |.[2K.[33m[WARN][|\n"
-              "00000010  6d 61 69 6e 5d 3a 20 6c  6f 77 1b 5b 30 6d        |main]: low.[0m|");
+              "0000  1b 5b 32 4b 1b 5b 33 33  6d 5b 57 41 52 4e 5d 5b  |.[2K.[33m[WARN][|\n"
+              "0010  6d 61 69 6e 5d 3a 20 6c  6f 77 1b 5b 30 6d        |main]: low.[0m|");
     const LogFontCells cells;
     for (const int size : {0, 1, 15, 16, 17, 32, 100, 1023})
-        for (const int columns : {1, 7, 40, 77, 78, 79, 80, 200})
+        for (const int columns : {1, 7, 40, 73, 74, 75, 77, 78, 79, 80, 200})
             for (const int prefix : {0, 14}) {
                 const QString prefixText(prefix, u'p');
                 const LogLine dump =
@@ -280,11 +280,12 @@ protected:
 };
 
 // What shows is what is copied, found and read aloud: no hidden sequence, nothing of OSC titles,
-// clipboard or hyperlinks but their text; control bytes that start no sequence as ever.
+// clipboard or hyperlinks but their text; control bytes that start no sequence in caret notation
+// as the screen shows them, never as the bytes themselves.
 TEST_F(LogViewColours, CopiesAndTheAccessibleTextGiveWhatShows) {
     const QString shown = "Open Com Port 2026/12/21 05:00:00\n"
                           "[WARN][main]: battery low\n"
-                          "link tab\there ^ \x01";
+                          "link tab\there ^ ^A";
     EXPECT_EQ(view.lineText(1), "[WARN][main]: battery low");
     EXPECT_EQ(view.toPlainText(), shown);
     view.selectAll();
@@ -303,17 +304,22 @@ TEST_F(LogViewColours, CopiesAndTheAccessibleTextGiveWhatShows) {
 TEST_F(LogViewColours, RawShowsEveryByteAndHexItsDumpTheWholeLogAtOnce) {
     const QString styledText = view.toPlainText();
     view.setTextMode(LogTextMode::Raw);
-    EXPECT_EQ(view.lineText(1), QString::fromLatin1(view.line(1)));
+    const QString rawWarn = "^[[2K^[[33m[WARN][main]: bat^[[1mte^[[22mry low^[[0m";
+    EXPECT_EQ(view.lineText(1), rawWarn);
     view.selectAll();
-    EXPECT_EQ(view.selectedText(),
-              QString::fromLatin1(view.line(0) + '\n' + view.line(1) + '\n' + view.line(2)));
-    EXPECT_EQ(accessibleText(), view.selectedText());
+    const QString rawText = "Open Com Port 2026/12/21 05:00:00\n" + rawWarn +
+                            "\n^[]0;title^G^[]52;c;aGk=^G^[]8;;http://x^[\\link^[]8;;^[\\ "
+                            "tab\there ^ ^A";
+    EXPECT_EQ(view.selectedText(), rawText);
+    view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), rawText);
+    EXPECT_EQ(accessibleText(), rawText);
 
     view.setTextMode(LogTextMode::Hex);
     EXPECT_EQ(view.lineText(0), logHexDump::text(view.line(0)));
     EXPECT_EQ(view.lineText(2), logHexDump::text(view.line(2)));
     EXPECT_EQ(accessibleText(), view.toPlainText());
-    EXPECT_TRUE(view.toPlainText().startsWith("00000000  4f 70 65 6e 20 43 6f 6d"));
+    EXPECT_TRUE(view.toPlainText().startsWith("0000  4f 70 65 6e 20 43 6f 6d"));
 
     view.setTextMode(LogTextMode::Styled);
     EXPECT_EQ(view.toPlainText(), styledText);

@@ -125,6 +125,40 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{"NotInsideACharacter", "\xc3\xa9\xe2\x84\xaa\xaa", "\ufffd", false, {{5, 6}}}),
     [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
 
+// A control shows in caret notation, and a picture in the pattern finds the control as well as
+// its own characters received as text; a part of a picture finds only those characters.
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PatternMatches,
+    testing::Values(
+        PatternCase{"Escape", "a\x1b[33m ^[[33m", "^[[33m", true, {{1, 6}, {7, 13}}},
+        PatternCase{"ControlAlone",
+                    "a\x01"
+                    "b a^Ab",
+                    "^A",
+                    true,
+                    {{1, 2}, {5, 7}}},
+        PatternCase{"LowerCaseIsAPictureWithCaseOff",
+                    "a\x01"
+                    "b a^ab",
+                    "^a",
+                    false,
+                    {{1, 2}, {5, 7}}},
+        PatternCase{"LowerCaseIsTextWithCaseOn",
+                    "a\x01"
+                    "b a^ab",
+                    "^a",
+                    true,
+                    {{5, 7}}},
+        PatternCase{"Delete", "\x7f^?", "^?", true, {{0, 1}, {1, 3}}},
+        PatternCase{"C1Control", "x\xc2\x85y <85>", "<85>", true, {{1, 3}, {5, 9}}},
+        PatternCase{"C1ControlCaseOff", "\xc2\x9b <9B>", "<9b>", false, {{0, 2}, {3, 7}}},
+        PatternCase{"NoC1PictureBeyondNinetyF", "\xc2\xa0 <A0>", "<A0>", true, {{3, 7}}},
+        PatternCase{"APartOfAPictureIsText", "a\x1b[ ^", "^", true, {{4, 5}}},
+        PatternCase{"CaretAtTheEnd", "a^", "a^", true, {{0, 2}}},
+        PatternCase{"NulNeverShows", "^@", "^@", true, {{0, 2}}},
+        PatternCase{"WordsAround", "ok\tno\x07!", "no^G!", false, {{3, 7}}}),
+    [](const testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
 // A line's text as a copy gives it, in characters, and folded.
 struct DecodedLine {
     explicit DecodedLine(const QByteArray& bytes) : exact(logText(bytes).toUcs4()), folded(exact) {
@@ -270,11 +304,63 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
         return find.count();
     }
+    // A match in what a line shows: its shown bytes, and its bytes as stored.
+    struct ShownMatch {
+        int line = 0;
+        qsizetype shownStart = 0;
+        LogMatch stored;
+    };
+    // Every match of `pattern` in what each line shows under `mode`, in order.
+    std::vector<ShownMatch> shownMatches(const LogPattern& pattern, LogTextMode mode) const {
+        const LogStore& store = view.store();
+        std::vector<ShownMatch> all;
+        for (int line = 0; line < store.count(); ++line) {
+            const LogShownText shown =
+                store.shownText(line, mode == LogTextMode::Hex ? LogTextMode::Raw : mode);
+            pattern.scanLine(shown.bytes(), [&](qsizetype start, qsizetype end) {
+                all.push_back(ShownMatch{
+                    line, start,
+                    LogMatch{line, int(shown.rawOffset(start)), int(shown.rawEnd(end))}});
+            });
+        }
+        return all;
+    }
+    // The next match from places at the ends of segments, in their middles and at the log's
+    // end is the first of `all` at or after the place, wrapping at the end; the previous one the
+    // last before it, wrapping at the top.
+    void expectNextMatchesAsEachLineShows(const std::vector<ShownMatch>& all, LogTextMode mode) {
+        const LogStore& store = view.store();
+        for (const int line : {0, 37, 4095, 4096, 6001, store.count() - 1, store.count()}) {
+            for (const int byte : {0, 3}) {
+                if (line >= store.count() && byte > 0)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "next from " << line << ":" << byte);
+                const qsizetype shownAt =
+                    line >= store.count()
+                        ? 0
+                        : store.shownText(line, mode == LogTextMode::Hex ? LogTextMode::Raw : mode)
+                              .shownOffset(byte);
+                const auto after = std::find_if(all.begin(), all.end(), [&](const ShownMatch& m) {
+                    return m.line > line || (m.line == line && m.shownStart >= shownAt);
+                });
+                const Outcome next = search(true, line, byte);
+                const Outcome previous = search(false, line, byte);
+                ASSERT_EQ(next.found, !all.empty());
+                ASSERT_EQ(previous.found, !all.empty());
+                if (all.empty())
+                    continue;
+                EXPECT_EQ(next.match, after != all.end() ? after->stored : all.front().stored);
+                EXPECT_EQ(next.wrapped, after == all.end());
+                const bool before = after != all.begin();
+                EXPECT_EQ(previous.match, before ? (after - 1)->stored : all.back().stored);
+                EXPECT_EQ(previous.wrapped, !before);
+            }
+        }
+    }
     // For each pattern, case on and off, and each mode: the count is that of a search of what
-    // each line shows.
+    // each line shows, and so is the next match.
     void expectCountsAsEachLineShows(const std::vector<const char*>& patterns,
                                      const std::vector<LogTextMode>& modes) {
-        const LogStore& store = view.store();
         for (const LogTextMode mode : modes) {
             view.setTextMode(mode);
             for (const char* pattern : patterns) {
@@ -283,12 +369,10 @@ protected:
                                  << pattern << (matchCase ? " case on" : " case off") << " mode "
                                  << int(mode));
                     const LogPattern searched(QString::fromUtf8(pattern), matchCase);
-                    qint64 expected = 0;
-                    for (int line = 0; line < store.count(); ++line)
-                        searched.scanLine(store.shownText(line, mode).bytes(),
-                                          [&](qsizetype, qsizetype) { ++expected; });
+                    const std::vector<ShownMatch> all = shownMatches(searched, mode);
                     find.setPattern(searched);
-                    EXPECT_EQ(countedWithin(), expected);
+                    EXPECT_EQ(countedWithin(), qint64(all.size()));
+                    expectNextMatchesAsEachLineShows(all, mode);
                 }
             }
         }
@@ -487,7 +571,7 @@ TEST_F(LogFindTest, CountsOverColouredLinesAsASearchOfWhatEachShows) {
             view.markLastLine(LogStore::StyleAnew);
     }
     expectCountsAsEachLineShows({"battery", "bat", "tery", "te", "x", "xyz", "\u00e9", "\u00e9te",
-                                 "ry b", "BATT", "\ufffd", "\x1b"},
+                                 "ry b", "BATT", "\ufffd", "\x1b", "y^[", "^[[", "^A"},
                                 {LogTextMode::Styled, LogTextMode::Raw});
 }
 
@@ -531,9 +615,9 @@ TEST_F(LogFindTest, CountsOverTraceLinesAsASearchOfWhatEachShows) {
         if (kind == 5 && i < 4096)
             view.markLastLine(LogStore::Own);
     }
-    expectCountsAsEachLineShows({"mam", "mama", "am", "m", "3m", "33m", "m[WARN", "2K", "[0m", "3",
-                                 "mbat", "bat", "batx", "\u00e9", "\u00e9m", "AM", "\ufffd",
-                                 "\x1b"},
+    expectCountsAsEachLineShows({"mam",     "mama", "am",     "m",    "3m",  "33m",   "m[WARN",
+                                 "2K",      "[0m",  "3",      "mbat", "bat", "batx",  "\u00e9",
+                                 "\u00e9m", "AM",   "\ufffd", "\x1b", "m^[", "^[[0m", "^A"},
                                 {LogTextMode::Styled, LogTextMode::Raw, LogTextMode::Hex});
 }
 

@@ -1,6 +1,7 @@
 // What one line of the log shows and how it wraps on the fixed-pitch grid.
 
 #include "LogLine.h"
+#include "LogText.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ struct ShownCase {
     QByteArray bytes;
     QString shown;
     int width;
+    QString text; // what a copy and a screen reader get: what shows, but a tab stays itself
 };
 
 class LogLineShows : public testing::TestWithParam<ShownCase> {};
@@ -25,30 +27,53 @@ TEST_P(LogLineShows, PicturesForTabsAndControls) {
     const LogLine line(GetParam().bytes, cells, 1000);
     EXPECT_EQ(line.shown(), GetParam().shown);
     EXPECT_EQ(line.width(), GetParam().width);
-    EXPECT_EQ(LogLine::measure(GetParam().bytes, cells) & LogLine::kWidthLimit, GetParam().width);
-    EXPECT_EQ(line.text(), QString::fromLocal8Bit(GetParam().bytes)) << "copied as received";
+    int units = -1;
+    EXPECT_EQ(LogLine::measure(GetParam().bytes, cells, &units) & LogLine::kWidthLimit,
+              GetParam().width);
+    EXPECT_EQ(line.text(), GetParam().text) << "copied as shown";
+    EXPECT_EQ(units, GetParam().text.size()) << "the units a screen reader's offsets count";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogLineShows,
-    testing::Values(ShownCase{"Empty", "", "", 0}, ShownCase{"Plain", "ok 42", "ok 42", 5},
-                    ShownCase{"TabToNextStop", "ab\tc", "ab      c", 9},
-                    ShownCase{"TabOnAStop", "12345678\tx", "12345678        x", 17},
-                    ShownCase{"Escape", "\x1b[32mgreen", "^[[32mgreen", 11},
-                    ShownCase{"Bell", "a\x07", "a^G", 3}, ShownCase{"Delete", "\x7f", "^?", 2},
-                    ShownCase{"Nul", QByteArray("a\0b", 3), "a^@b", 4},
-                    ShownCase{"C1Control", "x\xc2\x85y", "x<85>y", 6},
-                    ShownCase{"Utf8", "gr\xc3\xbc\xc3\x9f", "gr\u00fc\u00df", 4},
-                    ShownCase{"CombiningMark", "e\xcc\x81!", "e\u0301!", 2},
-                    ShownCase{"InvalidByte", "a\xff", "a\ufffd", 2}),
+    testing::Values(ShownCase{"Empty", "", "", 0, ""},
+                    ShownCase{"Plain", "ok 42", "ok 42", 5, "ok 42"},
+                    ShownCase{"TabToNextStop", "ab\tc", "ab      c", 9, "ab\tc"},
+                    ShownCase{"TabOnAStop", "12345678\tx", "12345678        x", 17, "12345678\tx"},
+                    ShownCase{"Escape", "\x1b[32mgreen", "^[[32mgreen", 11, "^[[32mgreen"},
+                    ShownCase{"Bell", "a\x07", "a^G", 3, "a^G"},
+                    ShownCase{"ControlStartingNoSequence",
+                              "a\x01"
+                              "b",
+                              "a^Ab", 4, "a^Ab"},
+                    ShownCase{"Delete", "\x7f", "^?", 2, "^?"},
+                    ShownCase{"Nul", QByteArray("a\0b", 3), "a^@b", 4, "a^@b"},
+                    ShownCase{"C1Control", "x\xc2\x85y", "x<85>y", 6, "x<85>y"},
+                    ShownCase{"ControlsBeyondAscii", "\xc3\xa9\x1b\x7f\xc2\x9b", "\u00e9^[^?<9B>",
+                              9, "\u00e9^[^?<9B>"},
+                    ShownCase{"Utf8", "gr\xc3\xbc\xc3\x9f", "gr\u00fc\u00df", 4, "gr\u00fc\u00df"},
+                    ShownCase{"CombiningMark", "e\xcc\x81!", "e\u0301!", 2, "e\u0301!"},
+                    // A right-to-left override would show the rest of a copy backwards; the log
+                    // shows it as nothing.
+                    ShownCase{"BidiOverrideLeftOut",
+                              "ab\xe2\x80\xae"
+                              "cd",
+                              "abcd", 4, "abcd"},
+                    ShownCase{"BidiIsolateLeftOut", "\xe2\x81\xa7x\xe2\x81\xa9", "x", 1, "x"},
+                    ShownCase{"ZeroWidthJoinerKept",
+                              "a\xe2\x80\x8d"
+                              "b",
+                              "a\u200db", 2, "a\u200db"},
+                    ShownCase{"InvalidByte", "a\xff", "a\ufffd", 2, "a\ufffd"}),
     [](const testing::TestParamInfo<ShownCase>& info) { return std::string(info.param.name); });
 
 // Lines are measured many bytes at a time: a byte that is not one cell wide counts wherever it
 // stands, in a block or in the bytes after the last one.
 TEST(LogLineMeasure, AgreesWithTheLayoutWhereverAByteOfAnotherWidthStands) {
     const LogFontCells cells = monospace();
-    const QByteArray kinds[] = {"\x01", "\x1f", QByteArray(1, '\0'), "\x7f",        "\x1b", "\t",
-                                " ",    "~",    "\xc3\xa9",          "\xe2\x82\xac"};
+    const QByteArray kinds[] = {
+        "\x01", "\x1f", QByteArray(1, '\0'), "\x7f",        "\x1b", "\t", "\t\t",
+        " ",    "~",    "\xc3\xa9",          "\xe2\x82\xac"};
     for (const int length : {15, 16, 17, 40, 47, 48, 90}) {
         for (int at = 0; at < length; ++at) {
             for (const QByteArray& kind : kinds) {
@@ -56,8 +81,12 @@ TEST(LogLineMeasure, AgreesWithTheLayoutWhereverAByteOfAnotherWidthStands) {
                 bytes.replace(at, 1, kind);
                 SCOPED_TRACE(testing::Message()
                              << length << " bytes, " << kind.toHex().constData() << " at " << at);
-                const quint16 code = LogLine::measure(bytes, cells);
-                EXPECT_EQ(code & LogLine::kWidthLimit, LogLine(bytes, cells, 1 << 20).width());
+                int units = -1;
+                const quint16 code = LogLine::measure(bytes, cells, &units);
+                const LogLine line(bytes, cells, 1 << 20);
+                EXPECT_EQ(code & LogLine::kWidthLimit, line.width());
+                EXPECT_EQ(units, line.text().size());
+                EXPECT_EQ(units, logTextUnits(bytes));
                 EXPECT_EQ(bool(code & LogLine::kFontBit), uchar(kind[0]) >= 0x80);
             }
         }
@@ -95,8 +124,9 @@ TEST(LogLine, PicturesWrapCellByCellLikeText) {
     ASSERT_EQ(line.rows(), 2);
     EXPECT_EQ(LogLine::nominalRows(LogLine::measure("abc\x1b", cells), 4), 2);
     EXPECT_EQ(line.cellOf(3), QPoint(3, 0));
-    EXPECT_EQ(line.cellOf(4), QPoint(1, 1)) << "the end of the line";
-    EXPECT_EQ(line.positionAt(1, 5.0), 4);
+    EXPECT_EQ(line.cellOf(4), QPoint(0, 1)) << "the picture's second character";
+    EXPECT_EQ(line.cellOf(5), QPoint(1, 1)) << "the end of the line";
+    EXPECT_EQ(line.positionAt(1, 5.0), 5);
     EXPECT_EQ(line.positionAt(0, 0.4), 0);
     EXPECT_EQ(line.positionAt(0, 0.6), 1);
 }
