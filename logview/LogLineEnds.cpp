@@ -1,0 +1,61 @@
+#include "LogLineEnds.h"
+
+void LogLineEnds::reserve(size_t lines) {
+    lengths_.reserve(lines);
+    groupStarts_.reserve(lines / kGroupLines + 1);
+}
+
+void LogLineEnds::squeeze() {
+    lengths_.squeeze();
+    groupStarts_.shrink_to_fit();
+}
+
+void LogLineEnds::clear() {
+    lengths_.clear();
+    groupStarts_.clear();
+    total_ = 0;
+}
+
+void LogLineEnds::push(quint32 length) {
+    if (lengths_.size() % kGroupLines == 0)
+        groupStarts_.push_back(total_);
+    lengths_.push(length);
+    total_ += length;
+}
+
+void LogLineEnds::popBack() {
+    total_ -= lengths_.at(lengths_.size() - 1);
+    lengths_.popBack();
+    if (lengths_.size() % kGroupLines == 0)
+        groupStarts_.pop_back();
+}
+
+quint32 LogLineEnds::start(size_t k) const {
+    const size_t group = k / kGroupLines;
+    quint32 at = groupStarts_[group];
+    const size_t first = group * kGroupLines;
+    // Lines that long are few, and the bytes of short ones are summed without a branch.
+    bool anyAside = false;
+    for (size_t j = first; j < k; ++j) {
+        const quint8 code = lengths_.code(j);
+        anyAside |= code == LogByteColumn<quint32>::kAside;
+        at += code;
+    }
+    if (!anyAside)
+        return at;
+    at = groupStarts_[group];
+    auto lengths = lengths_.readerFrom(first);
+    for (size_t j = first; j < k; ++j)
+        at += lengths.next();
+    return at;
+}
+
+void LogLineEnds::writeEnds(std::vector<quint32>& ends) const {
+    ends.resize(lengths_.size());
+    auto lengths = lengths_.readerFrom(0);
+    quint32 at = 0;
+    for (quint32& end : ends) {
+        at += lengths.next();
+        end = at;
+    }
+}
