@@ -20,8 +20,10 @@ class QTimer;
 class FindBar;
 class KernelNews;
 class LogView;
+class PastedText;
 class PortSender;
 class SendRow;
+class SentLines;
 class StatusBarView;
 class TSercado;
 
@@ -130,10 +132,12 @@ private:
     // Talking to the board and the status bar (Sending.cpp).
     void AddSendRow();
     void ConnectSendRow();
-    void SendPastedLines(const QStringList& lines);
+    void SendPastedText(const QString& text);
+    void SayPasteDropped(const PastedText& paste);
     bool FitsInQueue(const QByteArray& bytes);
-    void QueueLines(const QStringList& lines, const QByteArray& bytes);
-    void AddSentLine(const QString& text);
+    // `bytes` are `lines` on the wire.
+    void QueueLines(PastedText lines, const QByteArray& bytes);
+    void AddSentLine(const QByteArray& line, qint64 sentMs);
     // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
     // and close.
     void PortClosing();
@@ -145,6 +149,7 @@ private:
     SendRow* sendRow_ = nullptr;
     PortSender* sender_ = nullptr;
     StatusBarView* statusBar_ = nullptr;
+    SentLines* sentLines_ = nullptr;
     SendHistory history_;
     qint64 received_ = 0;  // bytes read from the board in this run
     QString chosenPort_;   // the port list's chosen entry's port name, "COM1"

@@ -4,6 +4,7 @@
 #include "LogView.h"
 #include "Main.h"
 #include "MessageBox.h"
+#include "SentLines.h"
 #include "SettingsFile.h"
 #include "Theme.h"
 #include "ui_Main.h"
@@ -30,6 +31,7 @@ void TForm9::BsBlackClick(QObject* Sender) {
 
 void TForm9::LogClearClick(QObject*) {
     ui->Memo1->clearLines();
+    sentLines_->clear();
     Receive.lineNoLongerLast();
 }
 

@@ -36,7 +36,7 @@ void setCountText(QLabel* label, const QString& text) {
 } // namespace
 
 StatusBarView::StatusBarView(QStatusBar* bar, std::function<StatusFigures()> figures)
-    : QObject(bar), figures_(std::move(figures)), port_(barLabel(bar, "StatusPort")),
+    : QObject(bar), figures_(std::move(figures)), bar_(bar), port_(barLabel(bar, "StatusPort")),
       speed_(barLabel(bar, "StatusSpeed")), state_(barLabel(bar, "StatusState")),
       why_(barLabel(bar, "StatusWhy", 1)), traffic_(barLabel(bar, "StatusTraffic")),
       waiting_(barLabel(bar, "StatusWaiting")) {
@@ -57,6 +57,10 @@ void StatusBarView::refresh(bool settled) {
     if (countsOnly && !settled && now != before && sinceShown_.elapsed() < kCountsIntervalMs)
         return;
     show(now);
+}
+
+void StatusBarView::showNote(const QString& text) {
+    bar_->showMessage(text, kNoteMs);
 }
 
 void StatusBarView::show(const StatusFigures& figures) {

@@ -35,10 +35,17 @@ public:
     // What the labels show.
     const StatusFigures& shown() const { return shown_; }
 
+    // How long a note stays.
+    static constexpr int kNoteMs = 10000;
+    // Shows `text` in place of the labels for kNoteMs, through the bar's own message, whose
+    // changes the bar tells (QStatusBar::messageChanged); the labels come back after it.
+    void showNote(const QString& text);
+
 private:
     void show(const StatusFigures& figures);
 
     std::function<StatusFigures()> figures_;
+    QStatusBar* bar_;
     QLabel* port_;
     QLabel* speed_;
     QLabel* state_;

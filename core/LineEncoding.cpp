@@ -32,19 +32,64 @@ QByteArray encodeLine(const QString& text, LineEnd end) {
     return text.toLocal8Bit() + lineEndBytes(end);
 }
 
-QStringList linesOfPaste(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
+bool pasteFitsField(QStringView text, qsizetype fieldLength, qsizetype selected) {
+    qsizetype length = text.size();
+    if (text.endsWith(u"\r\n"))
+        length -= 2;
+    else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        length -= 1;
+    if (fieldLength - selected + length > kFieldTextLimit)
+        return false;
+    const QStringView line = text.first(length);
+    return !line.contains(u'\n') && !line.contains(u'\r');
+}
+
+namespace {
+
+// Where the line starting at `from` ends: at its CR or LF, or at the end of `bytes`.
+qsizetype lineEndAt(QByteArrayView bytes, qsizetype from) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* at = begin + from;
+    while (at != end && *at != '\n' && *at != '\r')
+        ++at;
+    return at - begin;
+}
+
+// The start of the line after the one that ends at `end`.
+qsizetype nextLineStart(QByteArrayView bytes, qsizetype end) {
+    if (end >= bytes.size())
+        return end;
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+} // namespace
+
+PastedText::PastedText(const QString& text) : bytes_(text.toLocal8Bit()), units_(text.size()) {
+    if (text.endsWith(u"\r\n"))
+        units_ -= 2;
+    else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        units_ -= 1;
+    for (qsizetype at = 0; !atEnd(at); ++lines_)
+        at = nextLineStart(bytes_, lineEndAt(bytes_, at));
+}
+
+QByteArrayView PastedText::lineAt(qsizetype* at) const {
+    const qsizetype end = lineEndAt(bytes_, *at);
+    const QByteArrayView line = QByteArrayView(bytes_).sliced(*at, end - *at);
+    *at = nextLineStart(bytes_, end);
+    return line;
+}
+
+QByteArray PastedText::onTheWire(LineEnd end) const {
+    const QByteArray endBytes = lineEndBytes(end);
+    QByteArray wire;
+    wire.reserve(bytes_.size() + lines_ * endBytes.size());
+    for (qsizetype at = 0; !atEnd(at);) {
+        wire.append(lineAt(&at));
+        wire.append(endBytes);
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
+    return wire;
 }
