@@ -297,6 +297,7 @@ SendResult holdRow(const QString& paste, const QByteArray& expected, int logLine
     result.seconds = double(wall.nsecsElapsed()) / 1e9;
     runEventsFor(300); // anything the window still does about the paste
     result.longestMs = app().longestMs();
+    result.eventMs = app().longestEventMs();
     reader.stop();
     result.arrived = reader.count();
     result.inOrder = reader.received() == expected;

@@ -47,6 +47,7 @@ struct SendResult {
     double answerMs = 0;       // from the answer until the paste was queued
     double keyMs = 0;          // a key in the field after the paste
     bool asked = false;        // a question came
+    double eventMs = 0;        // the longest single event after the answer
 
     static constexpr char kName[] = "SEND";
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
@@ -65,6 +66,7 @@ struct SendResult {
         visit("answer", self.answerMs);
         visit("key", self.keyMs);
         visit("asked", self.asked);
+        visit("event", self.eventMs);
     }
 };
 

@@ -24,10 +24,10 @@
 class SentLines : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSliceMs = 4;
+    static constexpr int kSliceMs = 3;
     static constexpr char kMark[] = "> ";
     // The pause between two slices.
-    static constexpr int kPauseMs = 2;
+    static constexpr int kPauseMs = 6;
 
     // Adds `line` (its mark included) at the end of the log.
     using AddLine = std::function<void(const QByteArray& line, qint64 sentMs)>;
