@@ -49,8 +49,7 @@ private:
     // The byte of a line without a time; steps are below it.
     static constexpr quint8 kUnstamped = 0xfe;
 
-    // The time of the line that arrived last before line k (0 before any), and whether line k
-    // itself did.
+    // The time of the last line up to line k (itself included) that arrived; 0 before any.
     quint32 timeThrough(size_t k) const;
 
     LogByteColumn<quint32> steps_;

@@ -50,12 +50,15 @@ quint32 LogLineEnds::start(size_t k) const {
     return at;
 }
 
-void LogLineEnds::writeEnds(std::vector<quint32>& ends) const {
+void LogLineEnds::extendEnds(std::vector<quint32>& ends) const {
+    const size_t from = ends.size();
+    if (from >= lengths_.size())
+        return;
     ends.resize(lengths_.size());
-    auto lengths = lengths_.readerFrom(0);
-    quint32 at = 0;
-    for (quint32& end : ends) {
+    auto lengths = lengths_.readerFrom(from);
+    quint32 at = from == 0 ? 0 : ends[from - 1];
+    for (size_t k = from; k < ends.size(); ++k) {
         at += lengths.next();
-        end = at;
+        ends[k] = at;
     }
 }

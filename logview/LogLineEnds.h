@@ -26,8 +26,9 @@ public:
     quint32 start(size_t k) const;
     quint32 length(size_t k) const { return lengths_.at(k); }
     quint32 end(size_t k) const { return start(k) + length(k); }
-    // Where every line ends, in order, into `ends`.
-    void writeEnds(std::vector<quint32>& ends) const;
+    // Where the lines after the first ends.size() end, in order, added to `ends`, which holds
+    // where those first lines end.
+    void extendEnds(std::vector<quint32>& ends) const;
 
     // Reads the lengths of lines from `k` on, in order.
     LogByteColumn<quint32>::Reader lengthsFrom(size_t k) const { return lengths_.readerFrom(k); }

@@ -49,7 +49,6 @@ void LogStore::startSegment() {
     segment.widths.reserve(kSegmentLines);
     segment.arrivals.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
-    dropWrittenEnds(int(segments_.size()) - 1);
 }
 
 void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
@@ -67,7 +66,6 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     segment.hidesBytes = segment.hidesBytes || !plain;
     if (arrivalMs != kNoArrival && (!outside || (!plain && LogEscapes::hidesWithinShown(bytes))))
         segment.scattered.push_back(Scattered{quint16(segment.size()), !outside});
-    dropWrittenEnds(int(segments_.size()) - 1);
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push(quint32(bytes.size()));
     segment.widths.pushCode(0);
@@ -244,7 +242,6 @@ void LogStore::removeLast() {
     // at a segment boundary does not allocate a segment each time.
     if (segments_.back().size() == 0)
         segments_.pop_back();
-    dropWrittenEnds(int(segments_.size()) - 1);
     Segment& segment = segments_.back();
     const int last = segment.size() - 1;
     if (last < segment.unitsTold) {
@@ -264,6 +261,7 @@ void LogStore::removeLast() {
     if (!segment.rawWidths.empty())
         segment.rawWidths.popBack();
     segment.arrivals.popBack();
+    trimWrittenEnds(int(segments_.size()) - 1);
     const quint32 end = segment.size() == 0 ? 0 : segment.ends.end(size_t(last - 1));
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
@@ -368,20 +366,25 @@ LogStore::Chunk LogStore::chunk(int index) const {
 }
 
 std::shared_ptr<const std::vector<quint32>> LogStore::writtenEnds(int index) const {
-    for (const auto& [segment, ends] : endsWritten_)
-        if (segment == index)
-            return ends;
-    auto ends = std::make_shared<std::vector<quint32>>();
-    segments_[size_t(index)].ends.writeEnds(*ends);
+    const LogLineEnds& ends = segments_[size_t(index)].ends;
+    for (const auto& [segment, written] : endsWritten_) {
+        if (segment == index) {
+            ends.extendEnds(*written);
+            return written;
+        }
+    }
+    auto written = std::make_shared<std::vector<quint32>>();
+    written->reserve(kSegmentLines); // never moved while it grows with its segment
+    ends.extendEnds(*written);
     if (endsWritten_.size() == kEndsWrittenKept)
         endsWritten_.erase(endsWritten_.begin());
-    endsWritten_.emplace_back(index, ends);
-    return ends;
+    endsWritten_.emplace_back(index, written);
+    return written;
 }
 
-void LogStore::dropWrittenEnds(int index) {
-    endsWritten_.erase(
-        std::remove_if(endsWritten_.begin(), endsWritten_.end(),
-                       [index](const auto& written) { return written.first == index; }),
-        endsWritten_.end());
+void LogStore::trimWrittenEnds(int index) {
+    const size_t lines = size_t(segments_[size_t(index)].size());
+    for (const auto& [segment, written] : endsWritten_)
+        if (segment == index && written->size() > lines)
+            written->resize(lines);
 }

@@ -122,6 +122,9 @@ public:
     };
     int chunkCount() const { return int(segments_.size()); }
     Chunk chunk(int index) const;
+    // The first line of chunk `index` and how many it holds, without writing its ends out.
+    int chunkFirstLine(int index) const { return segments_[size_t(index)].firstLine; }
+    int chunkLines(int index) const { return segments_[size_t(index)].size(); }
     // The chunk that holds line `index` (0 <= index < count()).
     int chunkOf(int index) const { return segmentOf(index); }
     // UTF-16 units of the text of chunk `index`'s lines as `mode` shows them (lines not told by
@@ -196,10 +199,12 @@ private:
     LogEscapeState readStyleAt(int index) const;
 
     bool fits(const Segment& segment, QByteArrayView bytes, qint64 arrivalMs) const;
-    // The ends of segment `index` written out, as chunk() hands them; they are written again once
-    // the segment changes.
+    // The ends of segment `index` written out, as chunk() hands them. Each kept one holds the
+    // ends of its segment's first lines: a line added to the segment is written on to it when
+    // asked again, a line removed is cut off it (trimWrittenEnds), so the last segment, asked at
+    // every line that arrives, is not written out whole each time.
     std::shared_ptr<const std::vector<quint32>> writtenEnds(int index) const;
-    void dropWrittenEnds(int index);
+    void trimWrittenEnds(int index);
     static constexpr size_t kEndsWrittenKept = 4;
     void startSegment();
     int segmentOf(int index) const;
@@ -219,7 +224,7 @@ private:
     mutable int askedLine_ = -1;
     mutable LogEscapeState asked_;
     // The ends chunk() wrote out last, by segment: find and its count each read one at a time.
-    mutable std::vector<std::pair<int, std::shared_ptr<const std::vector<quint32>>>> endsWritten_;
+    mutable std::vector<std::pair<int, std::shared_ptr<std::vector<quint32>>>> endsWritten_;
 };
 
 template <typename Visit> void LogStore::forEachWidthCode(int first, int last, Visit visit) const {

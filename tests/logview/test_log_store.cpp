@@ -167,12 +167,43 @@ TEST(LogStoreChunks, HoldTheirEndsWhileOthersAreWritten) {
         store.chunk(c);
     for (int k = 0; k < first.lines; ++k)
         ASSERT_EQ(first.ends[k], store.chunk(0).ends[k]);
-    const LogStore::Chunk last = store.chunk(store.chunkCount() - 1);
-    store.removeLast();
-    store.append(QByteArray(500, 'z'), 1);
-    const LogStore::Chunk again = store.chunk(store.chunkCount() - 1);
-    EXPECT_EQ(again.ends[again.lines - 1] - again.ends[again.lines - 2], 500u);
-    EXPECT_NE(last.ends[last.lines - 1], again.ends[again.lines - 1]);
+}
+
+// The ends of the last chunk follow it as its last line is replaced, again and again, and as lines
+// are removed down into the chunk before it.
+TEST(LogStoreChunks, FollowTheLastLineAsItIsReplaced) {
+    LogStore store;
+    std::vector<int> lengths;
+    auto expectEnds = [&] {
+        for (int c = 0; c < store.chunkCount(); ++c) {
+            const LogStore::Chunk chunk = store.chunk(c);
+            quint32 end = 0;
+            for (int k = 0; k < chunk.lines; ++k) {
+                end += quint32(lengths[size_t(chunk.firstLine + k)]);
+                ASSERT_EQ(chunk.ends[k], end) << "chunk " << c << " line " << k;
+            }
+        }
+    };
+    for (int i = 0; i < 4096 + 10; ++i) {
+        lengths.push_back(i % 7);
+        store.append(QByteArray(lengths.back(), 'w'), i);
+        if (i % 500 == 0)
+            expectEnds();
+    }
+    for (int growing = 1; growing < 300; growing += 37) {
+        store.removeLast();
+        lengths.back() = growing;
+        store.append(QByteArray(growing, 'g'), 1);
+        expectEnds();
+    }
+    for (int i = 0; i < 20; ++i) {
+        store.removeLast();
+        lengths.pop_back();
+        expectEnds();
+    }
+    store.append(QByteArray(3, 'a'), 2);
+    lengths.push_back(3);
+    expectEnds();
 }
 
 } // namespace
