@@ -1,5 +1,7 @@
 #include "LineEncoding.h"
 
+#include <algorithm>
+
 QString lineEndName(LineEnd end) {
     switch (end) {
     case LineEnd::CRLF:
@@ -65,15 +67,24 @@ qsizetype nextLineStart(QByteArrayView bytes, qsizetype end) {
     return end + 1;
 }
 
+bool isLineEndByte(char c) {
+    return c == '\n' || c == '\r';
+}
+
 } // namespace
 
+// The count and the wire are made in one pass over the bytes each, with no call per line: a
+// paste of millions of empty lines is all line ends.
 PastedText::PastedText(const QString& text) : bytes_(text.toLocal8Bit()), units_(text.size()) {
     if (text.endsWith(u"\r\n"))
         units_ -= 2;
     else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
         units_ -= 1;
-    for (qsizetype at = 0; !atEnd(at); ++lines_)
-        at = nextLineStart(bytes_, lineEndAt(bytes_, at));
+    const char* const end = bytes_.constEnd();
+    for (const char* at = bytes_.constBegin(); at != end; ++at)
+        lines_ += *at == '\n' || (*at == '\r' && (at + 1 == end || at[1] != '\n'));
+    if (!bytes_.isEmpty() && !isLineEndByte(bytes_.back()))
+        ++lines_; // the last line has no line end
 }
 
 QByteArrayView PastedText::lineAt(qsizetype* at) const {
@@ -85,11 +96,21 @@ QByteArrayView PastedText::lineAt(qsizetype* at) const {
 
 QByteArray PastedText::onTheWire(LineEnd end) const {
     const QByteArray endBytes = lineEndBytes(end);
-    QByteArray wire;
-    wire.reserve(bytes_.size() + lines_ * endBytes.size());
-    for (qsizetype at = 0; !atEnd(at);) {
-        wire.append(lineAt(&at));
-        wire.append(endBytes);
+    // Each line's text and at most its line end: room enough whatever the line ends pasted were.
+    QByteArray wire(bytes_.size() + lines_ * endBytes.size(), Qt::Uninitialized);
+    char* out = wire.data();
+    const char* const last = bytes_.constEnd();
+    for (const char* at = bytes_.constBegin(); at != last; ++at) {
+        if (!isLineEndByte(*at)) {
+            *out++ = *at;
+            continue;
+        }
+        if (*at == '\r' && at + 1 != last && at[1] == '\n')
+            ++at;
+        out = std::copy(endBytes.cbegin(), endBytes.cend(), out);
     }
+    if (!bytes_.isEmpty() && !isLineEndByte(bytes_.back()))
+        out = std::copy(endBytes.cbegin(), endBytes.cend(), out);
+    wire.truncate(out - wire.constData());
     return wire;
 }

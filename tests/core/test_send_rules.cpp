@@ -57,6 +57,9 @@ TEST(LineEncoding, APasteSplitsAtEveryKindOfLineEnd) {
         {"\n\n", {"", ""}},
         {"a\n\r\nb", {"a", "", "b"}}, // LF then CR+LF: two line ends
         {"a\r\rb", {"a", "", "b"}},
+        {"a\r", {"a"}},
+        {"\r\n", {""}},
+        {"\r\n\r", {"", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
