@@ -14,11 +14,14 @@ void LogArrivalSteps::clear() {
     steps_.clear();
     groupTimes_.clear();
     last_ = 0;
+    beforeLastKnown_ = false;
 }
 
 void LogArrivalSteps::push(quint32 offset) {
     if (steps_.size() % kGroupLines == 0)
         groupTimes_.push_back(last_);
+    beforeLast_ = last_;
+    beforeLastKnown_ = true;
     if (offset == kNone) {
         steps_.pushCode(kUnstamped);
         return;
@@ -32,13 +35,16 @@ void LogArrivalSteps::push(quint32 offset) {
 
 void LogArrivalSteps::popBack() {
     const size_t k = steps_.size() - 1;
-    steps_.popBack();
-    if (k % kGroupLines == 0) {
+    if (beforeLastKnown_)
+        last_ = beforeLast_;
+    else if (k % kGroupLines == 0)
         last_ = groupTimes_.back();
-        groupTimes_.pop_back();
-    } else {
+    else
         last_ = timeThrough(k - 1);
-    }
+    beforeLastKnown_ = false;
+    steps_.popBack();
+    if (k % kGroupLines == 0)
+        groupTimes_.pop_back();
 }
 
 quint32 LogArrivalSteps::timeThrough(size_t k) const {
@@ -57,5 +63,7 @@ quint32 LogArrivalSteps::timeThrough(size_t k) const {
 }
 
 quint32 LogArrivalSteps::at(size_t k) const {
-    return stamped(k) ? timeThrough(k) : kNone;
+    if (!stamped(k))
+        return kNone;
+    return k + 1 == steps_.size() ? last_ : timeThrough(k);
 }

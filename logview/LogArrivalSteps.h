@@ -55,4 +55,8 @@ private:
     LogByteColumn<quint32> steps_;
     std::vector<quint32> groupTimes_; // the time before line g * kGroupLines
     quint32 last_ = 0;                // the time of the last line that arrived
+    // The time before the last line, while known: a line that grows as it arrives is removed and
+    // added again, and again, and what it was added after need not be summed each time.
+    quint32 beforeLast_ = 0;
+    bool beforeLastKnown_ = false;
 };

@@ -31,6 +31,9 @@ void LogLineEnds::popBack() {
 }
 
 quint32 LogLineEnds::start(size_t k) const {
+    // The last line, the one that grows as it arrives, is asked for most.
+    if (k + 1 == lengths_.size())
+        return total_ - lengths_.at(k);
     const size_t group = k / kGroupLines;
     quint32 at = groupStarts_[group];
     const size_t first = group * kGroupLines;
