@@ -26,6 +26,9 @@ public:
 
     // The byte kept for line `k`: its number, or kAside.
     quint8 code(size_t k) const { return small_[k]; }
+    // The bytes of every line, and whether any line's number is aside.
+    const quint8* codes() const { return small_.data(); }
+    bool anyAside() const { return !aside_.empty(); }
     // The number of line `k`.
     Wide at(size_t k) const { return small_[k] != kAside ? Wide(small_[k]) : aside(k); }
 

@@ -58,8 +58,14 @@ void LogLineEnds::extendEnds(std::vector<quint32>& ends) const {
     if (from >= lengths_.size())
         return;
     ends.resize(lengths_.size());
-    auto lengths = lengths_.readerFrom(from);
     quint32 at = from == 0 ? 0 : ends[from - 1];
+    if (!lengths_.anyAside()) { // no line of the segment is long: its bytes are its lengths
+        const quint8* const codes = lengths_.codes();
+        for (size_t k = from; k < ends.size(); ++k)
+            ends[k] = at += codes[k];
+        return;
+    }
+    auto lengths = lengths_.readerFrom(from);
     for (size_t k = from; k < ends.size(); ++k) {
         at += lengths.next();
         ends[k] = at;
