@@ -219,6 +219,7 @@ void FindBar::showStatus() {
     // Screen readers say what the field says (Qt tells them of the change).
     field_->setAccessibleDescription(text);
     placeStatus();
+    emit statusChanged(text);
 }
 
 // The status sits inside the field at its right end; the typed text stops short of it.

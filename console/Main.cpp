@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "DriveList.h"
 #include "ErrorBox.h"
@@ -51,7 +52,8 @@ QFont logFont() {
 
 TForm9::TForm9(QWidget* parent)
     : QMainWindow(parent), ui(buildUi(this)), logLines_(*ui->Memo1), Receive(logLines_),
-      Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)) {
+      Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)),
+      announcer_(new Announcer(this)) {
     // Before a screen reader first asks for the send field or the find field.
     installLineFieldAccessibleFactory();
     Sercado_->setObjectName(QStringLiteral("Sercado"));
@@ -104,6 +106,7 @@ void TForm9::AddFindBar() {
     findBar_ = new FindBar(ui->Memo1, ui->centralWidget);
     ui->centralLayout->addWidget(findBar_);
     setTabOrder(ui->Memo1, findBar_);
+    connect(findBar_, &FindBar::statusChanged, announcer_, &Announcer::say);
     auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
     connect(next, &QShortcut::activated, this,

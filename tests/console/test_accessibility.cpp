@@ -1,9 +1,11 @@
 // Screen readers and keyboard users find their way around the window.
 
+#include "Announcer.h"
 #include "ConsoleFixture.h"
 #include "FindBar.h"
 #include "LogView.h"
 #include "PtyBoard.h"
+#include "Sercado.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -105,6 +108,43 @@ TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
         accessible->editableTextInterface()->replaceText(0, 1, "y");
         EXPECT_EQ(field->text(), "yelp");
     }
+}
+
+// What the focus does not show is said through the window's announcer: Start's new label with
+// the state it brings, the board going, find's status.
+TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    QSignalSpy announced(form->announcer(), &Announcer::announced);
+    const auto said = [&] {
+        QCoreApplication::processEvents();
+        QStringList messages;
+        for (const QList<QVariant>& message : std::as_const(announced))
+            messages << message.at(0).toString();
+        announced.clear();
+        return messages;
+    };
+    clickStartStop(*form);
+    EXPECT_EQ(said(), QStringList{"Stop. Monitoring"});
+    board.hangUp();
+    ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    EXPECT_EQ(said(), QStringList{"Board away"});
+    clickStartStop(*form);
+    EXPECT_EQ(said(), QStringList{"Start. Stopped"});
+
+    for (int i = 0; i < 5; ++i)
+        form->Memo1()->addLine("abc");
+    form->findBar()->open();
+    auto* find = form->findChild<QLineEdit*>("FindText");
+    QTest::keyClicks(find, "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBar()->status() == "5 of 5"; }, 5000));
+    const QStringList found = said();
+    EXPECT_EQ(found.count("5 of 5"), 1)
+        << "once, however many keys kept it: " << found.join(", ").toStdString();
+    QTest::keyClick(find, Qt::Key_X);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBar()->status() == "No matches"; }, 5000));
+    EXPECT_EQ(said(), QStringList{"No matches"});
 }
 
 // The objects Tab reaches from `first` on, as many as `count`.

@@ -1,6 +1,7 @@
 // What a blind user hears of the window, through Orca itself, keyboard only.
 
 #include "FindBar.h"
+#include "LogView.h"
 #include "OrcaCheck.h"
 
 namespace {
@@ -17,6 +18,32 @@ TEST_F(OrcaHears, EachFieldWhole) {
         press({"shift+Tab", "Tab"});
         EXPECT_TRUE(hears("help selected."));
     }
+}
+
+// A change that the focus does not show is said as a notification: Start's new label and the
+// state it brings, the board going, find's status as the user types and moves on.
+TEST_F(OrcaHears, TheNewsOfStartStopAndTheBoard) {
+    focusOn("Button1");
+    press({"space"});
+    EXPECT_TRUE(hears("notification Stop. Monitoring."));
+    listen();
+    board.hangUp();
+    EXPECT_TRUE(hears("notification Board away."));
+    press({"space"});
+    EXPECT_TRUE(hears("notification Start. Stopped."));
+}
+
+TEST_F(OrcaHears, FindsStatus) {
+    for (int i = 0; i < 5; ++i)
+        form->Memo1()->addLine("abc");
+    focusOn("Memo1");
+    press({"ctrl+f"});
+    type("abc");
+    EXPECT_TRUE(hears("notification 5 of 5."));
+    press({"Return"});
+    EXPECT_TRUE(hears("notification 1 of 5."));
+    type("x");
+    EXPECT_TRUE(hears("notification No matches."));
 }
 
 } // namespace

@@ -47,8 +47,8 @@ protected:
     void type(const QString& text);
     // What Orca says from now on is what hears() looks at.
     void listen();
-    // Gives the focus to the window's control named `objectName` and waits until Orca has spoken
-    // it (an utterance that starts with its accessible name).
+    // Gives the focus to the window's control named `objectName` (which has it not) and waits
+    // until Orca has spoken it (an utterance that starts with its accessible name).
     void focusOn(const char* objectName);
 
     // Whether Orca says `utterance`, whole, since the last press(), type() or listen(), waiting
