@@ -54,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void focusField();
     void patternChanged();
     void firstSearch();
     void search(bool forward);

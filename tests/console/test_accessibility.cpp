@@ -1,5 +1,6 @@
 // Screen readers and keyboard users find their way around the window.
 
+#include "AccessibilitySwitch.h"
 #include "Announcer.h"
 #include "ConsoleFixture.h"
 #include "FindBar.h"
@@ -145,6 +146,43 @@ TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
     QTest::keyClick(find, Qt::Key_X);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBar()->status() == "No matches"; }, 5000));
     EXPECT_EQ(said(), QStringList{"No matches"});
+}
+
+std::vector<QAccessible::Event>& fieldEvents() {
+    static std::vector<QAccessible::Event> events;
+    return events;
+}
+
+void collectFieldEvents(QAccessibleEvent* event) {
+    const QObject* object = event->object();
+    if (object && object->objectName() == "FindText")
+        fieldEvents().push_back(event->type());
+}
+
+// Orca takes the focus from the focus event: a caret or selection of the field told before it
+// makes the new focus silent.
+TEST_F(Accessibility, TheFindFieldsFocusIsToldBeforeItsCaret) {
+    auto form = makeWindow();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Memo1()->setFocus();
+    fieldEvents().clear();
+    QAccessible::installUpdateHandler(collectFieldEvents);
+    ASSERT_TRUE(switchAccessibility(true));
+    QTest::keyClick(form->Memo1(), Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(switchAccessibility(false));
+    QAccessible::installUpdateHandler(nullptr);
+
+    std::vector<QAccessible::Event> told;
+    for (const QAccessible::Event event : fieldEvents()) {
+        if (event == QAccessible::Focus || event == QAccessible::TextCaretMoved ||
+            event == QAccessible::TextSelectionChanged)
+            told.push_back(event);
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), QAccessible::Focus) << "of " << told.size() << " events";
 }
 
 // The objects Tab reaches from `first` on, as many as `count`.

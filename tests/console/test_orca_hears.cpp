@@ -33,6 +33,12 @@ TEST_F(OrcaHears, TheNewsOfStartStopAndTheBoard) {
     EXPECT_TRUE(hears("notification Start. Stopped."));
 }
 
+TEST_F(OrcaHears, TheFirstCtrlFAsTheFindField) {
+    focusOn("Memo1");
+    press({"ctrl+f"});
+    EXPECT_TRUE(hears("Find text."));
+}
+
 TEST_F(OrcaHears, FindsStatus) {
     for (int i = 0; i < 5; ++i)
         form->Memo1()->addLine("abc");
