@@ -8,6 +8,8 @@
 #include "KernelNews.h"
 #include "LineFieldAccessible.h"
 #include "LogView.h"
+#include "MenuBarWalk.h"
+#include "PopupComboBox.h"
 #include "PortList.h"
 #include "PortSender.h"
 #include "SendRow.h"
@@ -68,6 +70,9 @@ TForm9::TForm9(QWidget* parent)
     MakeMenuBarReachable();
     AddFindBar();
     AddSendRow();
+    // A closed list changed by a key says its new entry (the speed, the port, the line end).
+    for (PopupComboBox* list : findChildren<PopupComboBox*>())
+        connect(list, &PopupComboBox::choiceChangedByKey, announcer_, &Announcer::say);
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
     FitToScreen();
@@ -99,6 +104,7 @@ void TForm9::MakeMenuBarReachable() {
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { ui->MenuBar1->setActiveAction(ui->LineControlMenu->menuAction()); });
+    new MenuBarWalk(ui->MenuBar1);
 }
 
 // Under the log, hidden until Find. F3 and Shift+F3 work from anywhere in the window.

@@ -18,6 +18,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using Accessibility = ConsoleFixture;
@@ -264,9 +267,10 @@ TEST_F(Accessibility, TheWindowsKeysWorkFromTheSendField) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
         << "Escape gives the keyboard back to the field";
 
-    // View > Sent Lines: the keyboard comes back once the item is chosen.
+    // View > Sent Lines: the keyboard comes back once the item is chosen. Each menu opens with no
+    // item current, as the first does at F10.
     for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
-                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
         press(key);
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
@@ -300,6 +304,67 @@ TEST_F(Accessibility, AMenuItemChosenAfterF10LeavesTheFocusWhereItWas) {
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
+}
+
+std::vector<QObject*>& focusTold() {
+    static std::vector<QObject*> objects;
+    return objects;
+}
+
+void collectFocusTold(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus)
+        focusTold().push_back(event->object());
+}
+
+// Along the menu bar, Left and Right open the menu beside, round the ends. The control that has
+// the focus keeps it without being told to a screen reader again at each step, which would have
+// it say that control (and the window's title) instead of the menu.
+TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
+    auto form = makeWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->Memo1()->setFocus();
+    QTest::keyClick(form->Memo1(), Qt::Key_F10);
+    auto* menuBar = form->findChild<QMenuBar*>("MenuBar1");
+    focusTold().clear();
+    QAccessible::installUpdateHandler(collectFocusTold);
+    ASSERT_TRUE(switchAccessibility(true));
+    QStringList opened;
+    for (const Qt::Key key :
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, key);
+        opened << menuBar->activeAction()->text();
+        ASSERT_TRUE(menuBar->activeAction()->menu()->isVisible()) << opened.last().toStdString();
+    }
+    EXPECT_TRUE(switchAccessibility(false));
+    QAccessible::installUpdateHandler(nullptr);
+    EXPECT_EQ(opened, (QStringList{"Color", "View", "Color", "LineControl", "About"}));
+    EXPECT_EQ(std::count(focusTold().begin(), focusTold().end(), form->Memo1()), 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+// A key that changes a closed list's entry has the window say the new entry; a change the
+// program makes, or a key that changes nothing, says nothing.
+TEST_F(Accessibility, AKeyThatChangesAClosedListSaysTheNewEntry) {
+    auto form = makeWindow();
+    QSignalSpy announced(form->announcer(), &Announcer::announced);
+    for (const char* name : {"ComboBox1", "ComboBox3", "LineEnd"}) {
+        SCOPED_TRACE(name);
+        auto* list = form->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(0);
+        announced.clear();
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Down);
+        list->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(announced.size(), 1);
+        EXPECT_EQ(announced.at(0).at(0).toString(), list->itemText(1));
+    }
 }
 
 } // namespace

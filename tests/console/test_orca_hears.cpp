@@ -4,6 +4,8 @@
 #include "LogView.h"
 #include "OrcaCheck.h"
 
+#include <QComboBox>
+
 namespace {
 
 using OrcaHears = OrcaCheck;
@@ -16,7 +18,7 @@ TEST_F(OrcaHears, EachFieldWhole) {
         focusOn(field);
         type("help");
         press({"shift+Tab", "Tab"});
-        EXPECT_TRUE(hears("help selected."));
+        EXPECT_TRUE(hears("help selected"));
     }
 }
 
@@ -25,18 +27,18 @@ TEST_F(OrcaHears, EachFieldWhole) {
 TEST_F(OrcaHears, TheNewsOfStartStopAndTheBoard) {
     focusOn("Button1");
     press({"space"});
-    EXPECT_TRUE(hears("notification Stop. Monitoring."));
+    EXPECT_TRUE(hears("notification Stop. Monitoring"));
     listen();
     board.hangUp();
-    EXPECT_TRUE(hears("notification Board away."));
+    EXPECT_TRUE(hears("notification Board away"));
     press({"space"});
-    EXPECT_TRUE(hears("notification Start. Stopped."));
+    EXPECT_TRUE(hears("notification Start. Stopped"));
 }
 
 TEST_F(OrcaHears, TheFirstCtrlFAsTheFindField) {
     focusOn("Memo1");
     press({"ctrl+f"});
-    EXPECT_TRUE(hears("Find text."));
+    EXPECT_TRUE(hears("Find text"));
 }
 
 TEST_F(OrcaHears, FindsStatus) {
@@ -45,11 +47,40 @@ TEST_F(OrcaHears, FindsStatus) {
     focusOn("Memo1");
     press({"ctrl+f"});
     type("abc");
-    EXPECT_TRUE(hears("notification 5 of 5."));
+    EXPECT_TRUE(hears("notification 5 of 5"));
     press({"Return"});
-    EXPECT_TRUE(hears("notification 1 of 5."));
+    EXPECT_TRUE(hears("notification 1 of 5"));
     type("x");
-    EXPECT_TRUE(hears("notification No matches."));
+    EXPECT_TRUE(hears("notification No matches"));
+}
+
+// Up and Down on a closed list change its entry, and say the new one.
+TEST_F(OrcaHears, ClosedListsSayTheirNewEntry) {
+    for (const char* name : {"ComboBox3", "LineEnd", "ComboBox1"}) {
+        SCOPED_TRACE(name);
+        auto* list = form->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 1);
+        list->setCurrentIndex(0);
+        focusOn(name);
+        press({"Down"});
+        ASSERT_EQ(list->currentIndex(), 1);
+        EXPECT_TRUE(hears("notification " + list->currentText()));
+    }
+}
+
+// F10 opens the first menu; Left and Right go along the bar, each menu said by its name.
+TEST_F(OrcaHears, TheMenuBarMenuByMenu) {
+    focusOn("Memo1");
+    press({"F10"});
+    EXPECT_TRUE(hears("LineControl"));
+    press({"Right"});
+    EXPECT_TRUE(hears("Color"));
+    press({"Right"});
+    EXPECT_TRUE(hears("View"));
+    press({"Left"});
+    EXPECT_TRUE(hears("Color"));
+    press({"Escape"});
 }
 
 } // namespace

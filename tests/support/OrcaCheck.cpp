@@ -129,8 +129,9 @@ void OrcaCheck::focusOn(const char* objectName) {
 }
 
 testing::AssertionResult OrcaCheck::hears(const QString& utterance) {
-    return hearsWhere([&](const QString& said) { return said == utterance; },
-                      u'"' + utterance + u'"');
+    return hearsWhere(
+        [&](const QString& said) { return said == utterance || said == utterance + u'.'; },
+        u'"' + utterance + u'"');
 }
 
 testing::AssertionResult OrcaCheck::hearsMatching(const QRegularExpression& pattern) {

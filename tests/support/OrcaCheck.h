@@ -8,7 +8,7 @@
 //         focusOn("SendField");
 //         type("help");
 //         press({"shift+Tab", "Tab"});
-//         EXPECT_TRUE(hears("help selected."));
+//         EXPECT_TRUE(hears("help selected"));
 //     }
 //
 // What a case listens to starts at its last press() or type() (or listen(), for what comes
@@ -52,7 +52,8 @@ protected:
     void focusOn(const char* objectName);
 
     // Whether Orca says `utterance`, whole, since the last press(), type() or listen(), waiting
-    // for it up to the limit. On failure it lists what Orca said.
+    // for it up to the limit; the full stop Orca ends it with after a letter or digit (its pause)
+    // may be left out. On failure it lists what Orca said.
     testing::AssertionResult hears(const QString& utterance);
     // The same for an utterance that `pattern` matches.
     testing::AssertionResult hearsMatching(const QRegularExpression& pattern);
