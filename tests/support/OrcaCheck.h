@@ -12,9 +12,17 @@
 //     }
 //
 // What a case listens to starts at its last press() or type() (or listen(), for what comes
-// without a key: a line from the board), so an utterance of an earlier step never answers a later
-// one. Every wait is for a condition, with a limit generous enough for a machine that runs the
-// whole suite beside it; a case that fails waits the limit out and then lists all it heard.
+// without a key), so an utterance of an earlier step never answers a later one:
+//
+//         focusOn("Button1");
+//         press({"space"});                       // Start
+//         listen();
+//         ASSERT_TRUE(board.send("ok\r\n"));      // a line from the board
+//         EXPECT_TRUE(hears("..."));
+//
+// Orca runs for the whole test program, each case with a window of its own. Every wait is for a
+// condition, with a limit generous enough for a machine that runs the whole suite beside it; a case
+// that fails waits the limit out and then lists all it heard.
 
 #include "ConsoleFixture.h"
 #include "PtyBoard.h"
