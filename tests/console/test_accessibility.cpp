@@ -344,7 +344,12 @@ TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
     EXPECT_EQ(opened, (QStringList{"Color", "View", "Color", "LineControl", "About"}));
     EXPECT_EQ(std::count(focusTold().begin(), focusTold().end(), form->Memo1()), 0);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
+    // Escape closes the menu the walk opened, and then leaves the bar, as after F10.
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Memo1(); }));
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
 }
 
 // A key that changes a closed list's entry has the window say the new entry; a change the
