@@ -355,9 +355,13 @@ TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
 // A key that changes a closed list's entry has the window say the new entry; a change the
 // program makes, or a key that changes nothing, says nothing.
 TEST_F(Accessibility, AKeyThatChangesAClosedListSaysTheNewEntry) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    PtyBoard second;
+    second.installInto(board.tree(), "ttyACM1");
     auto form = makeWindow();
     QSignalSpy announced(form->announcer(), &Announcer::announced);
-    for (const char* name : {"ComboBox1", "ComboBox3", "LineEnd"}) {
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "LineEnd"}) {
         SCOPED_TRACE(name);
         auto* list = form->findChild<QComboBox*>(name);
         ASSERT_NE(list, nullptr);
