@@ -37,9 +37,15 @@ public:
 
     // How long a note stays.
     static constexpr int kNoteMs = 10000;
-    // Shows `text` in place of the labels for kNoteMs, through the bar's own message, whose
-    // changes the bar tells (QStatusBar::messageChanged); the labels come back after it.
+    // Shows `text` in place of the labels for kNoteMs, through the bar's own message, and tells
+    // it (noteShown); the labels come back after it.
     void showNote(const QString& text);
+
+signals:
+    // The state shown changed to `text` ("Monitoring", "Board away", "Stopped").
+    void stateChanged(const QString& text);
+    // A note was shown: what the bar says once, beside its standing labels.
+    void noteShown(const QString& text);
 
 private:
     void show(const StatusFigures& figures);

@@ -2,6 +2,7 @@
 // send row, the history, pastes, a board that does not read, a board that goes and comes back,
 // Reset, Sent Lines and the status bar.
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "ConsoleFixture.h"
 #include "LineAssembler.h"
@@ -266,7 +267,7 @@ TEST_F(SendRowTest, ALongSentLineShowsInPiecesOfWholeCharacters) {
 }
 
 // While the port is closed nothing pasted can go: the paste is dropped, and the status bar says
-// so through its message, which it tells as it changes.
+// so through its message, which the screen reader hears too.
 struct DropCase {
     const char* name;
     QString paste;
@@ -286,6 +287,9 @@ TEST_P(PasteDropped, IsSaidByTheStatusBar) {
     QStringList told;
     QObject::connect(bar, &QStatusBar::messageChanged,
                      [&](const QString& message) { told << message; });
+    QStringList spoken;
+    QObject::connect(form->announcer(), &Announcer::announced,
+                     [&](const QString& message) { spoken << message; });
     QTimer stop;
     QObject::connect(&stop, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -302,6 +306,8 @@ TEST_P(PasteDropped, IsSaidByTheStatusBar) {
     EXPECT_FALSE(form->Sercado()->Connect());
     EXPECT_EQ(bar->currentMessage(), c.note);
     EXPECT_EQ(told, QStringList{c.note});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.join(u'|').contains(c.note); }))
+        << spoken.join(u'|').toStdString();
     EXPECT_EQ(field(*form)->text(), "") << "nor did it enter the field";
     EXPECT_EQ(board.receive(100, 1), "");
 }
