@@ -107,8 +107,9 @@ public:
 
     // The text of one segment as stored, for scanning it whole: lines firstLine ..
     // firstLine + lines - 1, line firstLine + k at text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
-    // Valid until the store next changes; the ends are written out when asked and held by the
-    // chunk (the store keeps the last few it wrote).
+    // Valid until the store next changes. The ends are written out from the lines' lengths when
+    // a chunk is first asked for, kept for the last four chunks asked and written on as their
+    // lines change; heldEnds keeps them alive while the chunk is.
     struct Chunk {
         int firstLine = 0;
         int lines = 0;
