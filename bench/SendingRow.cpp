@@ -241,11 +241,13 @@ double keyMs(SendField* field, Qt::Key key) {
 
 // A paste that holds the window today, with Sent Lines on, to a board that reads: the question is
 // answered with "Send" as soon as it shows; a paste the field takes is sent with Enter.
-SendResult holdRow(const QString& paste, const QByteArray& expected, int logLines) {
+SendResult holdRow(const QString& paste, const QByteArray& expected, int logLines,
+                   int lineEndIndex = 0) {
     SendResult result;
     BenchMachine machine;
     TForm9 form;
     startMonitoring(form);
+    form.sendRow()->lineEndList()->setCurrentIndex(lineEndIndex);
     form.findChild<QAction*>(QStringLiteral("SentLines"))->trigger();
     BoardReader reader(machine.board().masterFd());
     reader.start();
@@ -315,6 +317,12 @@ SendResult emptyLinesRow() {
     return holdRow(QString(u'\n').repeated(kLines), QByteArray("\r\n").repeated(kLines), kLines);
 }
 
+// The most the send queue takes in the most lines: 4 MiB of empty lines, each sent with LF.
+SendResult fullQueueRow() {
+    constexpr int kLines = 4 * 1024 * 1024;
+    return holdRow(QString(u'\n').repeated(kLines), QByteArray(kLines, '\n'), kLines, 1);
+}
+
 } // namespace
 
 SendResult runSendRow(const SendPlan& plan) {
@@ -322,6 +330,8 @@ SendResult runSendRow(const SendPlan& plan) {
         return longLineRow();
     if (plan.kind == QLatin1String("empty"))
         return emptyLinesRow();
+    if (plan.kind == QLatin1String("full"))
+        return fullQueueRow();
     if (plan.kind == QLatin1String("paste"))
         return pasteRow(true, 0);
     if (plan.kind == QLatin1String("silent"))

@@ -16,6 +16,7 @@
 //            the answer (or Enter) until the line is queued, and at the longest until it is all
 //            sent and shown; and how long a key (End) in the field holds it after the paste
 //   empty    the same for a paste of 1,000,000 empty lines (CR+LF after each)
+//   full     the same for the most the send queue takes: 4 MiB of empty lines, LF after each
 
 #include <QString>
 #include <QtGlobal>

@@ -86,6 +86,7 @@ void runSendTable(const QString& program, double seconds) {
                     within(silent.stopMs <= kStopMs), silent.waiting, yesNo(silent.noted));
     printHolds(program, QStringLiteral("longline"), "one line of 2 MiB");
     printHolds(program, QStringLiteral("empty"), "1,000,000 empty lines");
+    printHolds(program, QStringLiteral("full"), "4 MiB of empty lines with LF");
     if (!runInChild(program, SendPlan{QStringLiteral("both"), seconds}, &both))
         std::printf("  receiving 1 MB/s while sending a line every 50 ms: (run failed)\n");
     else

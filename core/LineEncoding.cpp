@@ -81,8 +81,12 @@ PastedText::PastedText(const QString& text) : bytes_(text.toLocal8Bit()), units_
     else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
         units_ -= 1;
     const char* const end = bytes_.constEnd();
-    for (const char* at = bytes_.constBegin(); at != end; ++at)
-        lines_ += *at == '\n' || (*at == '\r' && (at + 1 == end || at[1] != '\n'));
+    hasCr_ = std::find(bytes_.constBegin(), end, '\r') != end;
+    if (!hasCr_)
+        lines_ = std::count(bytes_.constBegin(), end, '\n');
+    else
+        for (const char* at = bytes_.constBegin(); at != end; ++at)
+            lines_ += *at == '\n' || (*at == '\r' && (at + 1 == end || at[1] != '\n'));
     if (!bytes_.isEmpty() && !isLineEndByte(bytes_.back()))
         ++lines_; // the last line has no line end
 }
@@ -96,6 +100,10 @@ QByteArrayView PastedText::lineAt(qsizetype* at) const {
 
 QByteArray PastedText::onTheWire(LineEnd end) const {
     const QByteArray endBytes = lineEndBytes(end);
+    const bool endsWithLine = !bytes_.isEmpty() && !isLineEndByte(bytes_.back());
+    // Text pasted with the very line ends it goes with, as most is on Linux, goes as it is.
+    if (!hasCr_ && end == LineEnd::LF)
+        return endsWithLine ? bytes_ + '\n' : bytes_;
     // Each line's text and at most its line end: room enough whatever the line ends pasted were.
     QByteArray wire(bytes_.size() + lines_ * endBytes.size(), Qt::Uninitialized);
     char* out = wire.data();
@@ -109,7 +117,7 @@ QByteArray PastedText::onTheWire(LineEnd end) const {
             ++at;
         out = std::copy(endBytes.cbegin(), endBytes.cend(), out);
     }
-    if (!bytes_.isEmpty() && !isLineEndByte(bytes_.back()))
+    if (endsWithLine)
         out = std::copy(endBytes.cbegin(), endBytes.cend(), out);
     wire.truncate(out - wire.constData());
     return wire;

@@ -53,6 +53,7 @@ public:
 
 private:
     QByteArray bytes_; // its line ends as pasted
+    bool hasCr_ = false;
     qsizetype lines_ = 0;
     qsizetype units_ = 0;
 };

@@ -69,10 +69,12 @@ TEST(LineEncoding, APasteSplitsAtEveryKindOfLineEnd) {
             lines << QString::fromLocal8Bit(paste.lineAt(&at));
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(paste.lineCount(), c.lines.size());
-        QByteArray wire;
-        for (const QString& line : c.lines)
-            wire += encodeLine(line, LineEnd::CRLF);
-        EXPECT_EQ(paste.onTheWire(LineEnd::CRLF), wire);
+        for (const LineEnd end : {LineEnd::CRLF, LineEnd::LF, LineEnd::CR}) {
+            QByteArray wire;
+            for (const QString& line : c.lines)
+                wire += encodeLine(line, end);
+            EXPECT_EQ(paste.onTheWire(end), wire) << lineEndName(end).toStdString();
+        }
         EXPECT_EQ(paste.onTheWire(LineEnd::None), c.lines.join(QString()).toLocal8Bit());
     }
 }
