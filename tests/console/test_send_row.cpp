@@ -30,6 +30,9 @@
 
 namespace {
 
+// The limit of a wait for what a big paste brings about; each wait ends as soon as it has.
+constexpr int kLongWaitMs = 120000;
+
 class SendRowTest : public ConsoleFixture {
 protected:
     ~SendRowTest() override { platform::environment().breakSet = {}; }
@@ -75,7 +78,8 @@ protected:
         return text;
     }
 
-    // What the board reads while the window runs, until it has `count` bytes (or 20 s passed).
+    // What the board reads while the window runs, until it has `count` bytes (or two minutes
+    // passed: a sanitized build on a loaded machine takes its time).
     QByteArray boardGets(TForm9& form, qsizetype count) {
         QByteArray got;
         (void)QTest::qWaitFor(
@@ -83,7 +87,7 @@ protected:
                 got += board.receive(0, 0);
                 return got.size() >= count;
             },
-            20000);
+            kLongWaitMs);
         (void)form;
         return got;
     }
@@ -238,8 +242,8 @@ TEST_F(SendRowTest, AMillionLinesShowAsSentLinesInSlicesAndALineTypedMeanwhileFo
     EXPECT_LT(shownAtOnce, 1000000) << "every line shown before the window answered again";
     typeAndEnter(*form, "after");
     EXPECT_EQ(boardGets(*form, 2000000 + 7), QByteArray("\r\n").repeated(1000000) + "after\r\n");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form->Memo1()->lineCount() - before == 1000000 + 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Memo1()->lineCount() - before == 1000000 + 1; },
+                                kLongWaitMs));
     for (const int i : {0, 1, 499999, 999999})
         EXPECT_EQ(form->Memo1()->line(before + i), "> ") << "line " << i;
     EXPECT_EQ(form->Memo1()->line(before + 1000000), "> after");
@@ -254,7 +258,8 @@ TEST_F(SendRowTest, ALongSentLineShowsInPiecesOfWholeCharacters) {
     // Two bytes each, 1,020 of them to a piece after its mark: ten pieces.
     const QString line = QString(5000, QChar(0x00e9));
     answerBox("Send", [&] { field(*form)->pasteText(line); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Memo1()->lineCount() - before == 10; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->Memo1()->lineCount() - before == 10; }, kLongWaitMs));
     QByteArray joined;
     for (int i = before; i < form->Memo1()->lineCount(); ++i) {
         const QByteArray piece = form->Memo1()->line(i);
@@ -306,7 +311,7 @@ TEST_P(PasteDropped, IsSaidByTheStatusBar) {
     EXPECT_FALSE(form->Sercado()->Connect());
     EXPECT_EQ(bar->currentMessage(), c.note);
     EXPECT_EQ(told, QStringList{c.note});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.join(u'|').contains(c.note); }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.join(u'|').contains(c.note); }, kLongWaitMs))
         << spoken.join(u'|').toStdString();
     EXPECT_EQ(field(*form)->text(), "") << "nor did it enter the field";
     EXPECT_EQ(board.receive(100, 1), "");
