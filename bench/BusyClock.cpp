@@ -19,14 +19,20 @@ bool BusyClock::notify(QObject* receiver, QEvent* event) {
     --depth_;
     lastEnd_ = clock_.nsecsElapsed();
     longest_ = qMax(longest_, lastEnd_ - stretchStart_);
+    longestEvent_ = qMax(longestEvent_, lastEnd_ - start);
     return handled;
 }
 
 void BusyClock::reset() {
     longest_ = 0;
+    longestEvent_ = 0;
     lastEnd_ = -1;
 }
 
 double BusyClock::longestMs() const {
     return double(longest_) / 1e6;
+}
+
+double BusyClock::longestEventMs() const {
+    return double(longestEvent_) / 1e6;
 }

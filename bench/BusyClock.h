@@ -17,6 +17,10 @@ public:
     void reset();
     // The longest stretch since reset(), in milliseconds.
     double longestMs() const;
+    // The longest single event since reset(), in milliseconds: what a key waits for at the most
+    // while short events follow one another closer than a stretch's gap (a write notifier firing
+    // as a fast board reads) and make one long stretch of them.
+    double longestEventMs() const;
 
 private:
     QElapsedTimer clock_;
@@ -24,4 +28,5 @@ private:
     qint64 stretchStart_ = -1;
     qint64 lastEnd_ = -1;
     qint64 longest_ = 0;
+    qint64 longestEvent_ = 0;
 };

@@ -230,6 +230,25 @@ void fill(LogView& view, qint64 lines, const std::function<QByteArray(qint64)>& 
 
 } // namespace
 
+void runShortLinesMemory(qint64 lines) {
+    constexpr int kShortLineBytes = 14; // on the wire, CR+LF included
+    LogView view;
+    view.resize(660, 444);
+    view.show();
+    QCoreApplication::processEvents();
+    trimHeap();
+    const qint64 before = residentBytes();
+    fill(view, lines, [](qint64 k) { return Feeder::lineText(k, kShortLineBytes - 1); });
+    trimHeap();
+    const double perByte =
+        double(residentBytes() - before) / double(qMax<qint64>(1, lines * kShortLineBytes));
+    std::printf("\na log of %lld received lines of %d bytes (12 of text, CR+LF):\n", lines,
+                kShortLineBytes);
+    std::printf("  log memory: %.3f bytes per logged byte, arrival times included (target 1.2)\n",
+                perByte);
+    std::fflush(stdout);
+}
+
 void runReading(qint64 lines, bool coloured) {
     LogView view;
     QFont font(QStringLiteral("DejaVu Sans Mono"));

@@ -14,3 +14,7 @@
 // lines, the same finds over as many lines of accented and Cyrillic letters, and the two full
 // counts with case off side by side. Must run in a process with a QApplication.
 void runReading(qint64 lines, bool coloured);
+
+// Fills a log view with `lines` received lines of 14 bytes on the wire (12 of text, CR+LF), each a
+// millisecond after the one before, and prints the log's memory per logged byte.
+void runShortLinesMemory(qint64 lines);

@@ -20,10 +20,12 @@
 #include "Targets.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -222,9 +224,114 @@ SendResult bothWaysRow(double seconds) {
     return result;
 }
 
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// How long one key in the send field holds the window.
+double keyMs(SendField* field, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QElapsedTimer timer;
+    timer.start();
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+    return msSince(timer);
+}
+
+// A paste that holds the window today, with Sent Lines on, to a board that reads: the question is
+// answered with "Send" as soon as it shows; a paste the field takes is sent with Enter.
+SendResult holdRow(const QString& paste, const QByteArray& expected, int logLines,
+                   int lineEndIndex = 0) {
+    SendResult result;
+    BenchMachine machine;
+    TForm9 form;
+    startMonitoring(form);
+    form.sendRow()->lineEndList()->setCurrentIndex(lineEndIndex);
+    form.findChild<QAction*>(QStringLiteral("SentLines"))->trigger();
+    BoardReader reader(machine.board().masterFd());
+    reader.start();
+    result.bytes = expected.size();
+    SendField* field = form.sendRow()->field();
+    const int linesBefore = form.Memo1()->lineCount();
+    QElapsedTimer sincePaste;
+    QElapsedTimer answered;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QLatin1String("Send")) {
+                poll.stop();
+                result.asked = true;
+                result.askMs = msSince(sincePaste);
+                answered.start();
+                return button->click();
+            }
+        }
+    });
+    poll.start();
+    sincePaste.start();
+    field->pasteText(paste);
+    // What the field holds now is what each key lays out: the whole line where the field took it.
+    result.keyMs = keyMs(field, Qt::Key_End);
+    if (result.asked) {
+        result.answerMs = msSince(answered);
+    } else {
+        poll.stop();
+        result.askMs = msSince(sincePaste);
+        QElapsedTimer enter;
+        enter.start();
+        emit field->returnPressed();
+        result.answerMs = msSince(enter);
+    }
+    app().reset();
+    QElapsedTimer wall;
+    wall.start();
+    runUntil(
+        [&] {
+            return reader.count() >= expected.size() &&
+                   form.Memo1()->lineCount() - linesBefore >= logLines;
+        },
+        kArriveLimitMs);
+    result.seconds = double(wall.nsecsElapsed()) / 1e9;
+    runEventsFor(300); // anything the window still does about the paste
+    result.longestMs = app().longestMs();
+    result.eventMs = app().longestEventMs();
+    reader.stop();
+    result.arrived = reader.count();
+    result.inOrder = reader.received() == expected;
+    return result;
+}
+
+SendResult longLineRow() {
+    const QString line = QStringLiteral("0123456789abcdef").repeated(2 * 1024 * 1024 / 16);
+    // Shown in pieces of the log's longest line, or as one line where it is not cut.
+    return holdRow(line, line.toLatin1() + "\r\n", 1);
+}
+
+SendResult emptyLinesRow() {
+    constexpr int kLines = 1000000;
+    return holdRow(QString(u'\n').repeated(kLines), QByteArray("\r\n").repeated(kLines), kLines);
+}
+
+// The most the send queue takes in the most lines: 4 MiB of empty lines, each sent with LF.
+SendResult fullQueueRow() {
+    constexpr int kLines = 4 * 1024 * 1024;
+    return holdRow(QString(u'\n').repeated(kLines), QByteArray(kLines, '\n'), kLines, 1);
+}
+
 } // namespace
 
 SendResult runSendRow(const SendPlan& plan) {
+    if (plan.kind == QLatin1String("longline"))
+        return longLineRow();
+    if (plan.kind == QLatin1String("empty"))
+        return emptyLinesRow();
+    if (plan.kind == QLatin1String("full"))
+        return fullQueueRow();
     if (plan.kind == QLatin1String("paste"))
         return pasteRow(true, 0);
     if (plan.kind == QLatin1String("silent"))

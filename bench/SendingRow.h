@@ -11,6 +11,12 @@
 //            then how long Stop takes and what the log says was not sent
 //   both     the board sending 1 MB/s of 80-byte lines while a line is sent every 50 ms: nothing
 //            lost either way
+//   longline a paste of one 2 MiB line, Sent Lines on, to a board that reads: how long the window
+//            is held before the question (or, where the field takes the line, by the paste), from
+//            the answer (or Enter) until the line is queued, and at the longest until it is all
+//            sent and shown; and how long a key (End) in the field holds it after the paste
+//   empty    the same for a paste of 1,000,000 empty lines (CR+LF after each)
+//   full     the same for the most the send queue takes: 4 MiB of empty lines, LF after each
 
 #include <QString>
 #include <QtGlobal>
@@ -38,6 +44,11 @@ struct SendResult {
     bool noted = false;        // "silent": the log said exactly that many were not sent
     qint64 received = 0;       // "both": bytes of the board's lines shown in the log
     bool receivedSame = false; // "both": the log shows exactly the board's lines
+    double askMs = 0;          // "longline", "empty": from the paste until the question showed
+    double answerMs = 0;       // from the answer until the paste was queued
+    double keyMs = 0;          // a key in the field after the paste
+    bool asked = false;        // a question came
+    double eventMs = 0;        // the longest single event after the answer
 
     static constexpr char kName[] = "SEND";
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
@@ -52,6 +63,11 @@ struct SendResult {
         visit("noted", self.noted);
         visit("received", self.received);
         visit("same", self.receivedSame);
+        visit("ask", self.askMs);
+        visit("answer", self.answerMs);
+        visit("key", self.keyMs);
+        visit("asked", self.asked);
+        visit("event", self.eventMs);
     }
 };
 

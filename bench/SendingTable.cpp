@@ -32,6 +32,23 @@ bool runInChild(const QString& program, const SendPlan& plan, SendResult* result
     return false;
 }
 
+// The window's holds for one paste that holds it today, Sent Lines on: each against 16 ms.
+void printHolds(const QString& program, const QString& kind, const char* what) {
+    SendResult r;
+    if (!runInChild(program, SendPlan{kind, 0}, &r)) {
+        std::printf("  paste of %s, Sent Lines on: (run failed)\n", what);
+        return;
+    }
+    const double worst = qMax(qMax(r.askMs, r.answerMs), qMax(r.longestMs, r.keyMs));
+    std::printf("  paste of %s, Sent Lines on, board reading: %lld of %lld B arrived, in order: "
+                "%s; %s %.2f ms, %s %.2f ms, longest answer after %.2f ms (its longest event "
+                "%.2f), a key in the field %.2f ms (all <= %.0f: %s)\n",
+                what, r.arrived, r.bytes, yesNo(r.inOrder),
+                r.asked ? "until the question" : "paste into the field", r.askMs,
+                r.asked ? "answer to queued" : "Enter to queued", r.answerMs, r.longestMs,
+                r.eventMs, r.keyMs, kLongestAnswerMs, within(worst <= kLongestAnswerMs));
+}
+
 } // namespace
 
 void runSendTable(const QString& program, double seconds) {
@@ -67,6 +84,9 @@ void runSendTable(const QString& program, double seconds) {
                     seconds, silent.longestMs, kLongestAnswerMs,
                     within(silent.longestMs <= kLongestAnswerMs), silent.stopMs, kStopMs,
                     within(silent.stopMs <= kStopMs), silent.waiting, yesNo(silent.noted));
+    printHolds(program, QStringLiteral("longline"), "one line of 2 MiB");
+    printHolds(program, QStringLiteral("empty"), "1,000,000 empty lines");
+    printHolds(program, QStringLiteral("full"), "4 MiB of empty lines with LF");
     if (!runInChild(program, SendPlan{QStringLiteral("both"), seconds}, &both))
         std::printf("  receiving 1 MB/s while sending a line every 50 ms: (run failed)\n");
     else

@@ -96,14 +96,19 @@ int runSendChild(int argc, char** argv, const QString& row) {
 int runReadingChild(int argc, char** argv, const QString& lines) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BusyClock app(argc, argv);
-    // "10000000c": coloured trace lines.
-    runReading(QString(lines).remove(u'c').toLongLong(), lines.endsWith(u'c'));
+    // "10000000c": coloured trace lines; "10000000s": short lines, for the memory alone.
+    if (lines.endsWith(u's'))
+        runShortLinesMemory(QString(lines).chopped(1).toLongLong());
+    else
+        runReading(QString(lines).remove(u'c').toLongLong(), lines.endsWith(u'c'));
     return 0;
 }
 
-void runReadingInChild(const QString& program, qint64 lines, bool coloured) {
+// `kind` is "" for plain lines, "c" for coloured ones, "s" for short lines' memory.
+void runReadingInChild(const QString& program, qint64 lines, const QString& kind) {
+    const bool coloured = kind == QLatin1String("c");
     bool ended = false;
-    const QString argument = QString::number(lines) + (coloured ? "c" : "");
+    const QString argument = QString::number(lines) + kind;
     const QByteArray output =
         runChild(program, {QStringLiteral("--reading-row"), argument}, false, 1800000, &ended);
     std::fputs(output.constData(), stdout);
@@ -293,7 +298,11 @@ int main(int argc, char** argv) {
         for (const qint64 lines : numbersOf(options.value("reading")))
             if (lines > 0)
                 for (const qint64 colour : numbersOf(options.value("colour")))
-                    runReadingInChild(program, lines, colour != 0);
+                    runReadingInChild(program, lines,
+                                      colour != 0 ? QStringLiteral("c") : QString());
+        for (const qint64 lines : numbersOf(options.value("reading")))
+            if (lines > 0)
+                runReadingInChild(program, lines, QStringLiteral("s"));
         runAccessibility(program, seconds);
     }
     if (tables.contains(QLatin1String("quiet")))

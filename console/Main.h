@@ -14,14 +14,17 @@
 
 #include <memory>
 
+class Announcer;
 class QComboBox;
 class QPushButton;
 class QTimer;
 class FindBar;
 class KernelNews;
 class LogView;
+class PastedText;
 class PortSender;
 class SendRow;
+class SentLines;
 class StatusBarView;
 class TSercado;
 
@@ -96,6 +99,8 @@ public:
     SendRow* sendRow() const { return sendRow_; }
     PortSender* portSender() const { return sender_; }
     StatusBarView* statusBarView() const { return statusBar_; }
+    // The one way the window speaks to a screen reader beyond what the focus shows.
+    Announcer* announcer() const { return announcer_; }
 
     bool ConnectFlag = false;
     LineAssembler Receive;
@@ -127,6 +132,7 @@ private:
     TSercado* Sercado_;
     QTimer* Timer1_;
     KernelNews* news_;
+    Announcer* announcer_;
     bool monitoring_ = false; // from Start to Stop, asleep or not
     FindBar* findBar_ = nullptr;
     QVariant portPickedByUser_; // the port name of the entry the user last picked, if any
@@ -137,10 +143,12 @@ private:
     // Talking to the board and the status bar (Sending.cpp).
     void AddSendRow();
     void ConnectSendRow();
-    void SendPastedLines(const QStringList& lines);
+    void SendPastedText(const QString& text);
+    void SayPasteDropped(const PastedText& paste);
     bool FitsInQueue(const QByteArray& bytes);
-    void QueueLines(const QStringList& lines, const QByteArray& bytes);
-    void AddSentLine(const QString& text);
+    // `bytes` are `lines` on the wire.
+    void QueueLines(PastedText lines, const QByteArray& bytes);
+    void AddSentLine(const QByteArray& line, qint64 sentMs);
     // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
     // and close.
     void PortClosing();
@@ -152,6 +160,7 @@ private:
     SendRow* sendRow_ = nullptr;
     PortSender* sender_ = nullptr;
     StatusBarView* statusBar_ = nullptr;
+    SentLines* sentLines_ = nullptr;
     SendHistory history_;
     qint64 received_ = 0;  // bytes read from the board in this run
     QString chosenPort_;   // the port list's chosen entry's port name, "COM1"

@@ -5,6 +5,7 @@
 #include "LogView.h"
 #include "Main.h"
 #include "MessageBox.h"
+#include "SentLines.h"
 #include "SettingsFile.h"
 #include "Theme.h"
 #include "ui_Main.h"
@@ -31,6 +32,7 @@ void TForm9::BsBlackClick(QObject* Sender) {
 
 void TForm9::LogClearClick(QObject*) {
     ui->Memo1->clearLines();
+    sentLines_->clear();
     Receive.lineNoLongerLast();
 }
 

@@ -18,11 +18,12 @@ SendField::SendField(QWidget* parent) : QLineEdit(parent) {
 }
 
 void SendField::pasteText(const QString& text) {
-    const QStringList lines = linesOfPaste(text);
-    if (lines.size() > 1)
-        emit linesPasted(lines);
-    else if (!lines.isEmpty())
-        insert(lines.first());
+    if (!pasteFitsField(text, this->text().size(), selectedText().size()))
+        return emit textPasted(text);
+    QStringView line(text);
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
+    insert(line.toString());
 }
 
 void SendField::keyPressEvent(QKeyEvent* event) {

@@ -3,19 +3,19 @@
 // The send row's one-line field. It keeps the keys a line field has and adds those of a console:
 // Up and Down ask for older and newer lines, Page Up and Page Down for the log to scroll. Text
 // that arrives by paste, middle click or drop is let in when it is one line (a line end at its
-// end dropped); several lines are handed on instead, for the window to ask before they go to the
+// end dropped) and leaves the field within what a line field holds well (kFieldTextLimit,
+// LineEncoding.h); anything else is handed on whole, for the window to ask before it goes to the
 // board. No length limit cuts a paste.
 
 #include <QLineEdit>
-#include <QStringList>
 
 class SendField : public QLineEdit {
     Q_OBJECT
 public:
     explicit SendField(QWidget* parent = nullptr);
 
-    // Inserts `text` at the caret as a paste does: one line goes in, several are handed on
-    // through linesPasted.
+    // Inserts `text` at the caret as a paste does: one line that fits goes in, the rest is handed
+    // on through textPasted.
     void pasteText(const QString& text);
 
 signals:
@@ -23,7 +23,7 @@ signals:
     void newerWanted();
     // -1 a page up, +1 a page down.
     void pageWanted(int direction);
-    void linesPasted(const QStringList& lines);
+    void textPasted(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,7 @@
 // Talking to the board: the send row, Reset, the sent lines in the log, and the status bar. What
 // is sent goes through the PortSender, which never waits for the board.
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "CopyNotes.h"
 #include "ErrorBox.h"
@@ -11,6 +12,7 @@
 #include "PortSender.h"
 #include "SendField.h"
 #include "SendRow.h"
+#include "SentLines.h"
 #include "Sercado.h"
 #include "StatusBarView.h"
 #include "TimeStamp.h"
@@ -25,8 +27,20 @@
 #include <QStatusBar>
 
 namespace {
-// What marks a sent line in the log, so that copies and screen readers tell it from received text.
-const QByteArray kSentMark = QByteArrayLiteral("> ");
+
+QString linesCount(qsizetype lines) {
+    return groupedCount(lines) + (lines == 1 ? QStringLiteral(" line") : QStringLiteral(" lines"));
+}
+
+// "Send 12 lines to the board?"; one line that would not go into the field tells its length.
+QString pasteQuestion(const PastedText& paste) {
+    if (paste.lineCount() == 1)
+        return QStringLiteral("Send a line of %1 to the board?")
+            .arg(paste.units() == 1 ? QStringLiteral("1 character")
+                                    : groupedCount(paste.units()) + QStringLiteral(" characters"));
+    return QStringLiteral("Send %1 to the board?").arg(linesCount(paste.lineCount()));
+}
+
 } // namespace
 
 // Below the log and the find bar, after them in the Tab order; the status bar at the foot.
@@ -40,6 +54,11 @@ void TForm9::AddSendRow() {
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
     showCopyNotes(Memo1()->copying(), statusBar_);
+    connect(statusBar_, &StatusBarView::stateChanged, announcer_, &Announcer::say);
+    connect(statusBar_, &StatusBarView::noteShown, announcer_, &Announcer::say);
+    sentLines_ = new SentLines(
+        [this](const QByteArray& line, qint64 sentMs) { AddSentLine(line, sentMs); }, this);
+    connect(sentLines_, &SentLines::added, this, [this] { ui->Memo1->moveToEnd(); });
     ConnectSendRow();
 }
 
@@ -53,9 +72,8 @@ void TForm9::ConnectSendRow() {
             [this] { guarded([this] { ResetClick(sendRow_->resetButton()); }); });
     auto* reset = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), this);
     connect(reset, &QShortcut::activated, this, [this] { guarded([this] { ResetClick(this); }); });
-    connect(field, &SendField::linesPasted, this, [this](const QStringList& lines) {
-        guarded([this, &lines] { SendPastedLines(lines); });
-    });
+    connect(field, &SendField::textPasted, this,
+            [this](const QString& text) { guarded([this, &text] { SendPastedText(text); }); });
     connect(field, &SendField::olderWanted, this, [this] {
         if (const auto line = history_.older(sendRow_->field()->text()))
             sendRow_->field()->setText(*line);
@@ -84,28 +102,37 @@ void TForm9::SendClick(QObject*) {
     const QByteArray bytes = encodeLine(text, sendRow_->lineEnd());
     if (!FitsInQueue(bytes))
         return;
-    QueueLines({text}, bytes);
+    // Its line end makes an empty line one line too.
+    QueueLines(PastedText(text + u'\n'), bytes);
     history_.add(text);
     field->clear();
 }
 
 // All the lines or none: a paste that does not fit behind what waits is refused whole, before
-// anything is asked.
-void TForm9::SendPastedLines(const QStringList& lines) {
-    if (!Sercado_->Connect())
+// anything is asked. One that cannot go, since the port is closed, is dropped and the status bar
+// says so.
+void TForm9::SendPastedText(const QString& text) {
+    PastedText paste(text);
+    if (paste.lineCount() == 0)
         return;
-    const LineEnd end = sendRow_->lineEnd();
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += encodeLine(line, end);
+    if (!Sercado_->Connect())
+        return SayPasteDropped(paste);
+    const QByteArray bytes = paste.onTheWire(sendRow_->lineEnd());
     if (!FitsInQueue(bytes))
         return;
-    const QString question = QStringLiteral("Send %1 lines to the board?").arg(lines.size());
-    if (!askMessageBox(windowTitle(), question, QStringLiteral("Send"), this))
+    if (!askMessageBox(windowTitle(), pasteQuestion(paste), QStringLiteral("Send"), this))
         return;
     // The port may have gone, or more may wait, while the question was open.
-    if (Sercado_->Connect() && FitsInQueue(bytes))
-        QueueLines(lines, bytes);
+    if (!Sercado_->Connect())
+        return SayPasteDropped(paste);
+    if (FitsInQueue(bytes))
+        QueueLines(std::move(paste), bytes);
+}
+
+void TForm9::SayPasteDropped(const PastedText& paste) {
+    statusBar_->setNote(QStringLiteral("Paste not sent (%1): the port is closed")
+                            .arg(linesCount(paste.lineCount())),
+                        StatusBarView::kNoteMs);
 }
 
 bool TForm9::FitsInQueue(const QByteArray& bytes) {
@@ -121,21 +148,17 @@ bool TForm9::FitsInQueue(const QByteArray& bytes) {
     return true;
 }
 
-// `bytes` are the lines encoded, each with its line end.
-void TForm9::QueueLines(const QStringList& lines, const QByteArray& bytes) {
+void TForm9::QueueLines(PastedText lines, const QByteArray& bytes) {
     sender_->send(bytes);
-    if (ui->SentLines->isChecked()) {
-        for (const QString& line : lines)
-            AddSentLine(line);
-        ui->Memo1->moveToEnd();
-    }
+    if (ui->SentLines->isChecked())
+        sentLines_->show(std::move(lines), platform::environment().localMsecs());
     RefreshStatusBar();
 }
 
 // A sent line is the program's own, stamped with the time it was sent like a received one.
-void TForm9::AddSentLine(const QString& text) {
+void TForm9::AddSentLine(const QByteArray& line, qint64 sentMs) {
     Receive.flush();
-    ui->Memo1->addLine(kSentMark + text.toLocal8Bit(), platform::environment().localMsecs());
+    ui->Memo1->addLine(line, sentMs);
     ui->Memo1->markLastLine(LogStore::Own);
     Receive.lineNoLongerLast();
 }

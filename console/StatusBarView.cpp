@@ -68,6 +68,7 @@ void StatusBarView::show(const StatusFigures& figures) {
     const StatusTexts texts = statusTexts(figures);
     port_->setText(texts.port);
     speed_->setText(texts.speed);
+    const bool newState = shownOnce_ && texts.state != state_->text();
     state_->setText(texts.state);
     why_->setText(texts.why);
     setCountText(traffic_, texts.traffic);
@@ -76,12 +77,16 @@ void StatusBarView::show(const StatusFigures& figures) {
     shown_ = figures;
     shownOnce_ = true;
     sinceShown_.start();
+    if (newState)
+        emit stateChanged(texts.state);
 }
 
 void StatusBarView::setNote(const QString& note, int forMs) {
     noteGoes_->stop();
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
-    if (forMs > 0 && !note.isEmpty())
+    if (forMs > 0 && !note.isEmpty()) {
         noteGoes_->start(forMs);
+        emit noteShown(note);
+    }
 }

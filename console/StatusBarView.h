@@ -35,9 +35,18 @@ public:
     void refresh(bool settled = false);
     // What the labels show.
     const StatusFigures& shown() const { return shown_; }
-    // Shows a note of something under way or just ended beside the state (empty: none), for
-    // `forMs` milliseconds when that is above 0, else until the next note.
+    // How long a passing note stays.
+    static constexpr int kNoteMs = 10000;
+    // Shows a note beside the state (empty: none). A note of something under way stays until the
+    // next note (`forMs` 0); one of something just ended or refused passes after `forMs`
+    // milliseconds and is told (noteShown), since it says what the window itself does not show.
     void setNote(const QString& note, int forMs = 0);
+
+signals:
+    // The state shown changed to `text` ("Monitoring", "Board away", "Stopped").
+    void stateChanged(const QString& text);
+    // A passing note was shown: what the bar says once, beside its standing labels.
+    void noteShown(const QString& text);
 
 private:
     void show(const StatusFigures& figures);

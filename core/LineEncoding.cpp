@@ -1,5 +1,7 @@
 #include "LineEncoding.h"
 
+#include <algorithm>
+
 QString lineEndName(LineEnd end) {
     switch (end) {
     case LineEnd::CRLF:
@@ -32,19 +34,91 @@ QByteArray encodeLine(const QString& text, LineEnd end) {
     return text.toLocal8Bit() + lineEndBytes(end);
 }
 
-QStringList linesOfPaste(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\n' && c != u'\r')
+bool pasteFitsField(QStringView text, qsizetype fieldLength, qsizetype selected) {
+    qsizetype length = text.size();
+    if (text.endsWith(u"\r\n"))
+        length -= 2;
+    else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        length -= 1;
+    if (fieldLength - selected + length > kFieldTextLimit)
+        return false;
+    const QStringView line = text.first(length);
+    return !line.contains(u'\n') && !line.contains(u'\r');
+}
+
+namespace {
+
+// Where the line starting at `from` ends: at its CR or LF, or at the end of `bytes`.
+qsizetype lineEndAt(QByteArrayView bytes, qsizetype from) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* at = begin + from;
+    while (at != end && *at != '\n' && *at != '\r')
+        ++at;
+    return at - begin;
+}
+
+// The start of the line after the one that ends at `end`.
+qsizetype nextLineStart(QByteArrayView bytes, qsizetype end) {
+    if (end >= bytes.size())
+        return end;
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+bool isLineEndByte(char c) {
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+// The count and the wire are made in one pass over the bytes each, with no call per line: a
+// paste of millions of empty lines is all line ends.
+PastedText::PastedText(const QString& text) : bytes_(text.toLocal8Bit()), units_(text.size()) {
+    if (text.endsWith(u"\r\n"))
+        units_ -= 2;
+    else if (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        units_ -= 1;
+    const char* const end = bytes_.constEnd();
+    hasCr_ = std::find(bytes_.constBegin(), end, '\r') != end;
+    if (!hasCr_)
+        lines_ = std::count(bytes_.constBegin(), end, '\n');
+    else
+        for (const char* at = bytes_.constBegin(); at != end; ++at)
+            lines_ += *at == '\n' || (*at == '\r' && (at + 1 == end || at[1] != '\n'));
+    if (!bytes_.isEmpty() && !isLineEndByte(bytes_.back()))
+        ++lines_; // the last line has no line end
+}
+
+QByteArrayView PastedText::lineAt(qsizetype* at) const {
+    const qsizetype end = lineEndAt(bytes_, *at);
+    const QByteArrayView line = QByteArrayView(bytes_).sliced(*at, end - *at);
+    *at = nextLineStart(bytes_, end);
+    return line;
+}
+
+QByteArray PastedText::onTheWire(LineEnd end) const {
+    const QByteArray endBytes = lineEndBytes(end);
+    const bool endsWithLine = !bytes_.isEmpty() && !isLineEndByte(bytes_.back());
+    // Text pasted with the very line ends it goes with, as most is on Linux, goes as it is.
+    if (!hasCr_ && end == LineEnd::LF)
+        return endsWithLine ? bytes_ + '\n' : bytes_;
+    // Each line's text and at most its line end: room enough whatever the line ends pasted were.
+    QByteArray wire(bytes_.size() + lines_ * endBytes.size(), Qt::Uninitialized);
+    char* out = wire.data();
+    const char* const last = bytes_.constEnd();
+    for (const char* at = bytes_.constBegin(); at != last; ++at) {
+        if (!isLineEndByte(*at)) {
+            *out++ = *at;
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
+        }
+        if (*at == '\r' && at + 1 != last && at[1] == '\n')
+            ++at;
+        out = std::copy(endBytes.cbegin(), endBytes.cend(), out);
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
+    if (endsWithLine)
+        out = std::copy(endBytes.cbegin(), endBytes.cend(), out);
+    wire.truncate(out - wire.constData());
+    return wire;
 }

@@ -19,11 +19,11 @@ constexpr qint64 kArrivalHalfRange = qint64(1) << 31;
 
 bool LogStore::fits(const Segment& segment, QByteArrayView bytes, qint64 arrivalMs) const {
     constexpr quint64 kMax = std::numeric_limits<quint32>::max();
-    if (segment.ends.empty())
+    if (segment.size() == 0)
         return true;
     if (arrivalMs != kNoArrival && segment.arrivalBase != kNoArrival) {
         const qint64 offset = arrivalMs - segment.arrivalBase;
-        if (offset < 0 || offset >= qint64(kUnstamped))
+        if (offset < 0 || offset >= qint64(LogArrivalSteps::kNone))
             return false;
     }
     return segment.size() < kSegmentLines && quint64(segment.text.size()) + bytes.size() <= kMax;
@@ -36,6 +36,10 @@ void LogStore::startSegment() {
     if (!segments_.empty()) {
         Segment& sealed = segments_.back();
         sealed.text.squeeze();
+        sealed.ends.squeeze();
+        sealed.widths.squeeze();
+        sealed.rawWidths.squeeze();
+        sealed.arrivals.squeeze();
         // The next segment most likely holds lines like the last one, so one reservation saves
         // growing its buffer step by step.
         expected = sealed.text.size() + sealed.text.size() / 8;
@@ -51,29 +55,29 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     if (!fits(segments_.back(), bytes, arrivalMs))
         startSegment();
     Segment& segment = segments_.back();
-    if (segment.ends.empty())
+    if (segment.size() == 0)
         segment.arrivalBase = kNoArrival; // set by lines that were removed since
     if (count_ % kStyleBlockLines == 0 && !(tail_ == LogEscapeState()))
         styleStarts_.emplace_back(count_ / kStyleBlockLines, tail_);
     const bool outside = tail_.within == LogEscapeState::Within::Text;
     const bool plain = LogEscapes::isPlainText(bytes);
-    if (segment.ends.empty())
+    if (segment.size() == 0)
         segment.hidesBytes = !outside;
     segment.hidesBytes = segment.hidesBytes || !plain;
     if (arrivalMs != kNoArrival && (!outside || (!plain && LogEscapes::hidesWithinShown(bytes))))
         segment.scattered.push_back(Scattered{quint16(segment.size()), !outside});
     segment.text.append(bytes.data(), bytes.size());
-    segment.ends.push_back(quint32(segment.text.size()));
-    segment.widths.push_back(0);
+    segment.ends.push(quint32(bytes.size()));
+    segment.widths.pushCode(0);
     if (!segment.rawWidths.empty())
-        segment.rawWidths.push_back(0);
+        segment.rawWidths.pushCode(0);
     segment.hexUnits += logHexDump::length(bytes.size());
     if (arrivalMs == kNoArrival) {
-        segment.arrivals.push_back(kUnstamped);
+        segment.arrivals.push(LogArrivalSteps::kNone);
     } else {
         if (segment.arrivalBase == kNoArrival)
             segment.arrivalBase = arrivalMs - kArrivalHalfRange;
-        segment.arrivals.push_back(quint32(arrivalMs - segment.arrivalBase));
+        segment.arrivals.push(quint32(arrivalMs - segment.arrivalBase));
         ++segment.arrived;
     }
     ++count_;
@@ -104,11 +108,11 @@ LogShownText LogStore::shownText(int index, LogTextMode mode) const {
     return LogShownText::styled(bytes(index), styleAt(index));
 }
 
-QByteArrayView LogStore::shownOf(const Segment& segment, size_t k, quint8 marks, bool scattered,
-                                 LogEscapeState& among, QByteArray& room) {
-    const QByteArrayView line = segment.line(k);
+QByteArrayView LogStore::shownOf(const Segment& segment, QByteArrayView line, bool arrived,
+                                 quint8 marks, bool scattered, LogEscapeState& among,
+                                 QByteArray& room) {
     QByteArrayView shown = line;
-    if (segment.arrivals[k] != kUnstamped && !(marks & Own)) {
+    if (arrived && !(marks & Own)) {
         const bool outside = among.within == LogEscapeState::Within::Text;
         // Most segments hide nothing, and their lines are read no further; a coloured line
         // mostly shows one stretch of its bytes, between the sequences that start and end it.
@@ -139,14 +143,17 @@ void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& end
     ends.reserve(size_t(segment.size()));
     LogEscapeState state = segment.size() > 0 ? styleAt(segment.firstLine) : LogEscapeState();
     auto mark = segment.marks.begin();
+    auto lengths = segment.ends.lengthsFrom(0);
+    auto stamps = segment.arrivals.stampsFrom(0);
     quint32 start = 0;
     for (size_t k = 0; k < segment.ends.size(); ++k) {
-        const QByteArrayView line(segment.text.constData() + start, segment.ends[k] - start);
-        start = segment.ends[k];
+        const quint32 length = lengths.next();
+        const QByteArrayView line(segment.text.constData() + start, length);
+        start += length;
         quint8 marks = 0;
         if (mark != segment.marks.end() && mark->first == k)
             marks = (mark++)->second;
-        if (segment.arrivals[k] == kUnstamped || (marks & Own)) {
+        if (!stamps.next() || (marks & Own)) {
             std::memcpy(out, line.data(), size_t(line.size()));
             out += line.size();
         } else {
@@ -233,7 +240,7 @@ void LogStore::removeLast() {
         return;
     // The empty last segment stays while it is the only one, so a line deleted and added again
     // at a segment boundary does not allocate a segment each time.
-    if (segments_.back().ends.empty())
+    if (segments_.back().size() == 0)
         segments_.pop_back();
     Segment& segment = segments_.back();
     const int last = segment.size() - 1;
@@ -243,18 +250,19 @@ void LogStore::removeLast() {
         --segment.unitsTold;
     }
     segment.hexUnits -= logHexDump::length(bytes(count_ - 1).size());
-    if (segment.arrivals.back() != kUnstamped)
+    if (segment.arrivals.stamped(size_t(last)))
         --segment.arrived;
     if (!segment.marks.empty() && segment.marks.back().first == last)
         segment.marks.pop_back();
     if (!segment.scattered.empty() && segment.scattered.back().line == last)
         segment.scattered.pop_back();
-    segment.ends.pop_back();
-    segment.widths.pop_back();
+    segment.ends.popBack();
+    segment.widths.popBack();
     if (!segment.rawWidths.empty())
-        segment.rawWidths.pop_back();
-    segment.arrivals.pop_back();
-    const quint32 end = segment.ends.empty() ? 0 : segment.ends.back();
+        segment.rawWidths.popBack();
+    segment.arrivals.popBack();
+    trimWrittenEnds(int(segments_.size()) - 1);
+    const quint32 end = segment.size() == 0 ? 0 : segment.ends.end(size_t(last - 1));
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
     --count_;
@@ -277,6 +285,7 @@ void LogStore::clear() {
     beforeLast_ = tail_ = LogEscapeState();
     beforeLastKnown_ = true;
     askedLine_ = -1;
+    endsWritten_.clear();
     startSegment();
 }
 
@@ -291,19 +300,17 @@ int LogStore::segmentOf(int index) const {
 
 QByteArrayView LogStore::bytes(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
-    const size_t at = size_t(index - segment.firstLine);
-    const quint32 start = at == 0 ? 0 : segment.ends[at - 1];
-    return QByteArrayView(segment.text.constData() + start, segment.ends[at] - start);
+    return segment.line(size_t(index - segment.firstLine));
 }
 
 quint16 LogStore::widthCode(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
-    return segment.widths[size_t(index - segment.firstLine)];
+    return segment.widths.at(size_t(index - segment.firstLine));
 }
 
 quint16 LogStore::rawWidthCode(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
-    return segment.rawWidth(size_t(index - segment.firstLine));
+    return segment.rawColumn().at(size_t(index - segment.firstLine));
 }
 
 void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
@@ -314,12 +321,11 @@ void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
 void LogStore::setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode) {
     if (segment.rawWidths.empty() && rawCode != code) {
         // Until now every line's raw width was its shown one.
-        segment.rawWidths.reserve(kSegmentLines);
         segment.rawWidths = segment.widths;
     }
-    segment.widths[k] = code;
+    segment.widths.set(k, code);
     if (!segment.rawWidths.empty())
-        segment.rawWidths[k] = rawCode;
+        segment.rawWidths.set(k, rawCode);
 }
 
 void LogStore::setTextUnits(int index, int units, int rawUnits) {
@@ -348,12 +354,37 @@ qint64 LogStore::textUnits(int index, LogTextMode mode) const {
 
 qint64 LogStore::arrival(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
-    const quint32 offset = segment.arrivals[size_t(index - segment.firstLine)];
-    return offset == kUnstamped ? kNoArrival : segment.arrivalBase + offset;
+    const quint32 offset = segment.arrivals.at(size_t(index - segment.firstLine));
+    return offset == LogArrivalSteps::kNone ? kNoArrival : segment.arrivalBase + offset;
 }
 
 LogStore::Chunk LogStore::chunk(int index) const {
     const Segment& segment = segments_[size_t(index)];
-    return Chunk{segment.firstLine, segment.size(), segment.text.constData(), segment.ends.data(),
-                 segment.hidesBytes};
+    std::shared_ptr<const std::vector<quint32>> ends = writtenEnds(index);
+    return Chunk{segment.firstLine, segment.size(),     segment.text.constData(),
+                 ends->data(),      segment.hidesBytes, ends};
+}
+
+std::shared_ptr<const std::vector<quint32>> LogStore::writtenEnds(int index) const {
+    const LogLineEnds& ends = segments_[size_t(index)].ends;
+    for (const auto& [segment, written] : endsWritten_) {
+        if (segment == index) {
+            ends.extendEnds(*written);
+            return written;
+        }
+    }
+    auto written = std::make_shared<std::vector<quint32>>();
+    written->reserve(kSegmentLines); // never moved while it grows with its segment
+    ends.extendEnds(*written);
+    if (endsWritten_.size() == kEndsWrittenKept)
+        endsWritten_.erase(endsWritten_.begin());
+    endsWritten_.emplace_back(index, written);
+    return written;
+}
+
+void LogStore::trimWrittenEnds(int index) {
+    const size_t lines = size_t(segments_[size_t(index)].size());
+    for (const auto& [segment, written] : endsWritten_)
+        if (segment == index && written->size() > lines)
+            written->resize(lines);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The log's text, kept once and as received: each segment of up to 4096 lines holds their bytes in
-// one buffer and a compact index per line (where it ends, its display-width codes, when its first
-// byte arrived), so ten million lines of 80 bytes cost about 12 bytes each beyond their text.
-// Lines are added and removed only at the end, which is all a log needs.
+// one buffer and a compact index per line, a byte each for nearly every line: its length, its
+// display-width code, and the step from the time the line before it arrived (LogLineEnds,
+// LogByteColumn, LogArrivalSteps); so a short line of a board costs about 3 bytes beyond its text,
+// and reading one line at random sums at most 63 bytes of each. Lines are added and removed only
+// at the end, which is all a log needs.
 //
 // The board's terminal style carries from line to line (LogEscapes.h), so the store also follows
 // it as lines are stored: the style where every 128th line starts is kept, and the style at any
@@ -11,7 +13,10 @@
 // without an arrival time, and those marked Own) neither take nor break it; a line marked
 // StyleAnew starts it afresh.
 
+#include "LogArrivalSteps.h"
+#include "LogByteColumn.h"
 #include "LogEscapes.h"
+#include "LogLineEnds.h"
 #include "LogShownText.h"
 
 #include <QByteArray>
@@ -20,6 +25,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class LogStore {
@@ -101,7 +107,9 @@ public:
 
     // The text of one segment as stored, for scanning it whole: lines firstLine ..
     // firstLine + lines - 1, line firstLine + k at text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
-    // Valid until the store next changes.
+    // Valid until the store next changes. The ends are written out from the lines' lengths when
+    // a chunk is first asked for, kept for the last four chunks asked and written on as their
+    // lines change; heldEnds keeps them alive while the chunk is.
     struct Chunk {
         int firstLine = 0;
         int lines = 0;
@@ -110,10 +118,14 @@ public:
         // Whether some byte of it may be hidden: it holds an ESC, or its first line carries on a
         // sequence the cap cut.
         bool hidesBytes = false;
+        std::shared_ptr<const std::vector<quint32>> heldEnds = nullptr;
         qsizetype size() const { return lines == 0 ? 0 : qsizetype(ends[lines - 1]); }
     };
     int chunkCount() const { return int(segments_.size()); }
     Chunk chunk(int index) const;
+    // The first line of chunk `index` and how many it holds, without writing its ends out.
+    int chunkFirstLine(int index) const { return segments_[size_t(index)].firstLine; }
+    int chunkLines(int index) const { return segments_[size_t(index)].size(); }
     // The chunk that holds line `index` (0 <= index < count()).
     int chunkOf(int index) const { return segmentOf(index); }
     // UTF-16 units of the text of chunk `index`'s lines as `mode` shows them (lines not told by
@@ -138,21 +150,20 @@ public:
     }
 
 private:
-    static constexpr quint32 kUnstamped = 0xffffffff;
     struct Segment {
         int firstLine = 0;
         QByteArray text;
-        std::vector<quint32> ends;   // end offset of each line in text
-        std::vector<quint16> widths; // width code of each line as shown
+        LogLineEnds ends;
+        LogByteColumn<quint16> widths; // width code of each line as shown
         // And shown raw, kept only once some line's differs: most logs hide nothing.
-        std::vector<quint16> rawWidths;
+        LogByteColumn<quint16> rawWidths;
         // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
         std::vector<std::pair<quint16, quint8>> marks;
         bool hidesBytes = false;
         std::vector<Scattered> scattered;
-        // Arrival of each line in milliseconds after arrivalBase, kUnstamped for none: a
-        // segment holds times within 49 days of each other.
-        std::vector<quint32> arrivals;
+        // Arrival of each line in milliseconds after arrivalBase: a segment holds times within
+        // 49 days of each other.
+        LogArrivalSteps arrivals;
         qint64 arrivalBase = kNoArrival;
         int arrived = 0;     // lines with an arrival time
         int unitsTold = 0;   // lines from the first whose text's units are summed in units
@@ -160,10 +171,11 @@ private:
         qint64 rawUnits = 0; // shown raw
         qint64 hexUnits = 0; // as dumps, for every line
         int size() const { return int(ends.size()); }
-        quint16 rawWidth(size_t k) const { return rawWidths.empty() ? widths[k] : rawWidths[k]; }
+        const LogByteColumn<quint16>& rawColumn() const {
+            return rawWidths.empty() ? widths : rawWidths;
+        }
         QByteArrayView line(size_t k) const {
-            const quint32 start = k == 0 ? 0 : ends[k - 1];
-            return QByteArrayView(text.constData() + start, ends[k] - start);
+            return QByteArrayView(text.constData() + ends.start(k), ends.length(k));
         }
         // The marks of line k, given the first entry of `marks` not before it, which it moves on.
         quint8 marksAt(size_t k,
@@ -178,8 +190,9 @@ private:
     // What line k of `segment` shows with its sequences hidden, `among` taken from where the line
     // starts to where the next one does (as far as where they stand among sequences); written into
     // `room` only where what shows is not one stretch of the line (it is `scattered`).
-    static QByteArrayView shownOf(const Segment& segment, size_t k, quint8 marks, bool scattered,
-                                  LogEscapeState& among, QByteArray& room);
+    static QByteArrayView shownOf(const Segment& segment, QByteArrayView line, bool arrived,
+                                  quint8 marks, bool scattered, LogEscapeState& among,
+                                  QByteArray& room);
     static void setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode);
     static void tellUnits(Segment& segment, size_t k, int units, int rawUnits);
     void followLast();
@@ -187,6 +200,13 @@ private:
     LogEscapeState readStyleAt(int index) const;
 
     bool fits(const Segment& segment, QByteArrayView bytes, qint64 arrivalMs) const;
+    // The ends of segment `index` written out, as chunk() hands them. Each kept one holds the
+    // ends of its segment's first lines: a line added to the segment is written on to it when
+    // asked again, a line removed is cut off it (trimWrittenEnds), so the last segment, asked at
+    // every line that arrives, is not written out whole each time.
+    std::shared_ptr<const std::vector<quint32>> writtenEnds(int index) const;
+    void trimWrittenEnds(int index);
+    static constexpr size_t kEndsWrittenKept = 4;
     void startSegment();
     int segmentOf(int index) const;
 
@@ -204,6 +224,8 @@ private:
     // each line once.
     mutable int askedLine_ = -1;
     mutable LogEscapeState asked_;
+    // The ends chunk() wrote out last, by segment: find and its count each read one at a time.
+    mutable std::vector<std::pair<int, std::shared_ptr<std::vector<quint32>>>> endsWritten_;
 };
 
 template <typename Visit> void LogStore::forEachWidthCode(int first, int last, Visit visit) const {
@@ -212,13 +234,16 @@ template <typename Visit> void LogStore::forEachWidthCode(int first, int last, V
     for (int s = segmentOf(first); first < last; ++s) {
         const Segment& segment = segments_[size_t(s)];
         const int end = qMin(last, segment.firstLine + segment.size());
-        const quint16* const rawWidths =
-            segment.rawWidths.empty() ? segment.widths.data() : segment.rawWidths.data();
+        const size_t k = size_t(first - segment.firstLine);
+        auto widths = segment.widths.readerFrom(k);
+        auto rawWidths = segment.rawColumn().readerFrom(k);
+        auto lengths = segment.ends.lengthsFrom(k);
+        auto stamps = segment.arrivals.stampsFrom(k);
         for (int i = first; i < end; ++i) {
-            const size_t k = size_t(i - segment.firstLine);
-            const quint32 start = k == 0 ? 0 : segment.ends[k - 1];
-            visit(segment.widths[k], rawWidths[k], segment.ends[k] - start,
-                  segment.arrivals[k] != kUnstamped);
+            const quint16 code = widths.next();
+            const quint16 rawCode = rawWidths.next();
+            const quint32 length = lengths.next();
+            visit(code, rawCode, qsizetype(length), stamps.next());
         }
         first = end;
     }
@@ -238,13 +263,18 @@ template <typename Measure> void LogStore::measureLines(int first, Measure measu
         auto scattered =
             std::lower_bound(segment.scattered.cbegin(), segment.scattered.cend(), k,
                              [](const Scattered& line, size_t at) { return line.line < at; });
+        auto lengths = segment.ends.lengthsFrom(k);
+        auto stamps = segment.arrivals.stampsFrom(k);
+        quint32 start = segment.ends.start(k);
         for (; k < segment.ends.size(); ++k, ++first) {
-            const bool arrived = segment.arrivals[k] != kUnstamped;
-            const QByteArrayView bytes = segment.line(k);
+            const bool arrived = stamps.next();
+            const quint32 length = lengths.next();
+            const QByteArrayView bytes(segment.text.constData() + start, length);
+            start += length;
             const bool apart = scattered != segment.scattered.cend() && scattered->line == k;
             scattered += apart;
             const QByteArrayView shown =
-                shownOf(segment, k, segment.marksAt(k, mark), apart, among, room);
+                shownOf(segment, bytes, arrived, segment.marksAt(k, mark), apart, among, room);
             const Measures found = measure(first, bytes, shown, arrived);
             setCodes(segment, k, found.code, found.rawCode);
             tellUnits(segment, k, found.units, found.rawUnits);

@@ -47,7 +47,7 @@ void LogAccessOffsets::truncate(int lines) {
         summedChunk_ = -1;
         lineEnds_.clear();
     } else if (summedChunk_ == chunk) {
-        const size_t kept = size_t(lines_ - store_.chunk(chunk).firstLine);
+        const size_t kept = size_t(lines_ - store_.chunkFirstLine(chunk));
         lineEnds_.resize(qMin(lineEnds_.size(), kept));
     }
     length_ = spanEnd(lines_ - 1) - 1;
@@ -55,7 +55,7 @@ void LogAccessOffsets::truncate(int lines) {
 
 qint64 LogAccessOffsets::chunkSpan(int chunk) const {
     return store_.textUnits(chunk, shown_.mode()) + qint64(store_.arrivedLines(chunk)) * prefix_ +
-           store_.chunk(chunk).lines;
+           store_.chunkLines(chunk);
 }
 
 qint64 LogAccessOffsets::chunkStart(int chunk) const {

@@ -2,8 +2,11 @@
 // send row, the history, pastes, a board that does not read, a board that goes and comes back,
 // Reset, Sent Lines and the status bar.
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "ConsoleFixture.h"
+#include "LineAssembler.h"
+#include "LineEncoding.h"
 #include "LogView.h"
 #include "PortSender.h"
 #include "PtyBoard.h"
@@ -21,10 +24,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+
+// The limit of a wait for what a big paste brings about; each wait ends as soon as it has.
+constexpr int kLongWaitMs = 120000;
 
 class SendRowTest : public ConsoleFixture {
 protected:
@@ -69,6 +76,20 @@ protected:
         open();
         EXPECT_FALSE(text.isEmpty()) << "no message box appeared";
         return text;
+    }
+
+    // What the board reads while the window runs, until it has `count` bytes (or two minutes
+    // passed: a sanitized build on a loaded machine takes its time).
+    QByteArray boardGets(TForm9& form, qsizetype count) {
+        QByteArray got;
+        (void)QTest::qWaitFor(
+            [&] {
+                got += board.receive(0, 0);
+                return got.size() >= count;
+            },
+            kLongWaitMs);
+        (void)form;
+        return got;
     }
 
     static QString statusLabel(const TForm9& form, const char* name) {
@@ -184,12 +205,125 @@ TEST_F(SendRowTest, APasteOfSeveralLinesIsAskedForThenSentInOrder) {
     EXPECT_EQ(board.receive(100, 1), "");
 }
 
+// A line up to what the field holds well goes into it whole; a longer one is asked for, as several
+// lines are, and reaches the board whole without ever entering the field.
 TEST_F(SendRowTest, NoPasteIsCutByALengthLimit) {
     auto form = startMonitoring();
-    const QString longLine(100000, u'x');
-    field(*form)->pasteText(longLine);
-    EXPECT_EQ(field(*form)->text().size(), longLine.size());
+    form->show();
+    const QString fitting(kFieldTextLimit, u'x');
+    field(*form)->pasteText(fitting + u'\n');
+    EXPECT_EQ(field(*form)->text(), fitting);
+    const QString further =
+        answerBox("Cancel", [&] { field(*form)->pasteText(QStringLiteral("y")); });
+    EXPECT_EQ(further, "Send a line of 1 character to the board?");
+    EXPECT_EQ(field(*form)->text(), fitting) << "nor does a paste make the field longer";
+
+    field(*form)->setText("kept");
+    const QString longLine = QStringLiteral("0123456789abcdef").repeated(2 * 1024 * 1024 / 16);
+    const QString asked = answerBox("Send", [&] { field(*form)->pasteText(longLine); });
+    EXPECT_EQ(asked, "Send a line of 2,097,152 characters to the board?");
+    EXPECT_EQ(field(*form)->text(), "kept") << "the line never entered the field";
+    EXPECT_EQ(boardGets(*form, 2 * 1024 * 1024 + 2), longLine.toLatin1() + "\r\n");
 }
+
+// A million empty lines with Sent Lines on: the board gets each line end in order, the log shows
+// them a slice at a time, letting the window answer between, and a line typed meanwhile comes after
+// them on the wire and in the log.
+TEST_F(SendRowTest, AMillionLinesShowAsSentLinesInSlicesAndALineTypedMeanwhileFollows) {
+    auto form = startMonitoring();
+    form->show();
+    form->findChild<QAction*>("SentLines")->trigger();
+    const int before = form->Memo1()->lineCount();
+    const QString paste = QString(u'\n').repeated(1000000);
+    const QString asked = answerBox("Send", [&] { field(*form)->pasteText(paste); });
+    EXPECT_EQ(asked, "Send 1,000,000 lines to the board?");
+    const int shownAtOnce = form->Memo1()->lineCount() - before;
+    EXPECT_GT(shownAtOnce, 0);
+    EXPECT_LT(shownAtOnce, 1000000) << "every line shown before the window answered again";
+    typeAndEnter(*form, "after");
+    EXPECT_EQ(boardGets(*form, 2000000 + 7), QByteArray("\r\n").repeated(1000000) + "after\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Memo1()->lineCount() - before == 1000000 + 1; },
+                                kLongWaitMs));
+    for (const int i : {0, 1, 499999, 999999})
+        EXPECT_EQ(form->Memo1()->line(before + i), "> ") << "line " << i;
+    EXPECT_EQ(form->Memo1()->line(before + 1000000), "> after");
+}
+
+// A line longer than the log keeps shows in marked pieces, cut between characters.
+TEST_F(SendRowTest, ALongSentLineShowsInPiecesOfWholeCharacters) {
+    auto form = startMonitoring();
+    form->show();
+    form->findChild<QAction*>("SentLines")->trigger();
+    const int before = form->Memo1()->lineCount();
+    // Two bytes each, 1,020 of them to a piece after its mark: ten pieces.
+    const QString line = QString(5000, QChar(0x00e9));
+    answerBox("Send", [&] { field(*form)->pasteText(line); });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->Memo1()->lineCount() - before == 10; }, kLongWaitMs));
+    QByteArray joined;
+    for (int i = before; i < form->Memo1()->lineCount(); ++i) {
+        const QByteArray piece = form->Memo1()->line(i);
+        EXPECT_LE(piece.size(), LineAssembler::kMaxLine);
+        ASSERT_TRUE(piece.startsWith("> "));
+        EXPECT_EQ(piece.size() % 2, 0) << "a character cut at " << i;
+        joined += piece.mid(2);
+    }
+    EXPECT_EQ(joined, line.toUtf8());
+}
+
+// While the port is closed nothing pasted can go: the paste is dropped, and the status bar says
+// so through a passing note, which the screen reader hears too.
+struct DropCase {
+    const char* name;
+    QString paste;
+    bool closedWhileAsked; // else closed from the start
+    QString note;
+};
+
+class PasteDropped : public SendRowTest, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(PasteDropped, IsSaidByTheStatusBar) {
+    const DropCase& c = GetParam();
+    auto form = startMonitoring();
+    form->show();
+    if (!c.closedWhileAsked)
+        clickStartStop(*form);
+    auto* note = form->findChild<QLabel*>("StatusNote");
+    ASSERT_NE(note, nullptr);
+    QStringList spoken;
+    QObject::connect(form->announcer(), &Announcer::announced,
+                     [&](const QString& message) { spoken << message; });
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            stop.stop();
+            form->Button1()->click();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().remove('&') == "Send")
+                    button->click();
+        }
+    });
+    if (c.closedWhileAsked)
+        stop.start(10);
+    field(*form)->pasteText(c.paste);
+    EXPECT_FALSE(form->Sercado()->Connect());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), c.note);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.join(u'|').contains(c.note); }, kLongWaitMs))
+        << spoken.join(u'|').toStdString();
+    EXPECT_EQ(field(*form)->text(), "") << "nor did it enter the field";
+    EXPECT_EQ(board.receive(100, 1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PasteDropped,
+    testing::Values(DropCase{"Lines", "a\nb\nc\n", false,
+                             "Paste not sent (3 lines): the port is closed"},
+                    DropCase{"ALongLine", QString(kFieldTextLimit + 1, u'x'), false,
+                             "Paste not sent (1 line): the port is closed"},
+                    DropCase{"ClosedWhileAsked", "a\nb\n", true,
+                             "Paste not sent (2 lines): the port is closed"}),
+    [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SendRowTest, APasteBeyondTheQueuesLimitIsRefusedWithAMessageAndNothingSent) {
     auto form = startMonitoring();

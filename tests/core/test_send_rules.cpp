@@ -57,10 +57,58 @@ TEST(LineEncoding, APasteSplitsAtEveryKindOfLineEnd) {
         {"\n\n", {"", ""}},
         {"a\n\r\nb", {"a", "", "b"}}, // LF then CR+LF: two line ends
         {"a\r\rb", {"a", "", "b"}},
+        {"a\r", {"a"}},
+        {"\r\n", {""}},
+        {"\r\n\r", {"", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(linesOfPaste(c.text), c.lines);
+        const PastedText paste(c.text);
+        QStringList lines;
+        for (qsizetype at = 0; !paste.atEnd(at);)
+            lines << QString::fromLocal8Bit(paste.lineAt(&at));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(paste.lineCount(), c.lines.size());
+        for (const LineEnd end : {LineEnd::CRLF, LineEnd::LF, LineEnd::CR}) {
+            QByteArray wire;
+            for (const QString& line : c.lines)
+                wire += encodeLine(line, end);
+            EXPECT_EQ(paste.onTheWire(end), wire) << lineEndName(end).toStdString();
+        }
+        EXPECT_EQ(paste.onTheWire(LineEnd::None), c.lines.join(QString()).toLocal8Bit());
+    }
+}
+
+// What the field takes from a paste: one line, that leaves the field within its limit.
+TEST(LineEncoding, APasteGoesIntoTheFieldOnlyAsOneLineWithinTheLimit) {
+    const QString longest(kFieldTextLimit, u'x');
+    const struct {
+        QString text;
+        qsizetype fieldLength;
+        qsizetype selected;
+        bool fits;
+    } cases[] = {
+        {"one", 0, 0, true},
+        {"one\n", 0, 0, true},
+        {"one\r\n", 0, 0, true},
+        {"one\r", 0, 0, true},
+        {"", 0, 0, true},
+        {"\n", 0, 0, true},
+        {"a\nb", 0, 0, false},
+        {"a\n\n", 0, 0, false},
+        {"a\rb", 0, 0, false},
+        {"\r\r", 0, 0, false},
+        {longest, 0, 0, true},
+        {longest + "\r\n", 0, 0, true},
+        {longest + "y", 0, 0, false},
+        {longest.first(kFieldTextLimit - 10), 10, 0, true},
+        {longest.first(kFieldTextLimit - 10), 11, 0, false}, // with what the field holds
+        {longest.first(kFieldTextLimit - 10), 11, 1, true},  // which the paste replaces in part
+        {QString(4 * 1024 * 1024, u'z'), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(20).toStdString() + " of " + std::to_string(c.text.size()));
+        EXPECT_EQ(pasteFitsField(c.text, c.fieldLength, c.selected), c.fits);
     }
 }
 
