@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -136,6 +137,10 @@ TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
     EXPECT_EQ(said(), QStringList{"Board away"});
     clickStartStop(*form);
     EXPECT_EQ(said(), QStringList{"Start. Stopped"});
+    form->statusBar()->showMessage("A note for a while", 5000);
+    EXPECT_EQ(said(), QStringList{"A note for a while"});
+    form->statusBar()->clearMessage();
+    EXPECT_EQ(said(), QStringList{}) << "a note going says nothing";
 
     for (int i = 0; i < 5; ++i)
         form->Memo1()->addLine("abc");
