@@ -84,6 +84,8 @@ TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
 // the reader: their text, caret and selection as the field has them.
 TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
     auto form = makeWindow();
+    form->show();
+    form->findBar()->open();
     for (const char* name : {"SendField", "FindText"}) {
         SCOPED_TRACE(name);
         auto* field = form->findChild<QLineEdit*>(name);
@@ -110,6 +112,14 @@ TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
         EXPECT_EQ(text->selectionCount(), 1);
         EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
         EXPECT_EQ(text->cursorPosition(), field->cursorPosition());
+        // Where each character is, on the screen, left to right inside the field.
+        const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const QRect first = text->characterRect(0);
+        const QRect last = text->characterRect(3);
+        EXPECT_TRUE(fieldOnScreen.contains(first) && fieldOnScreen.contains(last));
+        EXPECT_GT(first.width(), 0);
+        EXPECT_LT(first.right(), last.left());
+        EXPECT_EQ(text->offsetAtPoint(last.center()), 3);
         accessible->editableTextInterface()->replaceText(0, 1, "y");
         EXPECT_EQ(field->text(), "yelp");
     }
