@@ -54,6 +54,7 @@ void TForm9::AddSendRow() {
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
     showCopyNotes(Memo1()->copying(), statusBar_);
+    // The state as it changes, and a passing note.
     connect(statusBar_, &StatusBarView::stateChanged, announcer_, &Announcer::say);
     connect(statusBar_, &StatusBarView::noteShown, announcer_, &Announcer::say);
     sentLines_ = new SentLines(

@@ -7,6 +7,7 @@
 #include "LogView.h"
 #include "PtyBoard.h"
 #include "Sercado.h"
+#include "StatusBarView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -83,6 +85,8 @@ TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
 // the reader: their text, caret and selection as the field has them.
 TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
     auto form = makeWindow();
+    form->show();
+    form->findBar()->open();
     for (const char* name : {"SendField", "FindText"}) {
         SCOPED_TRACE(name);
         auto* field = form->findChild<QLineEdit*>(name);
@@ -109,13 +113,21 @@ TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
         EXPECT_EQ(text->selectionCount(), 1);
         EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
         EXPECT_EQ(text->cursorPosition(), field->cursorPosition());
+        // Where each character is, on the screen, left to right inside the field.
+        const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const QRect first = text->characterRect(0);
+        const QRect last = text->characterRect(3);
+        EXPECT_TRUE(fieldOnScreen.contains(first) && fieldOnScreen.contains(last));
+        EXPECT_GT(first.width(), 0);
+        EXPECT_LT(first.right(), last.left());
+        EXPECT_EQ(text->offsetAtPoint(last.center()), 3);
         accessible->editableTextInterface()->replaceText(0, 1, "y");
         EXPECT_EQ(field->text(), "yelp");
     }
 }
 
 // What the focus does not show is said through the window's announcer: Start's new label with
-// the state it brings, the board going, find's status.
+// the state it brings, the board going, a passing note, find's status.
 TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
     PtyBoard board;
     board.installAs("ttyACM0");
@@ -136,6 +148,13 @@ TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
     EXPECT_EQ(said(), QStringList{"Board away"});
     clickStartStop(*form);
     EXPECT_EQ(said(), QStringList{"Start. Stopped"});
+    auto* bar = form->findChild<StatusBarView*>();
+    ASSERT_NE(bar, nullptr);
+    bar->setNote("A note for a while", 5000);
+    EXPECT_EQ(said(), QStringList{"A note for a while"});
+    bar->setNote(QString());
+    bar->setNote("Copying the log: 5 %");
+    EXPECT_EQ(said(), QStringList{}) << "a note going, or one of something under way, says nothing";
 
     for (int i = 0; i < 5; ++i)
         form->Memo1()->addLine("abc");
