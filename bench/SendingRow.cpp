@@ -83,25 +83,33 @@ void runUntil(const std::function<bool()>& done, qint64 limitMs) {
     loop.exec();
 }
 
-// Pastes into the send field and answers its question with "Send" as a user would. Returns how
-// long the window was busy from the answer until the paste had gone to the sender, and sets
-// *cpuAtAnswer to the UI thread's CPU time at the answer, so the box's own showing is not counted.
-double pasteAndAnswer(TForm9& form, const QString& paste, double* cpuAtAnswer) {
-    QElapsedTimer answered;
-    QTimer poll;
+// Once started, answers the paste's question with "Send" as a user would, as soon as it is shown;
+// `answering` runs just before the click.
+void answerSendWhenAsked(QTimer& poll, std::function<void()> answering) {
     poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, answering = std::move(answering)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == QLatin1String("Send")) {
                 poll.stop();
-                *cpuAtAnswer = threadCpuSeconds();
-                answered.start();
+                answering();
                 return button->click();
             }
         }
+    });
+}
+
+// Pastes into the send field and answers its question with "Send" as a user would. Returns how
+// long the window was busy from the answer until the paste had gone to the sender, and sets
+// *cpuAtAnswer to the UI thread's CPU time at the answer, so the box's own showing is not counted.
+double pasteAndAnswer(TForm9& form, const QString& paste, double* cpuAtAnswer) {
+    QElapsedTimer answered;
+    QTimer poll;
+    answerSendWhenAsked(poll, [&] {
+        *cpuAtAnswer = threadCpuSeconds();
+        answered.start();
     });
     poll.start();
     form.sendRow()->field()->pasteText(paste);
@@ -224,6 +232,32 @@ SendResult bothWaysRow(double seconds) {
     return result;
 }
 
+// A call posted to the event loop again and again, noting the longest it waited to be run: what a
+// key or a repaint waits for at the most. Unlike a stretch of busy events, it is not fooled by
+// short events that follow one another closely (a write notifier firing as a fast board reads),
+// between which input is still handled.
+class PostedBeat {
+public:
+    PostedBeat() { post(); }
+    double longestWaitMs() const { return longestMs_; }
+
+private:
+    void post() {
+        posted_.start();
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                longestMs_ = qMax(longestMs_, double(posted_.nsecsElapsed()) / 1e6);
+                post();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QObject context_; // a call still posted when the beat goes is dropped with it
+    QElapsedTimer posted_;
+    double longestMs_ = 0;
+};
+
 double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -257,20 +291,10 @@ SendResult holdRow(const QString& paste, const QByteArray& expected, int logLine
     QElapsedTimer sincePaste;
     QElapsedTimer answered;
     QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == QLatin1String("Send")) {
-                poll.stop();
-                result.asked = true;
-                result.askMs = msSince(sincePaste);
-                answered.start();
-                return button->click();
-            }
-        }
+    answerSendWhenAsked(poll, [&] {
+        result.asked = true;
+        result.askMs = msSince(sincePaste);
+        answered.start();
     });
     poll.start();
     sincePaste.start();
@@ -290,15 +314,22 @@ SendResult holdRow(const QString& paste, const QByteArray& expected, int logLine
     app().reset();
     QElapsedTimer wall;
     wall.start();
-    runUntil(
-        [&] {
-            return reader.count() >= expected.size() &&
-                   form.Memo1()->lineCount() - linesBefore >= logLines;
-        },
-        kArriveLimitMs);
-    result.seconds = double(wall.nsecsElapsed()) / 1e9;
-    runEventsFor(300); // anything the window still does about the paste
-    result.longestMs = app().longestMs();
+    double waitMs = 0;
+    {
+        PostedBeat beat;
+        runUntil(
+            [&] {
+                return reader.count() >= expected.size() &&
+                       form.Memo1()->lineCount() - linesBefore >= logLines;
+            },
+            kArriveLimitMs);
+        result.seconds = double(wall.nsecsElapsed()) / 1e9;
+        runEventsFor(300); // anything the window still does about the paste
+        waitMs = beat.longestWaitMs();
+    }
+    // While the beat runs every event follows another within a stretch's gap: the beat's wait is
+    // the window's answer here, and its longest single event what any one step of it cost.
+    result.longestMs = waitMs;
     result.eventMs = app().longestEventMs();
     reader.stop();
     result.arrived = reader.count();

@@ -38,7 +38,8 @@ struct SendResult {
     bool inOrder = false;      // and they were exactly those, in order
     double seconds = 0;        // from the paste (or the first byte) until the last byte arrived
     double cpuPerMB = 0;       // UI thread's CPU seconds per 1,000,000 bytes
-    double longestMs = 0;      // the window's longest answer meanwhile
+    double longestMs = 0;      // the window's longest answer meanwhile (after the answer, in the
+                               // rows of holds: the longest wait of a posted event)
     double stopMs = 0;         // "silent": how long Stop took
     qint64 waiting = 0;        // "silent": bytes waiting when Stop was pressed
     bool noted = false;        // "silent": the log said exactly that many were not sent

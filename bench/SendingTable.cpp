@@ -41,8 +41,8 @@ void printHolds(const QString& program, const QString& kind, const char* what) {
     }
     const double worst = qMax(qMax(r.askMs, r.answerMs), qMax(r.longestMs, r.keyMs));
     std::printf("  paste of %s, Sent Lines on, board reading: %lld of %lld B arrived, in order: "
-                "%s; %s %.2f ms, %s %.2f ms, longest answer after %.2f ms (its longest event "
-                "%.2f), a key in the field %.2f ms (all <= %.0f: %s)\n",
+                "%s; %s %.2f ms, %s %.2f ms, longest wait of a posted event after %.2f ms (its "
+                "longest event %.2f), a key in the field %.2f ms (all <= %.0f: %s)\n",
                 what, r.arrived, r.bytes, yesNo(r.inOrder),
                 r.asked ? "until the question" : "paste into the field", r.askMs,
                 r.asked ? "answer to queued" : "Enter to queued", r.answerMs, r.longestMs,
