@@ -110,6 +110,17 @@ void LogAccessible::scrollToSubstring(int startIndex, int) {
 }
 
 QString LogAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
+    // No character of the log has attributes of its own, so one run covers the whole text. A
+    // screen reader reads a line up to the end of the run it is given: an empty run at the
+    // offset would cut the line's last character.
+    const int count = synced().count();
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = count;
     return QString();
 }

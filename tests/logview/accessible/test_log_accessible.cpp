@@ -277,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(ListeningOrNot, LogAccessibleReading, testing::Bool(),
                              return info.param ? "Listening" : "Quiet";
                          });
 
-using LogAccessibleBoundaries = LogAccessibleTest;
+class LogAccessibleBoundaries : public LogAccessibleTest {
+protected:
+    void expectItemsAsOnTheWholeText();
+};
 
 // An item of the whole text, found on all of it: what the log must answer from its lines.
 LogAccessItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBoundaryType boundary,
@@ -298,7 +301,8 @@ LogAccessItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBou
 
 // Characters, words, sentences and lines before, at and after every offset are what they are
 // on the whole text, though the log finds them in the lines around the offset; words and runs
-// of signs reach over empty lines.
+// of signs reach over empty lines. In Hex each row of a dump is a line of its own, so Up and Down
+// read one row.
 TEST_F(LogAccessibleBoundaries, AsOnTheWholeText) {
     const QByteArray lines[] = {"alpha beta",
                                 "",
@@ -322,7 +326,15 @@ TEST_F(LogAccessibleBoundaries, AsOnTheWholeText) {
     for (int round = 0; round < 3; ++round)
         for (const QByteArray& line : lines)
             view.addLine(line);
-    settle();
+    for (const LogTextMode mode : {LogTextMode::Styled, LogTextMode::Hex}) {
+        SCOPED_TRACE(int(mode));
+        view.setTextMode(mode);
+        settle();
+        expectItemsAsOnTheWholeText();
+    }
+}
+
+void LogAccessibleBoundaries::expectItemsAsOnTheWholeText() {
     QAccessibleTextInterface* log = text();
     ASSERT_NE(log, nullptr);
     const QString whole = view.toPlainText();
@@ -401,6 +413,29 @@ TEST_F(LogAccessibleBoundaries, LinesWordsAndCharacters) {
                                 : log->textAfterOffset(c.offset, c.boundary, &start, &end);
         EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end));
         EXPECT_EQ(got, c.start < 0 ? QString() : whole.mid(c.start, c.end - c.start));
+    }
+}
+
+// The log's characters have no attributes of their own: every offset answers with one run over
+// the whole text, never an empty one, which would make a screen reader cut the line it reads.
+TEST_F(LogAccessibleBoundaries, AttributesAreOneRunOverTheText) {
+    view.addLine("Hello from board");
+    view.addLine("new line D");
+    settle();
+    QAccessibleTextInterface* log = text();
+    ASSERT_NE(log, nullptr);
+    const struct {
+        int offset;
+        int start;
+        int end;
+    } cases[] = {{0, 0, 27},  {15, 0, 27}, {16, 0, 27}, {26, 0, 27},
+                 {27, 0, 27}, {-1, 0, 27}, {28, -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(log->attributes(c.offset, &start, &end), QString());
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end));
     }
 }
 
