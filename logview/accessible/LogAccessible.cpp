@@ -19,7 +19,8 @@ void installLogAccessibleFactory() {
 }
 
 LogAccessible::LogAccessible(LogView* view)
-    : QAccessibleWidget(view, QAccessible::EditableText),
+    // A terminal's role: a screen reader speaks what arrives at a terminal's caret.
+    : QAccessibleWidget(view, QAccessible::Terminal),
       text_(view->store(), [view](int line) { return view->lineText(line); }),
       changes_(view, &text_),
       caretWatch_(view, [this](LogView::TextPos pos) { return synced().offsetOf(pos); }) {}
@@ -77,7 +78,9 @@ void LogAccessible::setSelection(int, int startOffset, int endOffset) {
 }
 
 int LogAccessible::cursorPosition() const {
-    return synced().offsetOf(view()->caret());
+    const LogAccessText& text = synced();
+    const int held = changes_.heldCaret();
+    return held >= 0 ? held : text.offsetOf(view()->caret());
 }
 
 void LogAccessible::setCursorPosition(int position) {

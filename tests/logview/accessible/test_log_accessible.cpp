@@ -6,12 +6,15 @@
 #include "LogView.h"
 #include "QtPrinters.h"
 #include "accessible/LogAccessItems.h"
+#include "accessible/LogAccessNews.h"
+#include "accessible/LogSpeech.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +143,7 @@ TEST_P(LogAccessibleReading, TheWholeLogOfAHundredThousandLines) {
     settle();
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_EQ(face->role(), QAccessible::Terminal);
     EXPECT_TRUE(face->state().readOnly);
     EXPECT_TRUE(face->state().multiLine);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Log"));
@@ -632,6 +635,162 @@ TEST_F(LogAccessibleAnnouncing, TheNewLinesCueMovingTheCaretToTheEndIsTold) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].type, QAccessible::TextCaretMoved);
     EXPECT_EQ(events[0].cursor, view.toPlainText().size());
+}
+
+// While the log has the focus and its caret follows the end, what arrives is told as a
+// terminal's output, which a screen reader speaks: held until the board pauses, then the new
+// lines inserted from a line's start to the caret (everything before told without text, which
+// is silent). Elsewhere the newest lines are handed to the window to say.
+class LogAccessibleSpeaking : public LogAccessibleAnnouncing {
+protected:
+    LogAccessibleSpeaking() {
+        QObject::connect(LogSpeech::of(&view), &LogSpeech::sayElsewhere, &view,
+                         [this](const QString& said) { saidElsewhere.push_back(said); });
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        view.addLine("Open Com Port ");
+        view.moveToEnd();
+        settle();
+        EXPECT_TRUE(view.hasFocus());
+        EXPECT_EQ(text()->characterCount(), 14); // the listener starts here
+        take();
+    }
+
+    void add(std::initializer_list<const char*> lines) {
+        for (const char* line : lines)
+            view.addLine(line);
+        view.moveToEnd();
+        settle();
+    }
+
+    // The events up to the first insert, which a screen reader speaks; empty when none came
+    // within a limit far beyond the log's pauses.
+    std::vector<Announced> untilSpoken() {
+        const auto spoken = [] {
+            return std::any_of(announced().begin(), announced().end(), [](const Announced& e) {
+                return e.type == QAccessible::TextInserted;
+            });
+        };
+        if (!QTest::qWaitFor(spoken, 10 * LogAccessNews::kMostWaitMs))
+            return {};
+        return take();
+    }
+
+    // What the last insert of `events` says, checked as a screen reader takes it: from a line's
+    // start to the caret, which is at the end of the text.
+    QString spokenIn(const std::vector<Announced>& events) {
+        const auto insert = std::find_if(events.rbegin(), events.rend(), [](const Announced& e) {
+            return e.type == QAccessible::TextInserted;
+        });
+        if (insert == events.rend())
+            return QStringLiteral("(nothing spoken)");
+        QAccessibleTextInterface* log = text();
+        const int end = insert->position + int(insert->inserted.size());
+        EXPECT_TRUE(insert->position == 0 ||
+                    log->text(insert->position - 1, insert->position) == QStringLiteral("\n"))
+            << "starts at a line's start";
+        EXPECT_EQ(insert->cursor, end);
+        EXPECT_EQ(log->cursorPosition(), end) << "ends at the caret";
+        EXPECT_EQ(log->text(insert->position, end), insert->inserted);
+        for (const Announced& e : events) {
+            const bool carries = !e.removed.isEmpty() || !e.inserted.isEmpty();
+            EXPECT_TRUE(e.type == QAccessible::TextInserted || !carries) << "told without text";
+        }
+        return insert->inserted;
+    }
+
+    std::vector<QString> saidElsewhere;
+};
+
+TEST_F(LogAccessibleSpeaking, NewLinesFromALineStartToTheCaretOnceTheBoardPauses) {
+    add({"Hello from board", "new line D", "> "});
+    EXPECT_TRUE(take().empty()) << "held until the board pauses";
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("Hello from board\nnew line D\n> "));
+    // Until the next telling, the caret is where the screen reader was told it is.
+    const int told = text()->cursorPosition();
+    add({"more"});
+    EXPECT_EQ(text()->cursorPosition(), told);
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("more"));
+    // The prompt the user answered, and the reply: the prompt's line is spoken whole.
+    view.addLine("> ");
+    settle();
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("> "));
+    grow("> help");
+    add({"Commands: reset"});
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("> help\nCommands: reset"));
+    EXPECT_TRUE(saidElsewhere.empty());
+}
+
+// A board that never pauses is spoken all the same, at its newest lines: the backlog before
+// them is passed over.
+TEST_F(LogAccessibleSpeaking, ABusyBoardIsSpokenAtItsNewestLines) {
+    int added = 0;
+    QTimer board;
+    QObject::connect(&board, &QTimer::timeout, &view, [&] {
+        for (int i = 0; i < 20; ++i)
+            view.addLine("busy line " + QByteArray::number(added++));
+        view.moveToEnd();
+    });
+    board.start(20);
+    const QString spoken = spokenIn(untilSpoken());
+    board.stop();
+    ASSERT_TRUE(spoken.startsWith(QStringLiteral("busy line "))) << spoken.toStdString();
+    EXPECT_LE(spoken.size(), LogAccessNews::kMostUnits);
+    EXPECT_GT(spoken.size(), LogAccessNews::kMostUnits - 20);
+    EXPECT_FALSE(spoken.contains(QStringLiteral("busy line 0\n")));
+}
+
+// Nothing is spoken while speech is off, while the user reads higher up, or for lines shown
+// anew; the lines that come once it is back are spoken without those.
+TEST_F(LogAccessibleSpeaking, SilentWhileOffReadingBackOrShownAnew) {
+    LogSpeech* speech = LogSpeech::of(&view);
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> back;
+    } cases[] = {
+        {"speech off", [&] { speech->setNewLinesSpoken(false); },
+         [&] { speech->setNewLinesSpoken(true); }},
+        {"reading back", [&] { QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier); },
+         [&] { QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"time stamps", [&] { view.setArrivalTimesShown(true); },
+         [&] { view.setArrivalTimesShown(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        add({"unheard 1", "unheard 2"});
+        QCoreApplication::sendPostedEvents();
+        for (const Announced& e : take()) {
+            const bool atCaret = e.type == QAccessible::TextInserted &&
+                                 e.position + e.inserted.size() == text()->cursorPosition();
+            EXPECT_FALSE(atCaret) << "an insert at the caret is spoken";
+        }
+        c.back();
+        QCoreApplication::sendPostedEvents();
+        take();
+        add({"heard"});
+        EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("heard"));
+    }
+}
+
+// While the focus is elsewhere (the send field), the newest lines go to the window to say, once
+// they pause; not while speech is off.
+TEST_F(LogAccessibleSpeaking, ElsewhereTheNewestLinesAreHandedToTheWindow) {
+    view.clearFocus();
+    add({"reply 1", "reply 2"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !saidElsewhere.empty(); }, 10 * LogAccessNews::kMostWaitMs));
+    EXPECT_EQ(saidElsewhere, std::vector<QString>{QStringLiteral("reply 1\nreply 2")});
+    LogSpeech::of(&view)->setNewLinesSpoken(false);
+    add({"unheard"});
+    QCoreApplication::sendPostedEvents();
+    LogSpeech::of(&view)->setNewLinesSpoken(true);
+    add({"heard"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return saidElsewhere.size() > 1; }, 10 * LogAccessNews::kMostWaitMs));
+    EXPECT_EQ(saidElsewhere.back(), QStringLiteral("heard"));
 }
 
 } // namespace
