@@ -66,6 +66,9 @@ public:
     // View > Raw and View > Hex: the log shows every byte as received, or as a dump; one of the
     // two at most, and neither is saved.
     void ShowingClick(QObject* Sender);
+    // View > Speak New Lines: a screen reader speaks the lines that arrive while the log's caret
+    // follows the end (on at every start, not saved).
+    void SpeakNewLinesClick(QObject* Sender);
 
     // The send row (Sending.cpp): Enter or Send sends the field's line; Reset or Ctrl+Shift+B
     // sends a break.
@@ -96,6 +99,10 @@ public:
     bool ConnectFlag = false;
     LineAssembler Receive;
 
+signals:
+    // Text handed to the screen reader to say (SayThis).
+    void saying(const QString& text);
+
 private:
     void Start();
     void Stop();
@@ -116,6 +123,10 @@ private:
     void MakeMenuBarReachable();
     void ConnectHandlers();
     void AddFindBar();
+    // What the log has a screen reader say from anywhere in the window (LogSpeaking.cpp).
+    void AddLogSpeaking();
+    void SayNewestLine();
+    void SayThis(const QString& text);
 
     TSercado* Sercado_;
     QTimer* Timer1_;

@@ -174,8 +174,8 @@ void LogAccessChanges::newsDue() {
     const int lines = text_->offsets().lines();
     if (!view_->hasFocus() && following() && spoken() && newFrom_ < lines) {
         const int start = text_->lineStart(LogAccessNews::firstSpoken(*text_, newFrom_));
-        const QString said = text_->text(start, text_->count());
-        if (!said.trimmed().isEmpty())
+        const QString said = text_->text(start, text_->count()).trimmed();
+        if (!said.isEmpty())
             emit LogSpeech::of(view_)->sayElsewhere(said);
     }
     newFrom_ = lines;

@@ -22,8 +22,8 @@ public:
     void setNewLinesSpoken(bool spoken) { spoken_ = spoken; }
 
 signals:
-    // The newest lines that arrived while the log did not have the focus, lines joined by '\n',
-    // once they paused (LogAccessNews).
+    // The newest lines that arrived while the log did not have the focus, lines joined by '\n'
+    // without the white space around them, once they paused (LogAccessNews).
     void sayElsewhere(const QString& text);
 
 private:
