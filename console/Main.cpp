@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FindBar.h"
 #include "KernelNews.h"
+#include "LineFieldAccessible.h"
 #include "LogView.h"
 #include "PortList.h"
 #include "PortSender.h"
@@ -51,6 +52,8 @@ QFont logFont() {
 TForm9::TForm9(QWidget* parent)
     : QMainWindow(parent), ui(buildUi(this)), logLines_(*ui->Memo1), Receive(logLines_),
       Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)) {
+    // Before a screen reader first asks for the send field or the find field.
+    installLineFieldAccessibleFactory();
     Sercado_->setObjectName(QStringLiteral("Sercado"));
     Sercado_->ApplyDesignValues();
     Timer1_->setObjectName(QStringLiteral("Timer1"));

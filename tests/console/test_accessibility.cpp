@@ -71,6 +71,42 @@ TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
     EXPECT_EQ(button->text(QAccessible::Name), "Start");
 }
 
+// Orca reads a field up to the end of the last run of text attributes it is given: a run that
+// stops short of the text's end drops its last character. The fields are still line fields to
+// the reader: their text, caret and selection as the field has them.
+TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
+    auto form = makeWindow();
+    for (const char* name : {"SendField", "FindText"}) {
+        SCOPED_TRACE(name);
+        auto* field = form->findChild<QLineEdit*>(name);
+        ASSERT_NE(field, nullptr);
+        field->setText("help");
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        ASSERT_NE(text, nullptr);
+        for (int offset : {0, 2, 3, 4}) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << "at " << offset;
+            EXPECT_EQ(end, 4) << "at " << offset;
+        }
+        EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+        EXPECT_TRUE(accessible->state().editable);
+        EXPECT_EQ(accessible->text(QAccessible::Value), "help");
+        EXPECT_EQ(text->text(0, text->characterCount()), "help");
+        field->setSelection(1, 2);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(text->selectionCount(), 1);
+        EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+        EXPECT_EQ(text->cursorPosition(), field->cursorPosition());
+        accessible->editableTextInterface()->replaceText(0, 1, "y");
+        EXPECT_EQ(field->text(), "yelp");
+    }
+}
+
 // The objects Tab reaches from `first` on, as many as `count`.
 QStringList tabOrderFrom(const TForm9& form, const char* first, qsizetype count) {
     QStringList order;
