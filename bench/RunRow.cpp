@@ -12,6 +12,7 @@
 #include "RowLoop.h"
 #include "Targets.h"
 
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 
 #include <stdexcept>
@@ -54,7 +55,7 @@ RowResult runRow(const RowPlan& plan) {
     }
     std::unique_ptr<ListeningTurns> turns;
     if (plan.listening)
-        turns = std::make_unique<ListeningTurns>(*source);
+        turns = std::make_unique<ListeningTurns>(*source, target->logArea());
     runUntilDrained(*target, *source);
     if (turns)
         result.listeningCost = turns->cost();

@@ -5,7 +5,9 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,8 @@ void printComparison(const QList<TableRow>& rows) {
 
 void printListeningCost(const QList<TableRow>& rows) {
     bool header = false;
+    // The costs of each kind of row, in the order first run, for their median.
+    QList<std::pair<const RowPlan*, std::vector<double>>> kinds;
     for (const TableRow& row : rows) {
         const RowPlan& plan = row.plan;
         if (!plan.listening || !row.ran)
@@ -119,5 +123,22 @@ void printListeningCost(const QList<TableRow>& rows) {
         std::printf("  %s, lines %s, line %d, rate %s: %+.1f%%\n", qPrintable(plan.view),
                     qPrintable(count(plan.prefill)), plan.line, qPrintable(rateOf(plan.rate)),
                     row.result.listeningCost * 100);
+        const auto same = [&](const auto& kind) {
+            const RowPlan& p = *kind.first;
+            return p.view == plan.view && p.prefill == plan.prefill && p.line == plan.line &&
+                   p.rate == plan.rate && p.coloured == plan.coloured;
+        };
+        auto kind = std::find_if(kinds.begin(), kinds.end(), same);
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), {&plan, {}});
+        kind->second.push_back(row.result.listeningCost);
+    }
+    for (auto& [plan, costs] : kinds) {
+        if (costs.size() < 2)
+            continue;
+        std::sort(costs.begin(), costs.end());
+        std::printf("  median of %zu runs, %s, lines %s, line %d, rate %s: %+.1f%%\n", costs.size(),
+                    qPrintable(plan->view), qPrintable(count(plan->prefill)), plan->line,
+                    qPrintable(rateOf(plan->rate)), costs[costs.size() / 2] * 100);
     }
 }

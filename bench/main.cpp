@@ -157,8 +157,10 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
     printComparison(rows);
 }
 
-// The accessibility figures: the text at 10^7 lines, then the view at 1 MB/s, quiet and heard.
+// The accessibility figures: the text at 10^7 lines, then the view at 11,520 B/s and 1 MB/s,
+// quiet and heard.
 void runAccessibility(const QString& program, double seconds) {
+    constexpr int kListeningRuns = 5;
     constexpr qint64 kLines = 10000000;
     std::printf("\n");
     for (const bool ascii : {true, false}) {
@@ -170,10 +172,16 @@ void runAccessibility(const QString& program, double seconds) {
     std::printf("\n");
     printHeader();
     QList<TableRow> rows;
-    for (const qint64 prefill : {qint64(0), qint64(1000000)})
-        for (const bool listening : {false, true})
-            rows.append(runAndPrint(program, RowPlan{QStringLiteral("view"), prefill, 80, 1000000,
-                                                     seconds, listening}));
+    for (const qint64 rate : {qint64(11520), qint64(1000000)}) {
+        for (const qint64 prefill : {qint64(0), qint64(1000000)}) {
+            rows.append(runAndPrint(
+                program, RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, false}));
+            // The cost differs from run to run on a shared machine: the median of five.
+            for (int run = 0; run < kListeningRuns; ++run)
+                rows.append(runAndPrint(
+                    program, RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, true}));
+        }
+    }
     printListeningCost(rows);
 }
 
