@@ -42,6 +42,10 @@ RowResult runRow(const RowPlan& plan) {
     result.fillSeconds = double(fill.nsecsElapsed()) / 1e9;
 
     target->start();
+    // Where the focus is decides how a listener hears the log: the log's own changes while it
+    // has it, else what the window says.
+    if (!plan.logFocused)
+        target->logArea()->clearFocus();
     runEventsFor(120);
     const int firstLine = target->lineCount();
     Feeder feeder(machine.board().masterFd(), plan.line, plan.rate, plan.coloured);

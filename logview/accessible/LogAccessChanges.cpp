@@ -39,10 +39,6 @@ bool LogAccessChanges::following() const {
     return caret.line == lines - 1 && caret.column >= offsets.lineLength(lines - 1);
 }
 
-bool LogAccessChanges::heard() const {
-    return QAccessible::isActive() && view_->hasFocus() && following();
-}
-
 bool LogAccessChanges::spoken() const {
     return LogSpeech::of(view_)->newLinesSpoken();
 }
@@ -55,8 +51,8 @@ void LogAccessChanges::catchUp() {
     text_->offsets().setArrivalPrefix(arrivalPrefix());
     text_->offsets().setMode(view_->textMode());
     text_->offsets().extendTo(view_->lineCount());
-    if (tracking_ && heldFrom_ >= 0 && !(heard() && spoken()))
-        tellHeld(heard() ? Telling::Silent : Telling::Text);
+    if (tracking_ && heldFrom_ >= 0 && !(following() && spoken()))
+        tellHeld(following() ? Telling::Silent : Telling::Text);
     if (tracking_ || !QAccessible::isActive())
         return;
     tracking_ = true;
@@ -98,9 +94,9 @@ void LogAccessChanges::linesCaughtUp(int unchanged) {
     offsets.setMode(view_->textMode());
     offsets.extendTo(view_->lineCount());
     noteNews(unchanged, retold);
-    if (heard() && spoken() && news_.waiting())
+    if (following() && spoken() && news_.waiting())
         return; // told once the board pauses
-    tellHeld(heard() ? Telling::Silent : Telling::Text);
+    tellHeld(following() ? Telling::Silent : Telling::Text);
 }
 
 void LogAccessChanges::noteNews(int unchanged, bool retold) {
@@ -168,9 +164,8 @@ void LogAccessChanges::newsDue() {
     if (!tracking_ || !QAccessible::isActive())
         return;
     view_->flush(); // what is spoken is the log as it is
-    const bool here = heard();
     if (heldFrom_ >= 0)
-        tellHeld(here ? (spoken() ? Telling::Spoken : Telling::Silent) : Telling::Text);
+        tellHeld(following() ? (spoken() ? Telling::Spoken : Telling::Silent) : Telling::Text);
     const int lines = text_->offsets().lines();
     if (!view_->hasFocus() && following() && spoken() && newFrom_ < lines) {
         const int start = text_->lineStart(LogAccessNews::firstSpoken(*text_, newFrom_));

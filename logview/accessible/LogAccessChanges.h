@@ -16,14 +16,16 @@
 // place. Qt's AT-SPI bridge sends a removal's text in full and would otherwise carry a copy of the
 // whole log over the bus.
 //
-// While the log has the focus and its caret follows the end, a screen reader speaks what is
-// inserted at the caret as a terminal's output, widened to the whole lines it touches. So there
-// the changes are held and told when LogAccessNews says (the board paused): first, without text,
-// everything from the first change (which the bridge does not send), then the newest lines as
-// inserted from a line's start to the end, where the caret is told to be until the next telling.
-// With the log's speech off (LogSpeech) they are told at once, without text, which is silent.
-// Elsewhere the changes are told at once as above, and the newest lines, when they pause, are
-// handed to LogSpeech::sayElsewhere while the caret follows the end.
+// While the log's caret follows the end, a screen reader speaks what is inserted at the caret as
+// a terminal's output, widened to the whole lines it touches (when the log has the focus). So
+// there the changes are held and told when LogAccessNews says (the board paused): first, without
+// text, everything from the first change (which the bridge does not send), then the newest lines
+// as inserted from a line's start to the end, where the caret is told to be until the next
+// telling. A fast board's backlog, which nobody hears, is not decoded nor carried over the bus.
+// With the log's speech off (LogSpeech) changes are told at once, without text, which is silent.
+// While the log does not have the focus, the newest lines, when they pause, are also handed to
+// LogSpeech::sayElsewhere. While the user reads higher up, each catch-up's change is told at once
+// with its text as above, which a screen reader does not speak.
 
 #include "LogAccessNews.h"
 #include "LogAccessText.h"
@@ -67,8 +69,6 @@ private:
     int arrivalPrefix() const;
     // The caret is at the end of the text and the view follows it.
     bool following() const;
-    // A screen reader hears the log's own changes: it has the focus and follows the end.
-    bool heard() const;
     bool spoken() const;
     void linesCaughtUp(int unchanged);
     void noteNews(int unchanged, bool retold);

@@ -457,17 +457,26 @@ protected:
     LogAccessibleAnnouncing() : LogAccessibleTest(true) {}
 
     std::vector<Announced> take() { return std::exchange(announced(), {}); }
+
+    // The caret put at the top, as the user does to read back: changes are told as they come
+    // (at the end they are held for speech, LogAccessibleSpeaking).
+    void readHigherUp() {
+        ASSERT_NE(text(), nullptr);
+        text()->setCursorPosition(0);
+        take();
+    }
 };
 
-// However many times a tick replaces the growing line and adds lines, it raises one insert of
-// the new text where the old text ended, and no removal while the growing line only grows.
+// While the user reads higher up, however many times a tick replaces the growing line and adds
+// lines, it raises one insert of the new text where the old text ended, and no removal while the
+// growing line only grows.
 TEST_F(LogAccessibleAnnouncing, OneInsertPerTick) {
     addLines(100000);
     view.addLine("");
     settle();
     QAccessibleTextInterface* log = text();
     ASSERT_NE(log, nullptr);
-    take();
+    readHigherUp();
     QByteArray line;
     for (int tick = 0; tick < 4; ++tick) {
         SCOPED_TRACE(tick);
@@ -484,7 +493,7 @@ TEST_F(LogAccessibleAnnouncing, OneInsertPerTick) {
         EXPECT_EQ(events[0].type, QAccessible::TextInserted);
         EXPECT_EQ(events[0].position, before.size());
         EXPECT_EQ(events[0].inserted, after.mid(before.size()));
-        EXPECT_EQ(events[0].cursor, after.size()) << "the caret follows the end";
+        EXPECT_EQ(events[0].cursor, 0) << "the caret stays where the user reads";
         settle();
         EXPECT_TRUE(take().empty()) << "nothing new, nothing said";
     }
@@ -495,7 +504,7 @@ TEST_F(LogAccessibleAnnouncing, AReplacedLineIsOneRemovalAndOneInsert) {
     view.addLine("kept");
     view.addLine("abcd");
     settle();
-    take();
+    readHigherUp();
     grow("abXYZ");
     view.addLine("next");
     settle();
@@ -510,40 +519,39 @@ TEST_F(LogAccessibleAnnouncing, AReplacedLineIsOneRemovalAndOneInsert) {
     EXPECT_EQ(text()->text(0, 100), QStringLiteral("kept\nabXYZ\nnext"));
 }
 
-// LogClear: a log of one line is told as the removal of that line; a long log without a copy
-// of its text, which the AT-SPI bridge would send over the bus in full.
+// LogClear, however long the log, is told without a copy of its text, which the AT-SPI bridge
+// would send over the bus in full: the caret follows the end again, so the change is told once
+// the board pauses, as all changed from the start (without text), then the new line inserted.
 TEST_F(LogAccessibleAnnouncing, LogClearCarriesNoCopyOfTheLog) {
-    const struct {
-        int lines;
-        bool removal;
-    } cases[] = {{1, true}, {100000, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines);
+    for (const int lines : {1, 100000}) {
+        SCOPED_TRACE(lines);
         view.clearLines();
-        addLines(c.lines);
+        addLines(lines);
         settle();
         QAccessibleTextInterface* log = text();
         ASSERT_NE(log, nullptr);
-        take();
+        readHigherUp();
         view.clearLines();
         view.addLine("Open Com Port ");
         view.moveToEnd();
         settle();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return std::any_of(announced().begin(), announced().end(), [](const Announced& e) {
+                    return e.type == QAccessible::TextInserted;
+                });
+            },
+            10 * LogAccessNews::kMostWaitMs));
         const std::vector<Announced> events = take();
-        ASSERT_FALSE(events.empty());
         qsizetype carried = 0;
         for (const Announced& event : events)
             carried += event.removed.size() + event.inserted.size();
         EXPECT_LE(carried, 20);
-        if (c.removal) {
-            EXPECT_EQ(events[0].type, QAccessible::TextRemoved);
-            EXPECT_EQ(events[0].removed, QStringLiteral("line 0"));
-        } else {
-            EXPECT_EQ(events[0].type, QAccessible::TextUpdated);
-            EXPECT_EQ(events[0].position, 0);
-            EXPECT_EQ(events.back().type, QAccessible::TextCaretMoved);
-            EXPECT_EQ(events.back().cursor, 14);
-        }
+        EXPECT_EQ(events[0].type, QAccessible::TextUpdated);
+        EXPECT_EQ(events[0].position, 0);
+        EXPECT_EQ(events.back().type, QAccessible::TextInserted);
+        EXPECT_EQ(events.back().position, 0);
+        EXPECT_EQ(events.back().inserted, QStringLiteral("Open Com Port "));
         EXPECT_EQ(log->characterCount(), 14);
         EXPECT_EQ(log->text(0, 14), QStringLiteral("Open Com Port "));
     }
@@ -723,22 +731,33 @@ TEST_F(LogAccessibleSpeaking, NewLinesFromALineStartToTheCaretOnceTheBoardPauses
 }
 
 // A board that never pauses is spoken all the same, at its newest lines: the backlog before
-// them is passed over.
+// them is passed over, and carried over the bus neither where it is heard nor elsewhere.
 TEST_F(LogAccessibleSpeaking, ABusyBoardIsSpokenAtItsNewestLines) {
     int added = 0;
-    QTimer board;
-    QObject::connect(&board, &QTimer::timeout, &view, [&] {
-        for (int i = 0; i < 20; ++i)
-            view.addLine("busy line " + QByteArray::number(added++));
-        view.moveToEnd();
-    });
-    board.start(20);
-    const QString spoken = spokenIn(untilSpoken());
-    board.stop();
-    ASSERT_TRUE(spoken.startsWith(QStringLiteral("busy line "))) << spoken.toStdString();
-    EXPECT_LE(spoken.size(), LogAccessNews::kMostUnits);
-    EXPECT_GT(spoken.size(), LogAccessNews::kMostUnits - 20);
-    EXPECT_FALSE(spoken.contains(QStringLiteral("busy line 0\n")));
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused);
+        if (!focused)
+            view.clearFocus();
+        take();
+        QTimer board;
+        QObject::connect(&board, &QTimer::timeout, &view, [&] {
+            for (int i = 0; i < 20; ++i)
+                view.addLine("busy line " + QByteArray::number(added++));
+            view.moveToEnd();
+        });
+        board.start(20);
+        const std::vector<Announced> events = untilSpoken();
+        board.stop();
+        qsizetype carried = 0;
+        for (const Announced& event : events)
+            carried += event.removed.size() + event.inserted.size();
+        const QString spoken = spokenIn(events);
+        ASSERT_TRUE(spoken.startsWith(QStringLiteral("busy line "))) << spoken.toStdString();
+        EXPECT_LE(spoken.size(), LogAccessNews::kMostUnits);
+        EXPECT_GT(spoken.size(), LogAccessNews::kMostUnits - 20);
+        EXPECT_FALSE(spoken.contains(QStringLiteral("busy line 0\n")));
+        EXPECT_EQ(carried, spoken.size());
+    }
 }
 
 // Nothing is spoken while speech is off, while the user reads higher up, or for lines shown
