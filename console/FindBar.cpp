@@ -80,8 +80,7 @@ FindBar::FindBar(LogView* log, QWidget* parent)
 
 void FindBar::open() {
     if (isVisible()) {
-        field_->setFocus(Qt::ShortcutFocusReason);
-        field_->selectAll();
+        focusField();
         return;
     }
     fromEnd_ = log_->followsEnd();
@@ -96,10 +95,17 @@ void FindBar::open() {
     originLine_ = origin.line;
     originByte_ = log_->byteOfPosition(origin);
     show();
-    field_->setFocus(Qt::ShortcutFocusReason);
-    field_->selectAll();
+    focusField();
     if (!field_->text().isEmpty())
         patternChanged();
+}
+
+// The field selects its text itself when it gets the focus by a shortcut, but tells a screen
+// reader of that selection before it tells of the focus, and Orca then says nothing of the field.
+// Given the focus for no such reason, the field takes it as it is, and the selection comes after.
+void FindBar::focusField() {
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
 }
 
 void FindBar::dismiss() {
@@ -219,6 +225,7 @@ void FindBar::showStatus() {
     // Screen readers say what the field says (Qt tells them of the change).
     field_->setAccessibleDescription(text);
     placeStatus();
+    emit statusChanged(text);
 }
 
 // The status sits inside the field at its right end; the typed text stops short of it.

@@ -45,11 +45,16 @@ public:
     // otherwise.
     QString wrapCue() const;
 
+signals:
+    // The status shows `text` anew ("3 of 12", "No matches").
+    void statusChanged(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void focusField();
     void patternChanged();
     void firstSearch();
     void search(bool forward);

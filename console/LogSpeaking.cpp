@@ -1,6 +1,7 @@
 // What the log has a screen reader say wherever the focus is: the reply of the board while the
 // send field has the focus, and the newest line on a key.
 
+#include "Announcer.h"
 #include "ErrorBox.h"
 #include "LogView.h"
 #include "Main.h"
@@ -33,5 +34,5 @@ void TForm9::SayNewestLine() {
 }
 
 void TForm9::SayThis(const QString& text) {
-    emit saying(text);
+    announcer_->say(text);
 }

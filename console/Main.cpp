@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "DriveList.h"
 #include "ErrorBox.h"
@@ -7,6 +8,8 @@
 #include "KernelNews.h"
 #include "LineFieldAccessible.h"
 #include "LogView.h"
+#include "MenuBarWalk.h"
+#include "PopupComboBox.h"
 #include "PortList.h"
 #include "PortSender.h"
 #include "SendRow.h"
@@ -51,7 +54,8 @@ QFont logFont() {
 
 TForm9::TForm9(QWidget* parent)
     : QMainWindow(parent), ui(buildUi(this)), logLines_(*ui->Memo1), Receive(logLines_),
-      Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)) {
+      Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)),
+      announcer_(new Announcer(this)) {
     // Before a screen reader first asks for the send field or the find field.
     installLineFieldAccessibleFactory();
     Sercado_->setObjectName(QStringLiteral("Sercado"));
@@ -66,6 +70,9 @@ TForm9::TForm9(QWidget* parent)
     MakeMenuBarReachable();
     AddFindBar();
     AddSendRow();
+    // A closed list changed by a key says its new entry (the speed, the port, the line end).
+    for (PopupComboBox* list : findChildren<PopupComboBox*>())
+        connect(list, &PopupComboBox::choiceChangedByKey, announcer_, &Announcer::say);
     ConnectHandlers();
     guarded([this] { FormCreate(this); });
     FitToScreen();
@@ -97,6 +104,7 @@ void TForm9::MakeMenuBarReachable() {
     auto* openMenuBar = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(openMenuBar, &QShortcut::activated, this,
             [this] { ui->MenuBar1->setActiveAction(ui->LineControlMenu->menuAction()); });
+    new MenuBarWalk(ui->MenuBar1);
 }
 
 // Under the log, hidden until Find. F3 and Shift+F3 work from anywhere in the window.
@@ -104,6 +112,7 @@ void TForm9::AddFindBar() {
     findBar_ = new FindBar(ui->Memo1, ui->centralWidget);
     ui->centralLayout->addWidget(findBar_);
     setTabOrder(ui->Memo1, findBar_);
+    connect(findBar_, &FindBar::statusChanged, announcer_, &Announcer::say);
     auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
     connect(next, &QShortcut::activated, this,

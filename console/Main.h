@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class Announcer;
 class QComboBox;
 class QPushButton;
 class QTimer;
@@ -95,13 +96,11 @@ public:
     SendRow* sendRow() const { return sendRow_; }
     PortSender* portSender() const { return sender_; }
     StatusBarView* statusBarView() const { return statusBar_; }
+    // The one way the window speaks to a screen reader beyond what the focus shows.
+    Announcer* announcer() const { return announcer_; }
 
     bool ConnectFlag = false;
     LineAssembler Receive;
-
-signals:
-    // Text handed to the screen reader to say (SayThis).
-    void saying(const QString& text);
 
 private:
     void Start();
@@ -131,6 +130,7 @@ private:
     TSercado* Sercado_;
     QTimer* Timer1_;
     KernelNews* news_;
+    Announcer* announcer_;
     bool monitoring_ = false; // from Start to Stop, asleep or not
     FindBar* findBar_ = nullptr;
     QVariant portPickedByUser_; // the port name of the entry the user last picked, if any

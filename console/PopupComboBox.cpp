@@ -1,6 +1,7 @@
 #include "PopupComboBox.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 void PopupComboBox::showPopup() {
@@ -12,4 +13,12 @@ void PopupComboBox::showPopup() {
         list->setMinimumWidth(longest + margins);
     }
     QComboBox::showPopup();
+}
+
+void PopupComboBox::keyPressEvent(QKeyEvent* event) {
+    const int before = currentIndex();
+    const bool closed = !view()->isVisible();
+    QComboBox::keyPressEvent(event);
+    if (closed && !view()->isVisible() && currentIndex() != before)
+        emit choiceChangedByKey(currentText());
 }

@@ -3,7 +3,6 @@
 #include "CaretRest.h"
 #include "SendField.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -22,7 +21,7 @@ QPushButton* rowButton(QWidget* parent, const char* name, const QString& text,
 } // namespace
 
 SendRow::SendRow(QWidget* parent)
-    : QWidget(parent), field_(new SendField(this)), lineEnd_(new QComboBox(this)),
+    : QWidget(parent), field_(new SendField(this)), lineEnd_(new PopupComboBox(this)),
       send_(rowButton(this, "Send", QStringLiteral("Send"),
                       QStringLiteral("Sends the line to the board, then the chosen line end"))),
       reset_(rowButton(this, "Reset", QStringLiteral("Reset"),

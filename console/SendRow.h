@@ -5,6 +5,7 @@
 // a line becomes and where it goes.
 
 #include "LineEncoding.h"
+#include "PopupComboBox.h"
 
 #include <QWidget>
 
@@ -29,7 +30,7 @@ public:
 
 private:
     SendField* field_;
-    QComboBox* lineEnd_;
+    PopupComboBox* lineEnd_;
     QPushButton* send_;
     QPushButton* reset_;
 };

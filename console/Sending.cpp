@@ -1,6 +1,7 @@
 // Talking to the board: the send row, Reset, the sent lines in the log, and the status bar. What
 // is sent goes through the PortSender, which never waits for the board.
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "ErrorBox.h"
 #include "FindBar.h"
@@ -38,6 +39,7 @@ void TForm9::AddSendRow() {
     setTabOrder(sendRow_->sendButton(), sendRow_->resetButton());
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
+    connect(statusBar_, &StatusBarView::stateChanged, announcer_, &Announcer::say);
     ConnectSendRow();
 }
 

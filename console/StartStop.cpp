@@ -1,5 +1,6 @@
 // Start, Stop and the tick: the monitoring of the selected port.
 
+#include "Announcer.h"
 #include "Captions.h"
 #include "ErrorBox.h"
 #include "KernelNews.h"
@@ -78,6 +79,7 @@ void TForm9::Start() {
     Sercado_->SetBaudRate(speed);
     Sercado_->Open();
     ui->Button1->setText(QStringLiteral("Stop"));
+    announcer_->say(ui->Button1->text());
     ConnectFlag = true;
     setWindowTitle(captions::kOpen);
     AddLogLine(status::kOpenPort + timeStampNow());
@@ -91,6 +93,7 @@ void TForm9::Start() {
 void TForm9::Stop() {
     PortClosing();
     ui->Button1->setText(QStringLiteral("Start"));
+    announcer_->say(ui->Button1->text());
     Timer1_->stop();
     monitoring_ = false;
     news_->forget();

@@ -63,6 +63,7 @@ void StatusBarView::show(const StatusFigures& figures) {
     const StatusTexts texts = statusTexts(figures);
     port_->setText(texts.port);
     speed_->setText(texts.speed);
+    const bool newState = shownOnce_ && texts.state != state_->text();
     state_->setText(texts.state);
     why_->setText(texts.why);
     setCountText(traffic_, texts.traffic);
@@ -71,4 +72,6 @@ void StatusBarView::show(const StatusFigures& figures) {
     shown_ = figures;
     shownOnce_ = true;
     sinceShown_.start();
+    if (newState)
+        emit stateChanged(texts.state);
 }

@@ -35,6 +35,10 @@ public:
     // What the labels show.
     const StatusFigures& shown() const { return shown_; }
 
+signals:
+    // The state shown changed to `text` ("Monitoring", "Board away", "Stopped").
+    void stateChanged(const QString& text);
+
 private:
     void show(const StatusFigures& figures);
 

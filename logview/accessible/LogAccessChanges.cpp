@@ -44,7 +44,8 @@ bool LogAccessChanges::spoken() const {
 }
 
 int LogAccessChanges::heldCaret() const {
-    return heldFrom_ >= 0 ? qMin(toldCaret_, text_->count()) : -1;
+    // Only once lines were spoken: a screen reader then checks that they end at the caret.
+    return heldFrom_ >= 0 && spokenLast_ ? qMin(toldCaret_, text_->count()) : -1;
 }
 
 void LogAccessChanges::catchUp() {
@@ -102,8 +103,9 @@ void LogAccessChanges::linesCaughtUp(int unchanged) {
 void LogAccessChanges::noteNews(int unchanged, bool retold) {
     const int lines = text_->offsets().lines();
     newFrom_ = qMin(newFrom_, unchanged);
-    // Lines that arrive while the user reads higher up are not news once the user is back.
-    if (retold || !spoken() || !following())
+    // Lines that arrive while the user reads higher up in the log are not news once the user is
+    // back; elsewhere in the window (typing a command) they are, wherever the log's caret was left.
+    if (retold || !spoken() || (view_->hasFocus() && !following()))
         newFrom_ = lines;
     if (newFrom_ < lines)
         news_.arrived();
@@ -117,6 +119,7 @@ void LogAccessChanges::tellHeld(Telling telling) {
     const int unchanged = heldFrom_;
     const int oldLines = heldLines_;
     heldFrom_ = -1;
+    spokenLast_ = false;
     if (telling != Telling::Text)
         return tellHeldAsSpoken(unchanged, telling == Telling::Spoken);
     LogAccessOffsets& offsets = text_->offsets();
@@ -158,6 +161,7 @@ void LogAccessChanges::tellHeldAsSpoken(int unchanged, bool speak) {
     QAccessibleTextInsertEvent insert(view_, start, said);
     insert.setCursorPosition(toldCaret_);
     QAccessible::updateAccessibility(&insert);
+    spokenLast_ = true;
 }
 
 void LogAccessChanges::newsDue() {
@@ -167,7 +171,7 @@ void LogAccessChanges::newsDue() {
     if (heldFrom_ >= 0)
         tellHeld(following() ? (spoken() ? Telling::Spoken : Telling::Silent) : Telling::Text);
     const int lines = text_->offsets().lines();
-    if (!view_->hasFocus() && following() && spoken() && newFrom_ < lines) {
+    if (!view_->hasFocus() && spoken() && newFrom_ < lines) {
         const int start = text_->lineStart(LogAccessNews::firstSpoken(*text_, newFrom_));
         const QString said = text_->text(start, text_->count()).trimmed();
         if (!said.isEmpty())

@@ -24,8 +24,8 @@
 // telling. A fast board's backlog, which nobody hears, is not decoded nor carried over the bus.
 // With the log's speech off (LogSpeech) changes are told at once, without text, which is silent.
 // While the log does not have the focus, the newest lines, when they pause, are also handed to
-// LogSpeech::sayElsewhere. While the user reads higher up, each catch-up's change is told at once
-// with its text as above, which a screen reader does not speak.
+// LogSpeech::sayElsewhere, wherever the log's caret was left. While the user reads higher up, each
+// catch-up's change is told at once with its text as above, which a screen reader does not speak.
 
 #include "LogAccessNews.h"
 #include "LogAccessText.h"
@@ -48,8 +48,8 @@ public:
     // there); while someone listens, changes from here on are announced. Changes held for speech
     // are told first once the log is no longer where they are spoken.
     void catchUp();
-    // Where the caret is for assistive technologies: where the last telling left it while
-    // changes are held for speech, else -1 (the view's own caret).
+    // Where the caret is for assistive technologies: where the last telling, which spoke lines,
+    // left it while changes are held for speech; else -1 (the view's own caret).
     int heldCaret() const;
 
 private:
@@ -93,6 +93,7 @@ private:
     int heldFrom_ = -1;
     int heldLines_ = 0;
     int toldCaret_ = 0;
+    bool spokenLast_ = false; // the last telling spoke lines
     // Lines from newFrom_ on are not spoken yet.
     int newFrom_ = 0;
     LogAccessNews news_;

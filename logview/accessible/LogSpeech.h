@@ -1,7 +1,7 @@
 #pragma once
 
-// What the log says of its own accord, for the window to switch and to carry. While the caret
-// follows the end, the lines that arrive are spoken: in the log itself while it has the focus
+// What the log says of its own accord, for the window to switch and to carry. The lines that
+// arrive are spoken: in the log itself while it has the focus and its caret follows the end
 // (LogAccessChanges tells them as a terminal's output, which a screen reader speaks), and, while
 // the focus is elsewhere, handed over as sayElsewhere for the window to say, so that a reply to a
 // line typed in the send field is heard there. Both stop while newLinesSpoken is off.

@@ -1,9 +1,12 @@
 // Screen readers and keyboard users find their way around the window.
 
+#include "AccessibilitySwitch.h"
+#include "Announcer.h"
 #include "ConsoleFixture.h"
 #include "FindBar.h"
 #include "LogView.h"
 #include "PtyBoard.h"
+#include "Sercado.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,7 +15,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -107,6 +114,80 @@ TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
     }
 }
 
+// What the focus does not show is said through the window's announcer: Start's new label with
+// the state it brings, the board going, find's status.
+TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    QSignalSpy announced(form->announcer(), &Announcer::announced);
+    const auto said = [&] {
+        QCoreApplication::processEvents();
+        QStringList messages;
+        for (const QList<QVariant>& message : std::as_const(announced))
+            messages << message.at(0).toString();
+        announced.clear();
+        return messages;
+    };
+    clickStartStop(*form);
+    EXPECT_EQ(said(), QStringList{"Stop. Monitoring"});
+    board.hangUp();
+    ASSERT_TRUE(tickUntil(*form, [&] { return !form->Sercado()->Connect(); }));
+    EXPECT_EQ(said(), QStringList{"Board away"});
+    clickStartStop(*form);
+    EXPECT_EQ(said(), QStringList{"Start. Stopped"});
+
+    for (int i = 0; i < 5; ++i)
+        form->Memo1()->addLine("abc");
+    form->findBar()->open();
+    auto* find = form->findChild<QLineEdit*>("FindText");
+    QTest::keyClicks(find, "abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBar()->status() == "5 of 5"; }, 5000));
+    const QStringList found = said();
+    EXPECT_EQ(found.count("5 of 5"), 1)
+        << "once, however many keys kept it: " << found.join(", ").toStdString();
+    QTest::keyClick(find, Qt::Key_X);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBar()->status() == "No matches"; }, 5000));
+    EXPECT_EQ(said(), QStringList{"No matches"});
+}
+
+std::vector<QAccessible::Event>& fieldEvents() {
+    static std::vector<QAccessible::Event> events;
+    return events;
+}
+
+void collectFieldEvents(QAccessibleEvent* event) {
+    const QObject* object = event->object();
+    if (object && object->objectName() == "FindText")
+        fieldEvents().push_back(event->type());
+}
+
+// Orca takes the focus from the focus event: a caret or selection of the field told before it
+// makes the new focus silent.
+TEST_F(Accessibility, TheFindFieldsFocusIsToldBeforeItsCaret) {
+    auto form = makeWindow();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Memo1()->setFocus();
+    fieldEvents().clear();
+    QAccessible::installUpdateHandler(collectFieldEvents);
+    ASSERT_TRUE(switchAccessibility(true));
+    QTest::keyClick(form->Memo1(), Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(switchAccessibility(false));
+    QAccessible::installUpdateHandler(nullptr);
+
+    std::vector<QAccessible::Event> told;
+    for (const QAccessible::Event event : fieldEvents()) {
+        if (event == QAccessible::Focus || event == QAccessible::TextCaretMoved ||
+            event == QAccessible::TextSelectionChanged)
+            told.push_back(event);
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), QAccessible::Focus) << "of " << told.size() << " events";
+}
+
 // The objects Tab reaches from `first` on, as many as `count`.
 QStringList tabOrderFrom(const TForm9& form, const char* first, qsizetype count) {
     QStringList order;
@@ -186,9 +267,10 @@ TEST_F(Accessibility, TheWindowsKeysWorkFromTheSendField) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
         << "Escape gives the keyboard back to the field";
 
-    // View > Sent Lines: the keyboard comes back once the item is chosen.
+    // View > Sent Lines: the keyboard comes back once the item is chosen. Each menu opens with no
+    // item current, as the first does at F10.
     for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
-                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
         press(key);
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }))
@@ -222,6 +304,72 @@ TEST_F(Accessibility, AMenuItemChosenAfterF10LeavesTheFocusWhereItWas) {
     QTest::keyClick(menu, Qt::Key_Return);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
+}
+
+std::vector<QObject*>& focusTold() {
+    static std::vector<QObject*> objects;
+    return objects;
+}
+
+void collectFocusTold(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::Focus)
+        focusTold().push_back(event->object());
+}
+
+// Along the menu bar, Left and Right open the menu beside, round the ends. The control that has
+// the focus keeps it without being told to a screen reader again at each step, which would have
+// it say that control (and the window's title) instead of the menu.
+TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
+    auto form = makeWindow();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->Memo1()->setFocus();
+    QTest::keyClick(form->Memo1(), Qt::Key_F10);
+    auto* menuBar = form->findChild<QMenuBar*>("MenuBar1");
+    focusTold().clear();
+    QAccessible::installUpdateHandler(collectFocusTold);
+    ASSERT_TRUE(switchAccessibility(true));
+    QStringList opened;
+    for (const Qt::Key key :
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(menu, key);
+        opened << menuBar->activeAction()->text();
+        ASSERT_TRUE(menuBar->activeAction()->menu()->isVisible()) << opened.last().toStdString();
+    }
+    EXPECT_TRUE(switchAccessibility(false));
+    QAccessible::installUpdateHandler(nullptr);
+    EXPECT_EQ(opened, (QStringList{"Color", "View", "Color", "LineControl", "About"}));
+    EXPECT_EQ(std::count(focusTold().begin(), focusTold().end(), form->Memo1()), 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
+    // Escape closes the menu the walk opened, and then leaves the bar, as after F10.
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Memo1(); }));
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
+}
+
+// A key that changes a closed list's entry has the window say the new entry; a change the
+// program makes, or a key that changes nothing, says nothing.
+TEST_F(Accessibility, AKeyThatChangesAClosedListSaysTheNewEntry) {
+    auto form = makeWindow();
+    QSignalSpy announced(form->announcer(), &Announcer::announced);
+    for (const char* name : {"ComboBox1", "ComboBox3", "LineEnd"}) {
+        SCOPED_TRACE(name);
+        auto* list = form->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(0);
+        announced.clear();
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Down);
+        list->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(announced.size(), 1);
+        EXPECT_EQ(announced.at(0).at(0).toString(), list->itemText(1));
+    }
 }
 
 } // namespace

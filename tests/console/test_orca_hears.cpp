@@ -1,7 +1,10 @@
 // What a blind user hears of the window, through Orca itself, keyboard only.
 
 #include "FindBar.h"
+#include "LogView.h"
 #include "OrcaCheck.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -15,8 +18,69 @@ TEST_F(OrcaHears, EachFieldWhole) {
         focusOn(field);
         type("help");
         press({"shift+Tab", "Tab"});
-        EXPECT_TRUE(hears("help selected."));
+        EXPECT_TRUE(hears("help selected"));
     }
+}
+
+// A change that the focus does not show is said as a notification: Start's new label and the
+// state it brings, the board going, find's status as the user types and moves on.
+TEST_F(OrcaHears, TheNewsOfStartStopAndTheBoard) {
+    focusOn("Button1");
+    press({"space"});
+    EXPECT_TRUE(hears("notification Stop. Monitoring"));
+    listen();
+    board.hangUp();
+    EXPECT_TRUE(hears("notification Board away"));
+    press({"space"});
+    EXPECT_TRUE(hears("notification Start. Stopped"));
+}
+
+TEST_F(OrcaHears, TheFirstCtrlFAsTheFindField) {
+    focusOn("Memo1");
+    press({"ctrl+f"});
+    EXPECT_TRUE(hears("Find text"));
+}
+
+TEST_F(OrcaHears, FindsStatus) {
+    for (int i = 0; i < 5; ++i)
+        form->Memo1()->addLine("abc");
+    focusOn("Memo1");
+    press({"ctrl+f"});
+    type("abc");
+    EXPECT_TRUE(hears("notification 5 of 5"));
+    press({"Return"});
+    EXPECT_TRUE(hears("notification 1 of 5"));
+    type("x");
+    EXPECT_TRUE(hears("notification No matches"));
+}
+
+// Up and Down on a closed list change its entry, and say the new one.
+TEST_F(OrcaHears, ClosedListsSayTheirNewEntry) {
+    for (const char* name : {"ComboBox3", "LineEnd", "ComboBox1"}) {
+        SCOPED_TRACE(name);
+        auto* list = form->findChild<QComboBox*>(name);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 1);
+        list->setCurrentIndex(0);
+        focusOn(name);
+        press({"Down"});
+        ASSERT_EQ(list->currentIndex(), 1);
+        EXPECT_TRUE(hears("notification " + list->currentText()));
+    }
+}
+
+// F10 opens the first menu; Left and Right go along the bar, each menu said by its name.
+TEST_F(OrcaHears, TheMenuBarMenuByMenu) {
+    focusOn("Memo1");
+    press({"F10"});
+    EXPECT_TRUE(hears("LineControl"));
+    press({"Right"});
+    EXPECT_TRUE(hears("Color"));
+    press({"Right"});
+    EXPECT_TRUE(hears("View"));
+    press({"Left"});
+    EXPECT_TRUE(hears("Color"));
+    press({"Escape"});
 }
 
 } // namespace

@@ -13,8 +13,8 @@ namespace {
 class OrcaHearsTheLog : public OrcaCheck {
 protected:
     // Monitoring, the board's bytes in the log, the log focused at its end, once Orca has
-    // spoken it (as a terminal: the line at the caret).
-    void startWith(const QByteArray& bytes) {
+    // spoken it as a terminal: `lastLine`, the line at the caret.
+    void startWith(const QByteArray& bytes, const QString& lastLine) {
         // Wide enough that a dump row is one row on screen, so Up goes from row to row.
         form->resize(1000, form->height());
         form->Button1()->click();
@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(tickUntil(*form, [&] { return board.waitingAtProgram() == 0; }));
         listen();
         form->Memo1()->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(hearsMatching(QRegularExpression(QStringLiteral("."))));
+        ASSERT_TRUE(hears(lastLine + u'.'));
     }
     // Orca says `text` as a terminal's output (with the voice it chose for it).
     testing::AssertionResult hearsOutput(const QString& text) {
@@ -41,9 +41,10 @@ protected:
 // One case, as the desktop takes its time to hear a second window: Up and Down read each line to
 // its last character; while the caret is at the end what the board prints is spoken, each line
 // once, a prompt left unfinished too, and nothing while Speak New Lines is off; in View > Hex
-// each Up reads one row of a dump, not the whole dump again.
+// each Up reads one row of a dump, not the whole dump again; the reply to a command typed in the
+// send field is heard there.
 TEST_F(OrcaHearsTheLog, LinesWholeTheBoardSpokenAndHexRowByRow) {
-    startWith("Hello from board\nnew line D\n");
+    startWith("Hello from board\nnew line D\n", QStringLiteral("new line D"));
     press({"Up"});
     EXPECT_TRUE(hears("Hello from board"));
     press({"Down"});
@@ -73,6 +74,14 @@ TEST_F(OrcaHearsTheLog, LinesWholeTheBoardSpokenAndHexRowByRow) {
         const bool both = middleRow.match(said).hasMatch() && otherRow.match(said).hasMatch();
         EXPECT_FALSE(both) << said.toStdString();
     }
+    choose("Hex");
+
+    // A command typed in the send field, and the board's reply heard there.
+    focusOn("SendField");
+    type("help");
+    press({"Return"});
+    boardPrints("Commands: reset, status\n");
+    EXPECT_TRUE(hears("notification Commands: reset, status"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,21 @@ TEST_F(StatusBar, ANewStateShowsAtOnce) {
     view.refresh();
     EXPECT_EQ(label("StatusState"), "Board away");
     EXPECT_EQ(label("StatusTraffic"), "Received 80 B  Sent 0 B");
+}
+
+// A screen reader hears the state when it changes, not the counts, nor the first state shown.
+TEST_F(StatusBar, AChangeOfStateIsToldOnce) {
+    QSignalSpy told(&view, &StatusBarView::stateChanged);
+    figures.received = 80;
+    view.refresh(true);
+    EXPECT_EQ(told.size(), 0);
+    for (const PortState state : {PortState::BoardAway, PortState::BoardAway, PortState::Stopped}) {
+        figures.state = state;
+        view.refresh();
+    }
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told.at(0).at(0).toString(), "Board away");
+    EXPECT_EQ(told.at(1).at(0).toString(), "Stopped");
 }
 
 TEST_F(StatusBar, CountsShowOnceTheyStopChanging) {

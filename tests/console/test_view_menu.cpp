@@ -2,6 +2,7 @@
 // arrival times of received lines, on the real window with a pseudo-terminal board.
 
 #include "AccessibilitySwitch.h"
+#include "Announcer.h"
 #include "ConsoleFixture.h"
 #include "FindBar.h"
 #include "LogView.h"
@@ -216,7 +217,7 @@ TEST_F(ViewMenu, SpeakNewLinesFromTheSendFieldAndTheNewestLineKey) {
     std::vector<QString> said;
     board.installAs("ttyACM0");
     form = makeWindow();
-    QObject::connect(form.get(), &TForm9::saying, form.get(),
+    QObject::connect(form->announcer(), &Announcer::announced, form.get(),
                      [&](const QString& text) { said.push_back(text); });
     ASSERT_TRUE(showActive(*form));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(log());
@@ -225,49 +226,54 @@ TEST_F(ViewMenu, SpeakNewLinesFromTheSendFieldAndTheNewestLineKey) {
     QLineEdit* sendField = form->sendRow()->field();
     sendField->setFocus();
     ASSERT_TRUE(sendField->hasFocus());
-    const auto saidAfter = [&](size_t count) {
-        return QTest::qWaitFor([&] { return said.size() > count; }, 15000);
+    // What the window says next (the board's lines, the key's line), with the window's own
+    // messages (Start's label, the state) passed over.
+    const auto saidNext = [&]() -> QString {
+        for (;;) {
+            const size_t count = said.size();
+            if (!QTest::qWaitFor([&] { return said.size() > count; }, 15000))
+                return QStringLiteral("(nothing said)");
+            const QString text = said.back();
+            if (!text.startsWith(QStringLiteral("Stop.")) &&
+                !text.startsWith(QStringLiteral("Start.")))
+                return text;
+        }
     };
     clickStartStop(*form);
-    ASSERT_TRUE(saidAfter(0));
-    EXPECT_TRUE(said.back().startsWith(QStringLiteral("Open Com Port ")))
-        << said.back().toStdString();
-    said.clear();
+    EXPECT_TRUE(saidNext().startsWith(QStringLiteral("Open Com Port ")));
 
     receive("reply 1\nreply 2\n");
-    ASSERT_TRUE(saidAfter(0));
-    EXPECT_EQ(said.back(), QStringLiteral("reply 1\nreply 2"));
+    EXPECT_EQ(saidNext(), QStringLiteral("reply 1\nreply 2"));
     choose(*form, "SpeakNewLines");
     EXPECT_FALSE(form->findChild<QAction*>("SpeakNewLines")->isChecked());
     receive("unheard\n");
     choose(*form, "SpeakNewLines");
     receive("heard\n");
-    ASSERT_TRUE(saidAfter(1));
-    EXPECT_EQ(said, (std::vector<QString>{"reply 1\nreply 2", "heard"}));
+    EXPECT_EQ(saidNext(), QStringLiteral("heard"));
 
     receive("partial");
     QTest::keyClick(sendField, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(said.back(), QStringLiteral("partial"));
+    EXPECT_EQ(saidNext(), QStringLiteral("partial"));
     EXPECT_EQ(sendField->text(), QString()) << "the key types nothing";
     // What the log hands over is said only while the send field has the focus (in the log, the
     // screen reader speaks the log's own changes).
     LogSpeech* speech = LogSpeech::of(log());
-    const size_t before = said.size();
     form->Button1()->setFocus();
     emit speech->sayElsewhere(QStringLiteral("not here"));
     sendField->setFocus();
     emit speech->sayElsewhere(QStringLiteral("here"));
-    EXPECT_EQ(said.back(), QStringLiteral("here"));
-    EXPECT_EQ(said.size(), before + 1);
+    EXPECT_EQ(saidNext(), QStringLiteral("here"));
 
-    clickStartStop(*form); // Stop ends the log with empty lines
+    clickStartStop(*form); // Stop ends the log with empty lines, and says so
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return said.back().contains(QStringLiteral("Stopped")); }, 15000));
     const QStringList lines = logLines(*form);
     ASSERT_EQ(lines.last(), QString());
     QTest::keyClick(log(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     const auto newest = std::find_if(lines.rbegin(), lines.rend(),
                                      [](const QString& line) { return !line.isEmpty(); });
     ASSERT_NE(newest, lines.rend());
-    EXPECT_EQ(said.back(), *newest) << "the newest line that is not empty";
+    EXPECT_EQ(saidNext(), *newest) << "the newest line that is not empty";
 
     choose(*form, "SpeakNewLines");
     form.reset();

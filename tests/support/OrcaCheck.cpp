@@ -83,10 +83,14 @@ void OrcaCheck::SetUp() {
     // With no window manager the window takes the focus itself, as xdotool's windowfocus does.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kHearingLimitMs));
+    // Orca speaks the window's title, what has the focus, or both.
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     const QString name = QAccessible::queryAccessibleInterface(focus)->text(QAccessible::Name);
-    ASSERT_TRUE(hearsWhere([&](const QString& said) { return said.startsWith(name); }, name));
+    const QString title = form->windowTitle();
+    ASSERT_TRUE(hearsWhere(
+        [&](const QString& said) { return said.startsWith(name) || said.startsWith(title); },
+        name + " or " + title));
 }
 
 void OrcaCheck::TearDown() {
@@ -117,6 +121,7 @@ void OrcaCheck::listen() {
 void OrcaCheck::focusOn(const char* objectName) {
     auto* control = form->findChild<QWidget*>(QString::fromLatin1(objectName));
     ASSERT_NE(control, nullptr) << objectName;
+    ASSERT_FALSE(control->hasFocus()) << objectName << " has the focus already: Orca hears nothing";
     listen();
     control->setFocus(Qt::OtherFocusReason);
     const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
@@ -124,8 +129,9 @@ void OrcaCheck::focusOn(const char* objectName) {
 }
 
 testing::AssertionResult OrcaCheck::hears(const QString& utterance) {
-    return hearsWhere([&](const QString& said) { return said == utterance; },
-                      u'"' + utterance + u'"');
+    return hearsWhere(
+        [&](const QString& said) { return said == utterance || said == utterance + u'.'; },
+        u'"' + utterance + u'"');
 }
 
 testing::AssertionResult OrcaCheck::hearsMatching(const QRegularExpression& pattern) {
@@ -142,8 +148,11 @@ testing::AssertionResult OrcaCheck::hearsWhere(const std::function<bool(const QS
     QElapsedTimer waited;
     waited.start();
     do {
-        // Orca asks the window while it speaks: the window must answer meanwhile.
-        QTest::qWait(20);
+        // Orca asks the window while it speaks: the window answers meanwhile, at once (a wait
+        // that sleeps between passes of the event loop would hold up each of its many questions).
+        QEventLoop pass;
+        QTimer::singleShot(20, &pass, &QEventLoop::quit);
+        pass.exec();
         for (const QString& utterance : heard()) {
             if (said(utterance))
                 return testing::AssertionSuccess();

@@ -8,13 +8,21 @@
 //         focusOn("SendField");
 //         type("help");
 //         press({"shift+Tab", "Tab"});
-//         EXPECT_TRUE(hears("help selected."));
+//         EXPECT_TRUE(hears("help selected"));
 //     }
 //
 // What a case listens to starts at its last press() or type() (or listen(), for what comes
-// without a key: a line from the board), so an utterance of an earlier step never answers a later
-// one. Every wait is for a condition, with a limit generous enough for a machine that runs the
-// whole suite beside it; a case that fails waits the limit out and then lists all it heard.
+// without a key), so an utterance of an earlier step never answers a later one:
+//
+//         focusOn("Button1");
+//         press({"space"});                       // Start
+//         listen();
+//         ASSERT_TRUE(board.send("ok\r\n"));      // a line from the board
+//         EXPECT_TRUE(hears("..."));
+//
+// Orca runs for the whole test program, each case with a window of its own. Every wait is for a
+// condition, with a limit generous enough for a machine that runs the whole suite beside it; a case
+// that fails waits the limit out and then lists all it heard.
 
 #include "ConsoleFixture.h"
 #include "PtyBoard.h"
@@ -47,12 +55,13 @@ protected:
     void type(const QString& text);
     // What Orca says from now on is what hears() looks at.
     void listen();
-    // Gives the focus to the window's control named `objectName` and waits until Orca has spoken
-    // it (an utterance that starts with its accessible name).
+    // Gives the focus to the window's control named `objectName` (which has it not) and waits
+    // until Orca has spoken it (an utterance that starts with its accessible name).
     void focusOn(const char* objectName);
 
     // Whether Orca says `utterance`, whole, since the last press(), type() or listen(), waiting
-    // for it up to the limit. On failure it lists what Orca said.
+    // for it up to the limit; the full stop Orca ends it with after a letter or digit (its pause)
+    // may be left out. On failure it lists what Orca said.
     testing::AssertionResult hears(const QString& utterance);
     // The same for an utterance that `pattern` matches.
     testing::AssertionResult hearsMatching(const QRegularExpression& pattern);

@@ -795,8 +795,9 @@ TEST_F(LogAccessibleSpeaking, SilentWhileOffReadingBackOrShownAnew) {
 }
 
 // While the focus is elsewhere (the send field), the newest lines go to the window to say, once
-// they pause; not while speech is off.
+// they pause, wherever the log's caret was left; not while speech is off.
 TEST_F(LogAccessibleSpeaking, ElsewhereTheNewestLinesAreHandedToTheWindow) {
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
     view.clearFocus();
     add({"reply 1", "reply 2"});
     ASSERT_TRUE(
