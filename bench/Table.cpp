@@ -120,13 +120,14 @@ void printListeningCost(const QList<TableRow>& rows) {
             std::printf("\nCPU per second of data with an assistive technology listening, over "
                         "without, in half-second turns within the run (target: at most +10%%):\n");
         header = true;
-        std::printf("  %s, lines %s, line %d, rate %s: %+.1f%%\n", qPrintable(plan.view),
+        std::printf("  %s, lines %s, line %d, rate %s%s: %+.1f%%\n", qPrintable(plan.view),
                     qPrintable(count(plan.prefill)), plan.line, qPrintable(rateOf(plan.rate)),
-                    row.result.listeningCost * 100);
+                    plan.logFocused ? "" : ", focus elsewhere", row.result.listeningCost * 100);
         const auto same = [&](const auto& kind) {
             const RowPlan& p = *kind.first;
             return p.view == plan.view && p.prefill == plan.prefill && p.line == plan.line &&
-                   p.rate == plan.rate && p.coloured == plan.coloured;
+                   p.rate == plan.rate && p.coloured == plan.coloured &&
+                   p.logFocused == plan.logFocused;
         };
         auto kind = std::find_if(kinds.begin(), kinds.end(), same);
         if (kind == kinds.end())

@@ -176,10 +176,12 @@ void runAccessibility(const QString& program, double seconds) {
         for (const qint64 prefill : {qint64(0), qint64(1000000)}) {
             rows.append(runAndPrint(
                 program, RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, false}));
-            // The cost differs from run to run on a shared machine: the median of five.
-            for (int run = 0; run < kListeningRuns; ++run)
-                rows.append(runAndPrint(
-                    program, RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, true}));
+            // The cost differs from run to run on a shared machine: the median of five, with the
+            // log focused, then with the focus elsewhere (as while typing in the send field).
+            for (const bool focused : {true, false})
+                for (int run = 0; run < kListeningRuns; ++run)
+                    rows.append(runAndPrint(program, RowPlan{QStringLiteral("view"), prefill, 80,
+                                                             rate, seconds, true, false, focused}));
         }
     }
     printListeningCost(rows);
