@@ -55,9 +55,11 @@ void Announcer::say(const QString& text) {
 QString Announcer::message() const {
     QString message;
     for (const QString& part : pending_) {
-        if (!message.isEmpty())
-            message +=
-                QString::fromLatin1(QStringLiteral(".!?:;").contains(message.back()) ? " " : ". ");
+        if (!message.isEmpty()) {
+            if (!QStringLiteral(".!?:;").contains(message.back()))
+                message += u'.';
+            message += u' ';
+        }
         message += part;
     }
     return message;

@@ -104,7 +104,8 @@ QRect LineFieldAccessible::characterRect(int offset) const {
         return {};
     const QFontMetrics metrics(field()->font());
     const int caret = field()->cursorPosition();
-    const int caretX = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    // The field's caret rectangle stands around the caret, which is at its middle.
+    const int caretX = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     const int x = offset >= caret
                       ? caretX + metrics.horizontalAdvance(text.mid(caret, offset - caret))
                       : caretX - metrics.horizontalAdvance(text.mid(offset, caret - offset));

@@ -70,7 +70,8 @@ TForm9::TForm9(QWidget* parent)
     MakeMenuBarReachable();
     AddFindBar();
     AddSendRow();
-    // A closed list changed by a key says its new entry (the speed, the port, the line end).
+    // A closed list changed by a key says its new entry: the watch drive, the port, the speed, the
+    // line end.
     for (PopupComboBox* list : findChildren<PopupComboBox*>())
         connect(list, &PopupComboBox::choiceChangedByKey, announcer_, &Announcer::say);
     ConnectHandlers();

@@ -39,7 +39,9 @@ void TForm9::AddSendRow() {
     setTabOrder(sendRow_->sendButton(), sendRow_->resetButton());
     sender_ = new PortSender(this);
     statusBar_ = new StatusBarView(statusBar(), [this] { return statusFigures(); });
+    // The state as it changes, and a message the bar shows for a while in place of its labels.
     connect(statusBar_, &StatusBarView::stateChanged, announcer_, &Announcer::say);
+    connect(statusBar(), &QStatusBar::messageChanged, announcer_, &Announcer::say);
     ConnectSendRow();
 }
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ TEST_F(Accessibility, TheButtonsNameFollowsItsLabelThroughStartAndStop) {
 // the reader: their text, caret and selection as the field has them.
 TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
     auto form = makeWindow();
+    form->show();
+    form->findBar()->open();
     for (const char* name : {"SendField", "FindText"}) {
         SCOPED_TRACE(name);
         auto* field = form->findChild<QLineEdit*>(name);
@@ -109,6 +112,14 @@ TEST_F(Accessibility, TheFieldsAreReadWholeAsLineFields) {
         EXPECT_EQ(text->selectionCount(), 1);
         EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
         EXPECT_EQ(text->cursorPosition(), field->cursorPosition());
+        // Where each character is, on the screen, left to right inside the field.
+        const QRect fieldOnScreen(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const QRect first = text->characterRect(0);
+        const QRect last = text->characterRect(3);
+        EXPECT_TRUE(fieldOnScreen.contains(first) && fieldOnScreen.contains(last));
+        EXPECT_GT(first.width(), 0);
+        EXPECT_LT(first.right(), last.left());
+        EXPECT_EQ(text->offsetAtPoint(last.center()), 3);
         accessible->editableTextInterface()->replaceText(0, 1, "y");
         EXPECT_EQ(field->text(), "yelp");
     }
@@ -136,6 +147,10 @@ TEST_F(Accessibility, TheWindowAnnouncesWhatTheFocusDoesNotShow) {
     EXPECT_EQ(said(), QStringList{"Board away"});
     clickStartStop(*form);
     EXPECT_EQ(said(), QStringList{"Start. Stopped"});
+    form->statusBar()->showMessage("A note for a while", 5000);
+    EXPECT_EQ(said(), QStringList{"A note for a while"});
+    form->statusBar()->clearMessage();
+    EXPECT_EQ(said(), QStringList{}) << "a note going says nothing";
 
     for (int i = 0; i < 5; ++i)
         form->Memo1()->addLine("abc");
@@ -355,9 +370,13 @@ TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
 // A key that changes a closed list's entry has the window say the new entry; a change the
 // program makes, or a key that changes nothing, says nothing.
 TEST_F(Accessibility, AKeyThatChangesAClosedListSaysTheNewEntry) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    PtyBoard second;
+    second.installInto(board.tree(), "ttyACM1");
     auto form = makeWindow();
     QSignalSpy announced(form->announcer(), &Announcer::announced);
-    for (const char* name : {"ComboBox1", "ComboBox3", "LineEnd"}) {
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "LineEnd"}) {
         SCOPED_TRACE(name);
         auto* list = form->findChild<QComboBox*>(name);
         ASSERT_NE(list, nullptr);

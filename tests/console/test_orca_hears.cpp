@@ -56,7 +56,10 @@ TEST_F(OrcaHears, FindsStatus) {
 
 // Up and Down on a closed list change its entry, and say the new one.
 TEST_F(OrcaHears, ClosedListsSayTheirNewEntry) {
-    for (const char* name : {"ComboBox3", "LineEnd", "ComboBox1"}) {
+    PtyBoard second;
+    second.installInto(board.tree(), "ttyACM1");
+    form->ComboBox2Popup(nullptr); // the port list as it is before it opens
+    for (const char* name : {"ComboBox3", "ComboBox2", "LineEnd", "ComboBox1"}) {
         SCOPED_TRACE(name);
         auto* list = form->findChild<QComboBox*>(name);
         ASSERT_NE(list, nullptr);

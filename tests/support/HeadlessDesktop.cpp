@@ -182,6 +182,7 @@ bool HeadlessDesktop::startOrca() {
     const QByteArray log = QFile::encodeName(orcaLog());
     const pid_t pid = spawn("orca", {"/usr/bin/python3", VANTIRO_ORCA_LAUNCHER, log,
                                      QFile::encodeName(folder_ + "/orca-prefs")});
+    orca_ = pid;
     QElapsedTimer waited;
     waited.start();
     while (pid > 0 && alive(pid) && waited.elapsed() < kOrcaLimitMs) {
@@ -191,6 +192,12 @@ bool HeadlessDesktop::startOrca() {
         QThread::msleep(kPollMs);
     }
     return fail("orca", QStringLiteral("Orca did not start listening"));
+}
+
+QString HeadlessDesktop::orcaGone() const {
+    if (orca_ > 0 && alive(orca_))
+        return {};
+    return QStringLiteral("Orca is gone:\n") + tailOf(folder_ + QStringLiteral("/orca.out"));
 }
 
 pid_t HeadlessDesktop::spawn(const char* name, const std::vector<QByteArray>& argv, int keepFd) {

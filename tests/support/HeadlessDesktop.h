@@ -34,6 +34,8 @@ public:
     QString failure() const { return failure_; }
     // Orca's debug log, written a line at a time.
     QString orcaLog() const { return folder_ + QStringLiteral("/orca.log"); }
+    // Whether Orca still runs; when not, the end of what it printed.
+    QString orcaGone() const;
 
 private:
     bool makeFolders();
@@ -48,5 +50,6 @@ private:
 
     QString folder_;
     QString failure_;
+    pid_t orca_ = -1;
     std::vector<pid_t> groups_; // in the order started
 };

@@ -169,7 +169,7 @@ testing::AssertionResult OrcaCheck::hearsWhere(const std::function<bool(const QS
     } while (waited.elapsed() < kHearingLimitMs);
     return testing::AssertionFailure()
            << "Orca did not say " << what.toStdString() << "; it said: \""
-           << heard().join("\", \"").toStdString() << '"';
+           << heard().join("\", \"").toStdString() << '"' << desktop->orcaGone().toStdString();
 }
 
 void OrcaCheck::runXdotool(const QStringList& arguments) {
