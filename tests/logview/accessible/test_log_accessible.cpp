@@ -714,6 +714,9 @@ protected:
 TEST_F(LogAccessibleSpeaking, NewLinesFromALineStartToTheCaretOnceTheBoardPauses) {
     add({"Hello from board", "new line D", "> "});
     EXPECT_TRUE(take().empty()) << "held until the board pauses";
+    EXPECT_EQ(text()->cursorPosition(), text()->characterCount())
+        << "before anything was spoken, the caret is where it is: a screen reader that reads the "
+           "log as it gets the focus reads its end";
     EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("Hello from board\nnew line D\n> "));
     // Until the next telling, the caret is where the screen reader was told it is.
     const int told = text()->cursorPosition();
