@@ -31,10 +31,11 @@ QString count(qint64 n) {
     return exponent >= 6 ? QStringLiteral("%1e%2").arg(rest).arg(exponent) : QString::number(n);
 }
 
-// "+at" marks a row run with an assistive technology listening, "+col" one whose board prints
-// coloured trace lines.
+// "+at" marks a row run with an assistive technology listening ("+at-" with the focus away from
+// the log), "+col" one whose board prints coloured trace lines.
 QString viewOf(const RowPlan& plan) {
     return plan.view + (plan.listening ? QStringLiteral("+at") : QString()) +
+           (plan.listening && !plan.logFocused ? QStringLiteral("-") : QString()) +
            (plan.coloured ? QStringLiteral("+col") : QString());
 }
 
