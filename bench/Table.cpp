@@ -139,8 +139,9 @@ void printListeningCost(const QList<TableRow>& rows) {
         if (costs.size() < 2)
             continue;
         std::sort(costs.begin(), costs.end());
-        std::printf("  median of %zu runs, %s, lines %s, line %d, rate %s: %+.1f%%\n", costs.size(),
-                    qPrintable(plan->view), qPrintable(count(plan->prefill)), plan->line,
-                    qPrintable(rateOf(plan->rate)), costs[costs.size() / 2] * 100);
+        std::printf("  median of %zu runs, %s, lines %s, line %d, rate %s%s: %+.1f%%\n",
+                    costs.size(), qPrintable(plan->view), qPrintable(count(plan->prefill)),
+                    plan->line, qPrintable(rateOf(plan->rate)),
+                    plan->logFocused ? "" : ", focus elsewhere", costs[costs.size() / 2] * 100);
     }
 }
