@@ -172,6 +172,8 @@ void runAccessibility(const QString& program, double seconds) {
     std::printf("\n");
     printHeader();
     QList<TableRow> rows;
+    // Half-second turns: at least 8 s, so that each state has several.
+    seconds = qMax(seconds, 8.0);
     for (const qint64 rate : {qint64(11520), qint64(1000000)}) {
         for (const qint64 prefill : {qint64(0), qint64(1000000)}) {
             rows.append(runAndPrint(
