@@ -164,7 +164,10 @@ private:
         const qint64 whole = plan_.lines * (lineUnits + 1) - 1;
         const bool counted =
             whole <= INT_MAX ? count == whole : count <= INT_MAX && count > INT_MAX - lineUnits - 1;
-        *right &= counted && caret == count && line == view_.lineText(view_.lineCount() - 1);
+        // A dump's rows are lines of their own: the caret's line is the last row.
+        const QString lastText = view_.lineText(view_.lineCount() - 1);
+        *right &= counted && caret == count &&
+                  line == QStringView(lastText).mid(lastText.lastIndexOf(u'\n') + 1);
         return longest;
     }
 

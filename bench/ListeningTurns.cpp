@@ -8,8 +8,10 @@ namespace {
 constexpr int kTurnMs = 500;
 }
 
-ListeningTurns::ListeningTurns(const ByteSource& source) : source_(source) {
+ListeningTurns::ListeningTurns(const ByteSource& source, QObject* log)
+    : source_(source), log_(log) {
     setListening(true);
+    readAsAScreenReaderStarting(log_);
     wall_.start();
     lastCpu_ = threadCpuSeconds();
     connect(&timer_, &QTimer::timeout, this, &ListeningTurns::turn);
@@ -19,8 +21,14 @@ ListeningTurns::ListeningTurns(const ByteSource& source) : source_(source) {
 void ListeningTurns::turn() {
     const double cpu = threadCpuSeconds();
     const qint64 wall = wall_.nsecsElapsed();
-    cpu_[listening_] += cpu - lastCpu_;
-    wallNs_[listening_] += wall - lastWall_;
+    // The first turn pays for what the log does once (glyphs cached, buffers grown) and counts
+    // for neither state.
+    if (!warmedUp_) {
+        warmedUp_ = true;
+    } else {
+        cpu_[listening_] += cpu - lastCpu_;
+        wallNs_[listening_] += wall - lastWall_;
+    }
     lastCpu_ = cpu;
     lastWall_ = wall;
     if (source_.finished()) {
@@ -29,6 +37,8 @@ void ListeningTurns::turn() {
     }
     listening_ = !listening_;
     setListening(listening_);
+    if (listening_)
+        readAsAScreenReaderStarting(log_);
 }
 
 double ListeningTurns::cost() const {

@@ -15,6 +15,7 @@ struct RowPlan {
     bool listening = false; // an assistive technology reads the log's events, in turns (see
                             // ListeningTurns)
     bool coloured = false;  // the board prints coloured trace lines (Feeder)
+    bool logFocused = true; // the log has the focus (else nothing in its window has)
 
     static constexpr char kName[] = "";
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
@@ -25,6 +26,7 @@ struct RowPlan {
         visit("seconds", self.seconds);
         visit("listen", self.listening);
         visit("colour", self.coloured);
+        visit("focus", self.logFocused);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "RowLoop.h"
 #include "Targets.h"
 
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 
 #include <stdexcept>
@@ -41,6 +42,10 @@ RowResult runRow(const RowPlan& plan) {
     result.fillSeconds = double(fill.nsecsElapsed()) / 1e9;
 
     target->start();
+    // Where the focus is decides how a listener hears the log: the log's own changes while it
+    // has it, else what the window says.
+    if (!plan.logFocused)
+        target->logArea()->clearFocus();
     runEventsFor(120);
     const int firstLine = target->lineCount();
     Feeder feeder(machine.board().masterFd(), plan.line, plan.rate, plan.coloured);
@@ -54,7 +59,7 @@ RowResult runRow(const RowPlan& plan) {
     }
     std::unique_ptr<ListeningTurns> turns;
     if (plan.listening)
-        turns = std::make_unique<ListeningTurns>(*source);
+        turns = std::make_unique<ListeningTurns>(*source, target->logArea());
     runUntilDrained(*target, *source);
     if (turns)
         result.listeningCost = turns->cost();

@@ -5,7 +5,9 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -29,10 +31,11 @@ QString count(qint64 n) {
     return exponent >= 6 ? QStringLiteral("%1e%2").arg(rest).arg(exponent) : QString::number(n);
 }
 
-// "+at" marks a row run with an assistive technology listening, "+col" one whose board prints
-// coloured trace lines.
+// "+at" marks a row run with an assistive technology listening ("+at-" with the focus away from
+// the log), "+col" one whose board prints coloured trace lines.
 QString viewOf(const RowPlan& plan) {
     return plan.view + (plan.listening ? QStringLiteral("+at") : QString()) +
+           (plan.listening && !plan.logFocused ? QStringLiteral("-") : QString()) +
            (plan.coloured ? QStringLiteral("+col") : QString());
 }
 
@@ -108,6 +111,8 @@ void printComparison(const QList<TableRow>& rows) {
 
 void printListeningCost(const QList<TableRow>& rows) {
     bool header = false;
+    // The costs of each kind of row, in the order first run, for their median.
+    QList<std::pair<const RowPlan*, std::vector<double>>> kinds;
     for (const TableRow& row : rows) {
         const RowPlan& plan = row.plan;
         if (!plan.listening || !row.ran)
@@ -116,8 +121,27 @@ void printListeningCost(const QList<TableRow>& rows) {
             std::printf("\nCPU per second of data with an assistive technology listening, over "
                         "without, in half-second turns within the run (target: at most +10%%):\n");
         header = true;
-        std::printf("  %s, lines %s, line %d, rate %s: %+.1f%%\n", qPrintable(plan.view),
+        std::printf("  %s, lines %s, line %d, rate %s%s: %+.1f%%\n", qPrintable(plan.view),
                     qPrintable(count(plan.prefill)), plan.line, qPrintable(rateOf(plan.rate)),
-                    row.result.listeningCost * 100);
+                    plan.logFocused ? "" : ", focus elsewhere", row.result.listeningCost * 100);
+        const auto same = [&](const auto& kind) {
+            const RowPlan& p = *kind.first;
+            return p.view == plan.view && p.prefill == plan.prefill && p.line == plan.line &&
+                   p.rate == plan.rate && p.coloured == plan.coloured &&
+                   p.logFocused == plan.logFocused;
+        };
+        auto kind = std::find_if(kinds.begin(), kinds.end(), same);
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), {&plan, {}});
+        kind->second.push_back(row.result.listeningCost);
+    }
+    for (auto& [plan, costs] : kinds) {
+        if (costs.size() < 2)
+            continue;
+        std::sort(costs.begin(), costs.end());
+        std::printf("  median of %zu runs, %s, lines %s, line %d, rate %s%s: %+.1f%%\n",
+                    costs.size(), qPrintable(plan->view), qPrintable(count(plan->prefill)),
+                    plan->line, qPrintable(rateOf(plan->rate)),
+                    plan->logFocused ? "" : ", focus elsewhere", costs[costs.size() / 2] * 100);
     }
 }

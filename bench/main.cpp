@@ -162,8 +162,10 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
     printComparison(rows);
 }
 
-// The accessibility figures: the text at 10^7 lines, then the view at 1 MB/s, quiet and heard.
+// The accessibility figures: the text at 10^7 lines, then the view at 11,520 B/s and 1 MB/s,
+// quiet and heard.
 void runAccessibility(const QString& program, double seconds) {
+    constexpr int kListeningRuns = 5;
     constexpr qint64 kLines = 10000000;
     std::printf("\n");
     for (const bool ascii : {true, false}) {
@@ -175,10 +177,20 @@ void runAccessibility(const QString& program, double seconds) {
     std::printf("\n");
     printHeader();
     QList<TableRow> rows;
-    for (const qint64 prefill : {qint64(0), qint64(1000000)})
-        for (const bool listening : {false, true})
-            rows.append(runAndPrint(program, RowPlan{QStringLiteral("view"), prefill, 80, 1000000,
-                                                     seconds, listening}));
+    // Half-second turns: at least 8 s, so that each state has several.
+    seconds = qMax(seconds, 8.0);
+    for (const qint64 rate : {qint64(11520), qint64(1000000)}) {
+        for (const qint64 prefill : {qint64(0), qint64(1000000)}) {
+            rows.append(runAndPrint(
+                program, RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, false}));
+            // The cost differs from run to run on a shared machine: the median of five, with the
+            // log focused, then with the focus elsewhere (as while typing in the send field).
+            for (const bool focused : {true, false})
+                for (int run = 0; run < kListeningRuns; ++run)
+                    rows.append(runAndPrint(program, RowPlan{QStringLiteral("view"), prefill, 80,
+                                                             rate, seconds, true, false, focused}));
+        }
+    }
     printListeningCost(rows);
 }
 

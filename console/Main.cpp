@@ -178,6 +178,9 @@ void TForm9::ConnectHandlers() {
     for (QAction* item : {ui->Raw, ui->Hex})
         connect(item, &QAction::triggered, this,
                 [this, item] { guarded([this, item] { ShowingClick(item); }); });
+    connect(ui->SpeakNewLines, &QAction::triggered, this,
+            [this] { guarded([this] { SpeakNewLinesClick(ui->SpeakNewLines); }); });
+    AddLogSpeaking();
 }
 
 // The window's frame is not known before it is shown; this much is kept free for it.

@@ -69,6 +69,9 @@ public:
     // View > Raw and View > Hex: the log shows every byte as received, or as a dump; one of the
     // two at most, and neither is saved.
     void ShowingClick(QObject* Sender);
+    // View > Speak New Lines: a screen reader speaks the lines that arrive while the log's caret
+    // follows the end (on at every start, not saved).
+    void SpeakNewLinesClick(QObject* Sender);
 
     // View menu: the log's text a step larger or smaller, or back to its size at start (not
     // saved). The lines rewrap; the caret and the view's place stay.
@@ -128,6 +131,10 @@ private:
     void MakeMenuBarReachable();
     void ConnectHandlers();
     void AddFindBar();
+    // What the log has a screen reader say from anywhere in the window (LogSpeaking.cpp).
+    void AddLogSpeaking();
+    void SayNewestLine();
+    void SayThis(const QString& text);
 
     TSercado* Sercado_;
     QTimer* Timer1_;

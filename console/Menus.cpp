@@ -8,6 +8,7 @@
 #include "SentLines.h"
 #include "SettingsFile.h"
 #include "Theme.h"
+#include "accessible/LogSpeech.h"
 #include "ui_Main.h"
 
 namespace {
@@ -59,6 +60,10 @@ void TForm9::ShowingClick(QObject* Sender) {
     else if (ui->Hex->isChecked())
         mode = LogTextMode::Hex;
     ui->Memo1->setTextMode(mode);
+}
+
+void TForm9::SpeakNewLinesClick(QObject*) {
+    LogSpeech::of(ui->Memo1)->setNewLinesSpoken(ui->SpeakNewLines->isChecked());
 }
 
 void TForm9::TextSizeClick(QObject* Sender) {

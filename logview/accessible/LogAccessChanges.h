@@ -15,7 +15,19 @@
 // QAccessibleTextUpdateEvent with empty texts at the first changed offset, then the caret's new
 // place. Qt's AT-SPI bridge sends a removal's text in full and would otherwise carry a copy of the
 // whole log over the bus.
+//
+// While the log's caret follows the end, a screen reader speaks what is inserted at the caret as
+// a terminal's output, widened to the whole lines it touches (when the log has the focus). So
+// there the changes are held and told when LogAccessNews says (the board paused): first, without
+// text, everything from the first change (which the bridge does not send), then the newest lines
+// as inserted from a line's start to the end, where the caret is told to be until the next
+// telling. A fast board's backlog, which nobody hears, is not decoded nor carried over the bus.
+// With the log's speech off (LogSpeech) changes are told at once, without text, which is silent.
+// While the log does not have the focus, the newest lines, when they pause, are also handed to
+// LogSpeech::sayElsewhere, wherever the log's caret was left. While the user reads higher up, each
+// catch-up's change is told at once with its text as above, which a screen reader does not speak.
 
+#include "LogAccessNews.h"
 #include "LogAccessText.h"
 
 #include <QObject>
@@ -33,8 +45,12 @@ public:
     LogAccessChanges(LogView* view, LogAccessText* text);
 
     // Catches the text up to the view's lines without telling anyone (nothing when it is already
-    // there); while someone listens, changes from here on are announced.
+    // there); while someone listens, changes from here on are announced. Changes held for speech
+    // are told first once the log is no longer where they are spoken.
     void catchUp();
+    // Where the caret is for assistive technologies: where the last telling, which spoke lines,
+    // left it while changes are held for speech; else -1 (the view's own caret).
+    int heldCaret() const;
 
 private:
     // One catch-up's change: at `at` (in the whole text) `removed` went and `inserted` came;
@@ -46,9 +62,19 @@ private:
         bool textKnown = true;
     };
 
+    // How held changes are told: with their text, without it (silent), or as spoken lines.
+    enum class Telling { Text, Silent, Spoken };
+
     // Units of the prefix the view shows before each received line.
     int arrivalPrefix() const;
+    // The caret is at the end of the text and the view follows it.
+    bool following() const;
+    bool spoken() const;
     void linesCaughtUp(int unchanged);
+    void noteNews(int unchanged, bool retold);
+    void tellHeld(Telling telling);
+    void tellHeldAsSpoken(int unchanged, bool speak);
+    void newsDue();
     void insertLines(int unchanged, bool lastReplaced, Change* change);
     static void replaceLast(const QString& old, const QString& text, bool afterNewline,
                             Change* change);
@@ -62,4 +88,13 @@ private:
     QString lastLine_;
     qint64 toldBase_ = 0; // where the text started (LogAccessText::base)
     Change change_;
+    // Changed since the last telling: lines from heldFrom_ on (-1: nothing held), of heldLines_
+    // lines as told.
+    int heldFrom_ = -1;
+    int heldLines_ = 0;
+    int toldCaret_ = 0;
+    bool spokenLast_ = false; // the last telling spoke lines
+    // Lines from newFrom_ on are not spoken yet.
+    int newFrom_ = 0;
+    LogAccessNews news_;
 };

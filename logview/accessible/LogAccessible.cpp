@@ -19,7 +19,8 @@ void installLogAccessibleFactory() {
 }
 
 LogAccessible::LogAccessible(LogView* view)
-    : QAccessibleWidget(view, QAccessible::EditableText),
+    // A terminal's role: a screen reader speaks what arrives at a terminal's caret.
+    : QAccessibleWidget(view, QAccessible::Terminal),
       text_(view->store(), [view](int line) { return view->lineText(line); }),
       changes_(view, &text_),
       caretWatch_(view, [this](LogView::TextPos pos) { return synced().offsetOf(pos); }) {}
@@ -77,7 +78,9 @@ void LogAccessible::setSelection(int, int startOffset, int endOffset) {
 }
 
 int LogAccessible::cursorPosition() const {
-    return synced().offsetOf(view()->caret());
+    const LogAccessText& text = synced();
+    const int held = changes_.heldCaret();
+    return held >= 0 ? held : text.offsetOf(view()->caret());
 }
 
 void LogAccessible::setCursorPosition(int position) {
@@ -110,6 +113,17 @@ void LogAccessible::scrollToSubstring(int startIndex, int) {
 }
 
 QString LogAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = *endOffset = offset;
+    // No character of the log has attributes of its own, so one run covers the whole text. A
+    // screen reader reads a line up to the end of the run it is given: an empty run at the
+    // offset would cut the line's last character.
+    const int count = synced().count();
+    if (offset == -1)
+        offset = count;
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    *startOffset = 0;
+    *endOffset = count;
     return QString();
 }

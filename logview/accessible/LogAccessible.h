@@ -1,10 +1,11 @@
 #pragma once
 
-// The log as assistive technologies see it: a read-only, multi-line text of every line of the
-// log, joined by '\n' (see LogAccessText), whose caret and selection are the view's own. Every
-// question first brings the view up to date (LogView::flush), so answers match the store, and
-// decodes only the lines it needs. Changes are announced once per catch-up (LogAccessChanges), the
-// user's caret and selection moves once per key or mouse event (LogAccessCaretWatch).
+// The log as assistive technologies see it: a terminal's read-only, multi-line text of every line
+// of the log, joined by '\n' (see LogAccessText), whose caret and selection are the view's own.
+// Every question first brings the view up to date (LogView::flush), so answers match the store,
+// and decodes only the lines it needs. Changes are announced by LogAccessChanges (once per
+// catch-up, or as spoken lines once the board pauses), the user's caret and selection moves once
+// per key or mouse event (LogAccessCaretWatch).
 //
 // Offsets are UTF-16 units and int, as Qt and AT-SPI have them: past INT_MAX characters the text
 // is the newest lines that fit in INT_MAX, so a screen reader reaches the end of a very long log

@@ -12,16 +12,40 @@ namespace {
 constexpr int kFirstReach = 2;
 constexpr int kMostReach = 512;
 
+// The row of line `line` that holds `offset` (a line's text holds '\n's only where it shows as
+// rows of its own: a dump's), with the '\n' after it; the whole line for a line of one row.
+LogAccessItem rowItem(const LogAccessText& text, int line, int offset) {
+    const int start = text.lineStart(line);
+    const int end = line + 1 < text.offsets().lines() ? text.lineStart(line + 1) : text.count();
+    const QString whole = text.text(start, text.lineEnd(line));
+    const qsizetype column = qBound(0, offset - start, int(whole.size()));
+    const qsizetype before = column > 0 ? whole.lastIndexOf(u'\n', column - 1) : -1;
+    const qsizetype after = whole.indexOf(u'\n', column);
+    return {start + int(before + 1), after < 0 ? end : start + int(after + 1)};
+}
+
 LogAccessItem lineItem(const LogAccessText& text, int offset, LogAccessSide side) {
     const int lines = text.offsets().lines();
     if (lines == 0)
         return LogAccessItem();
-    const int step = side == LogAccessSide::Before ? -1 : side == LogAccessSide::After ? 1 : 0;
-    const int line = text.positionOf(offset).line + step;
-    if (line < text.firstLine() || line >= lines)
+    const int line = text.positionOf(offset).line;
+    if (line < text.firstLine())
         return LogAccessItem();
-    // A line's '\n' belongs to it, as in Qt's own texts.
-    return {text.lineStart(line), line + 1 < lines ? text.lineStart(line + 1) : text.count()};
+    const LogAccessItem at = rowItem(text, line, offset);
+    switch (side) {
+    case LogAccessSide::At:
+        return at;
+    case LogAccessSide::Before:
+        if (at.start == 0)
+            return LogAccessItem();
+        return rowItem(text, text.positionOf(at.start - 1).line, at.start - 1);
+    case LogAccessSide::After:
+        // The text's last row ends at its end; an empty last line still follows a row's '\n'.
+        if (line == lines - 1 && at.end == text.count())
+            return LogAccessItem();
+        return rowItem(text, line + (at.end == text.lineStart(line + 1) ? 1 : 0), at.end);
+    }
+    return LogAccessItem();
 }
 
 LogAccessItem pieceItem(const LogAccessText& text, int offset, LogAccessSide side,

@@ -1,6 +1,8 @@
 // The View menu: find in the log (the bar under it, as the user types and presses keys), and the
 // arrival times of received lines, on the real window with a pseudo-terminal board.
 
+#include "AccessibilitySwitch.h"
+#include "Announcer.h"
 #include "ConsoleFixture.h"
 #include "FindBar.h"
 #include "LogCopy.h"
@@ -9,6 +11,7 @@
 #include "SendField.h"
 #include "SendRow.h"
 #include "ThemedWindow.h"
+#include "accessible/LogSpeech.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -78,12 +81,14 @@ TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexSentLinesAndTe
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();
     EXPECT_EQ(items, (QStringList{"Find... Ctrl+F", "Time Stamps ", "Raw ", "Hex ", "Sent Lines ",
-                                  " ", "Larger Text Ctrl++", "Smaller Text Ctrl+-",
-                                  "Normal Text Size Ctrl+0"}));
+                                  "Speak New Lines ", " ", "Larger Text Ctrl++",
+                                  "Smaller Text Ctrl+-", "Normal Text Size Ctrl+0"}));
     EXPECT_TRUE(form->findChild<QAction*>("TimeStamps")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_TRUE(form->findChild<QAction*>("SentLines")->isCheckable());
     EXPECT_FALSE(form->findChild<QAction*>("SentLines")->isChecked());
+    EXPECT_TRUE(form->findChild<QAction*>("SpeakNewLines")->isCheckable());
+    EXPECT_TRUE(form->findChild<QAction*>("SpeakNewLines")->isChecked());
     EXPECT_FALSE(bar()->isVisible());
 }
 
@@ -304,6 +309,82 @@ TEST_F(ViewMenu, TimeStampsAreOffAtEveryStartAndNotSaved) {
     auto second = makeWindow();
     EXPECT_FALSE(second->findChild<QAction*>("TimeStamps")->isChecked());
     EXPECT_FALSE(second->Memo1()->arrivalTimesShown());
+}
+
+// With a screen reader listening: what the board replies while the send field has the focus is
+// handed to the screen reader to say, once it pauses; not while Speak New Lines is off, which is
+// on at every start and not saved. Ctrl+Shift+N says the newest line from anywhere.
+TEST_F(ViewMenu, SpeakNewLinesFromTheSendFieldAndTheNewestLineKey) {
+    ASSERT_TRUE(switchAccessibility(true));
+    std::vector<QString> said;
+    board.installAs("ttyACM0");
+    form = makeWindow();
+    QObject::connect(form->announcer(), &Announcer::announced, form.get(),
+                     [&](const QString& text) { said.push_back(text); });
+    ASSERT_TRUE(showActive(*form));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(log());
+    ASSERT_NE(face, nullptr);
+    face->textInterface()->characterCount(); // the screen reader reads the log once
+    QLineEdit* sendField = form->sendRow()->field();
+    sendField->setFocus();
+    ASSERT_TRUE(sendField->hasFocus());
+    // What the window says next (the board's lines, the key's line), with the window's own
+    // messages (Start's label, the state) passed over.
+    const auto saidNext = [&]() -> QString {
+        for (;;) {
+            const size_t count = said.size();
+            if (!QTest::qWaitFor([&] { return said.size() > count; }, 15000))
+                return QStringLiteral("(nothing said)");
+            const QString text = said.back();
+            if (!text.startsWith(QStringLiteral("Stop.")) &&
+                !text.startsWith(QStringLiteral("Start.")))
+                return text;
+        }
+    };
+    clickStartStop(*form);
+    EXPECT_TRUE(saidNext().startsWith(QStringLiteral("Open Com Port ")));
+
+    receive("reply 1\nreply 2\n");
+    EXPECT_EQ(saidNext(), QStringLiteral("reply 1\nreply 2"));
+    choose(*form, "SpeakNewLines");
+    EXPECT_FALSE(form->findChild<QAction*>("SpeakNewLines")->isChecked());
+    receive("unheard\n");
+    choose(*form, "SpeakNewLines");
+    receive("heard\n");
+    EXPECT_EQ(saidNext(), QStringLiteral("heard"));
+
+    receive("partial");
+    QTest::keyClick(sendField, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(saidNext(), QStringLiteral("partial"));
+    EXPECT_EQ(sendField->text(), QString()) << "the key types nothing";
+    // What the log hands over is said only while the send field has the focus (in the log, the
+    // screen reader speaks the log's own changes).
+    LogSpeech* speech = LogSpeech::of(log());
+    form->Button1()->setFocus();
+    emit speech->sayElsewhere(QStringLiteral("not here"));
+    sendField->setFocus();
+    emit speech->sayElsewhere(QStringLiteral("here"));
+    EXPECT_EQ(saidNext(), QStringLiteral("here"));
+
+    clickStartStop(*form); // Stop ends the log with empty lines, and says so
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return said.back().contains(QStringLiteral("Stopped")); }, 15000));
+    const QStringList lines = logLines(*form);
+    ASSERT_EQ(lines.last(), QString());
+    QTest::keyClick(log(), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    const auto newest = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const QString& line) { return !line.isEmpty(); });
+    ASSERT_NE(newest, lines.rend());
+    EXPECT_EQ(saidNext(), *newest) << "the newest line that is not empty";
+
+    choose(*form, "SpeakNewLines");
+    form.reset();
+    EXPECT_EQ(settings.readFile(), "[Setting]\nDrive=0\nRate=0\n");
+    form = makeWindow();
+    EXPECT_TRUE(form->findChild<QAction*>("SpeakNewLines")->isChecked());
+    EXPECT_TRUE(LogSpeech::of(log())->newLinesSpoken());
+    form.reset();
+    EXPECT_TRUE(switchAccessibility(false));
 }
 
 // A board printing coloured trace lines: the log shows their text in colour; View > Raw shows

@@ -124,7 +124,16 @@ void OrcaCheck::focusOn(const char* objectName) {
     ASSERT_FALSE(control->hasFocus()) << objectName << " has the focus already: Orca hears nothing";
     listen();
     control->setFocus(Qt::OtherFocusReason);
-    const QString name = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    QString name = face->text(QAccessible::Name);
+    // A terminal (the log) is spoken by the line at its caret, as a terminal's output is.
+    if (face->role() == QAccessible::Terminal && face->textInterface()) {
+        QAccessibleTextInterface* text = face->textInterface();
+        int start = 0;
+        int end = 0;
+        name = text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end)
+                   .trimmed();
+    }
     ASSERT_TRUE(hearsWhere([&](const QString& said) { return said.startsWith(name); }, name));
 }
 

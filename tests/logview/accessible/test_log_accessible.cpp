@@ -6,12 +6,15 @@
 #include "LogView.h"
 #include "QtPrinters.h"
 #include "accessible/LogAccessItems.h"
+#include "accessible/LogAccessNews.h"
+#include "accessible/LogSpeech.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +143,7 @@ TEST_P(LogAccessibleReading, TheWholeLogOfAHundredThousandLines) {
     settle();
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&view);
     ASSERT_NE(face, nullptr);
-    EXPECT_EQ(face->role(), QAccessible::EditableText);
+    EXPECT_EQ(face->role(), QAccessible::Terminal);
     EXPECT_TRUE(face->state().readOnly);
     EXPECT_TRUE(face->state().multiLine);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Log"));
@@ -277,7 +280,10 @@ INSTANTIATE_TEST_SUITE_P(ListeningOrNot, LogAccessibleReading, testing::Bool(),
                              return info.param ? "Listening" : "Quiet";
                          });
 
-using LogAccessibleBoundaries = LogAccessibleTest;
+class LogAccessibleBoundaries : public LogAccessibleTest {
+protected:
+    void expectItemsAsOnTheWholeText();
+};
 
 // An item of the whole text, found on all of it: what the log must answer from its lines.
 LogAccessItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBoundaryType boundary,
@@ -298,7 +304,8 @@ LogAccessItem itemOfWhole(const QString& whole, int offset, QAccessible::TextBou
 
 // Characters, words, sentences and lines before, at and after every offset are what they are
 // on the whole text, though the log finds them in the lines around the offset; words and runs
-// of signs reach over empty lines.
+// of signs reach over empty lines. In Hex each row of a dump is a line of its own, so Up and Down
+// read one row.
 TEST_F(LogAccessibleBoundaries, AsOnTheWholeText) {
     const QByteArray lines[] = {"alpha beta",
                                 "",
@@ -322,7 +329,15 @@ TEST_F(LogAccessibleBoundaries, AsOnTheWholeText) {
     for (int round = 0; round < 3; ++round)
         for (const QByteArray& line : lines)
             view.addLine(line);
-    settle();
+    for (const LogTextMode mode : {LogTextMode::Styled, LogTextMode::Hex}) {
+        SCOPED_TRACE(int(mode));
+        view.setTextMode(mode);
+        settle();
+        expectItemsAsOnTheWholeText();
+    }
+}
+
+void LogAccessibleBoundaries::expectItemsAsOnTheWholeText() {
     QAccessibleTextInterface* log = text();
     ASSERT_NE(log, nullptr);
     const QString whole = view.toPlainText();
@@ -404,6 +419,29 @@ TEST_F(LogAccessibleBoundaries, LinesWordsAndCharacters) {
     }
 }
 
+// The log's characters have no attributes of their own: every offset answers with one run over
+// the whole text, never an empty one, which would make a screen reader cut the line it reads.
+TEST_F(LogAccessibleBoundaries, AttributesAreOneRunOverTheText) {
+    view.addLine("Hello from board");
+    view.addLine("new line D");
+    settle();
+    QAccessibleTextInterface* log = text();
+    ASSERT_NE(log, nullptr);
+    const struct {
+        int offset;
+        int start;
+        int end;
+    } cases[] = {{0, 0, 27},  {15, 0, 27}, {16, 0, 27}, {26, 0, 27},
+                 {27, 0, 27}, {-1, 0, 27}, {28, -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(log->attributes(c.offset, &start, &end), QString());
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end));
+    }
+}
+
 TEST_F(LogAccessibleBoundaries, OffsetAtAPointIsTheCharacterThere) {
     view.addLine("alpha beta gamma");
     settle();
@@ -419,17 +457,26 @@ protected:
     LogAccessibleAnnouncing() : LogAccessibleTest(true) {}
 
     std::vector<Announced> take() { return std::exchange(announced(), {}); }
+
+    // The caret put at the top, as the user does to read back: changes are told as they come
+    // (at the end they are held for speech, LogAccessibleSpeaking).
+    void readHigherUp() {
+        ASSERT_NE(text(), nullptr);
+        text()->setCursorPosition(0);
+        take();
+    }
 };
 
-// However many times a tick replaces the growing line and adds lines, it raises one insert of
-// the new text where the old text ended, and no removal while the growing line only grows.
+// While the user reads higher up, however many times a tick replaces the growing line and adds
+// lines, it raises one insert of the new text where the old text ended, and no removal while the
+// growing line only grows.
 TEST_F(LogAccessibleAnnouncing, OneInsertPerTick) {
     addLines(100000);
     view.addLine("");
     settle();
     QAccessibleTextInterface* log = text();
     ASSERT_NE(log, nullptr);
-    take();
+    readHigherUp();
     QByteArray line;
     for (int tick = 0; tick < 4; ++tick) {
         SCOPED_TRACE(tick);
@@ -446,7 +493,7 @@ TEST_F(LogAccessibleAnnouncing, OneInsertPerTick) {
         EXPECT_EQ(events[0].type, QAccessible::TextInserted);
         EXPECT_EQ(events[0].position, before.size());
         EXPECT_EQ(events[0].inserted, after.mid(before.size()));
-        EXPECT_EQ(events[0].cursor, after.size()) << "the caret follows the end";
+        EXPECT_EQ(events[0].cursor, 0) << "the caret stays where the user reads";
         settle();
         EXPECT_TRUE(take().empty()) << "nothing new, nothing said";
     }
@@ -457,7 +504,7 @@ TEST_F(LogAccessibleAnnouncing, AReplacedLineIsOneRemovalAndOneInsert) {
     view.addLine("kept");
     view.addLine("abcd");
     settle();
-    take();
+    readHigherUp();
     grow("abXYZ");
     view.addLine("next");
     settle();
@@ -472,40 +519,39 @@ TEST_F(LogAccessibleAnnouncing, AReplacedLineIsOneRemovalAndOneInsert) {
     EXPECT_EQ(text()->text(0, 100), QStringLiteral("kept\nabXYZ\nnext"));
 }
 
-// LogClear: a log of one line is told as the removal of that line; a long log without a copy
-// of its text, which the AT-SPI bridge would send over the bus in full.
+// LogClear, however long the log, is told without a copy of its text, which the AT-SPI bridge
+// would send over the bus in full: the caret follows the end again, so the change is told once
+// the board pauses, as all changed from the start (without text), then the new line inserted.
 TEST_F(LogAccessibleAnnouncing, LogClearCarriesNoCopyOfTheLog) {
-    const struct {
-        int lines;
-        bool removal;
-    } cases[] = {{1, true}, {100000, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines);
+    for (const int lines : {1, 100000}) {
+        SCOPED_TRACE(lines);
         view.clearLines();
-        addLines(c.lines);
+        addLines(lines);
         settle();
         QAccessibleTextInterface* log = text();
         ASSERT_NE(log, nullptr);
-        take();
+        readHigherUp();
         view.clearLines();
         view.addLine("Open Com Port ");
         view.moveToEnd();
         settle();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return std::any_of(announced().begin(), announced().end(), [](const Announced& e) {
+                    return e.type == QAccessible::TextInserted;
+                });
+            },
+            10 * LogAccessNews::kMostWaitMs));
         const std::vector<Announced> events = take();
-        ASSERT_FALSE(events.empty());
         qsizetype carried = 0;
         for (const Announced& event : events)
             carried += event.removed.size() + event.inserted.size();
         EXPECT_LE(carried, 20);
-        if (c.removal) {
-            EXPECT_EQ(events[0].type, QAccessible::TextRemoved);
-            EXPECT_EQ(events[0].removed, QStringLiteral("line 0"));
-        } else {
-            EXPECT_EQ(events[0].type, QAccessible::TextUpdated);
-            EXPECT_EQ(events[0].position, 0);
-            EXPECT_EQ(events.back().type, QAccessible::TextCaretMoved);
-            EXPECT_EQ(events.back().cursor, 14);
-        }
+        EXPECT_EQ(events[0].type, QAccessible::TextUpdated);
+        EXPECT_EQ(events[0].position, 0);
+        EXPECT_EQ(events.back().type, QAccessible::TextInserted);
+        EXPECT_EQ(events.back().position, 0);
+        EXPECT_EQ(events.back().inserted, QStringLiteral("Open Com Port "));
         EXPECT_EQ(log->characterCount(), 14);
         EXPECT_EQ(log->text(0, 14), QStringLiteral("Open Com Port "));
     }
@@ -597,6 +643,177 @@ TEST_F(LogAccessibleAnnouncing, TheNewLinesCueMovingTheCaretToTheEndIsTold) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].type, QAccessible::TextCaretMoved);
     EXPECT_EQ(events[0].cursor, view.toPlainText().size());
+}
+
+// While the log has the focus and its caret follows the end, what arrives is told as a
+// terminal's output, which a screen reader speaks: held until the board pauses, then the new
+// lines inserted from a line's start to the caret (everything before told without text, which
+// is silent). Elsewhere the newest lines are handed to the window to say.
+class LogAccessibleSpeaking : public LogAccessibleAnnouncing {
+protected:
+    LogAccessibleSpeaking() {
+        QObject::connect(LogSpeech::of(&view), &LogSpeech::sayElsewhere, &view,
+                         [this](const QString& said) { saidElsewhere.push_back(said); });
+        view.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        view.addLine("Open Com Port ");
+        view.moveToEnd();
+        settle();
+        EXPECT_TRUE(view.hasFocus());
+        EXPECT_EQ(text()->characterCount(), 14); // the listener starts here
+        take();
+    }
+
+    void add(std::initializer_list<const char*> lines) {
+        for (const char* line : lines)
+            view.addLine(line);
+        view.moveToEnd();
+        settle();
+    }
+
+    // The events up to the first insert, which a screen reader speaks; empty when none came
+    // within a limit far beyond the log's pauses.
+    std::vector<Announced> untilSpoken() {
+        const auto spoken = [] {
+            return std::any_of(announced().begin(), announced().end(), [](const Announced& e) {
+                return e.type == QAccessible::TextInserted;
+            });
+        };
+        if (!QTest::qWaitFor(spoken, 10 * LogAccessNews::kMostWaitMs))
+            return {};
+        return take();
+    }
+
+    // What the last insert of `events` says, checked as a screen reader takes it: from a line's
+    // start to the caret, which is at the end of the text.
+    QString spokenIn(const std::vector<Announced>& events) {
+        const auto insert = std::find_if(events.rbegin(), events.rend(), [](const Announced& e) {
+            return e.type == QAccessible::TextInserted;
+        });
+        if (insert == events.rend())
+            return QStringLiteral("(nothing spoken)");
+        QAccessibleTextInterface* log = text();
+        const int end = insert->position + int(insert->inserted.size());
+        EXPECT_TRUE(insert->position == 0 ||
+                    log->text(insert->position - 1, insert->position) == QStringLiteral("\n"))
+            << "starts at a line's start";
+        EXPECT_EQ(insert->cursor, end);
+        EXPECT_EQ(log->cursorPosition(), end) << "ends at the caret";
+        EXPECT_EQ(log->text(insert->position, end), insert->inserted);
+        for (const Announced& e : events) {
+            const bool carries = !e.removed.isEmpty() || !e.inserted.isEmpty();
+            EXPECT_TRUE(e.type == QAccessible::TextInserted || !carries) << "told without text";
+        }
+        return insert->inserted;
+    }
+
+    std::vector<QString> saidElsewhere;
+};
+
+TEST_F(LogAccessibleSpeaking, NewLinesFromALineStartToTheCaretOnceTheBoardPauses) {
+    add({"Hello from board", "new line D", "> "});
+    EXPECT_TRUE(take().empty()) << "held until the board pauses";
+    EXPECT_EQ(text()->cursorPosition(), text()->characterCount())
+        << "before anything was spoken, the caret is where it is: a screen reader that reads the "
+           "log as it gets the focus reads its end";
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("Hello from board\nnew line D\n> "));
+    // Until the next telling, the caret is where the screen reader was told it is.
+    const int told = text()->cursorPosition();
+    add({"more"});
+    EXPECT_EQ(text()->cursorPosition(), told);
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("more"));
+    // The prompt the user answered, and the reply: the prompt's line is spoken whole.
+    view.addLine("> ");
+    settle();
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("> "));
+    grow("> help");
+    add({"Commands: reset"});
+    EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("> help\nCommands: reset"));
+    EXPECT_TRUE(saidElsewhere.empty());
+}
+
+// A board that never pauses is spoken all the same, at its newest lines: the backlog before
+// them is passed over, and carried over the bus neither where it is heard nor elsewhere.
+TEST_F(LogAccessibleSpeaking, ABusyBoardIsSpokenAtItsNewestLines) {
+    int added = 0;
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused);
+        if (!focused)
+            view.clearFocus();
+        take();
+        QTimer board;
+        QObject::connect(&board, &QTimer::timeout, &view, [&] {
+            for (int i = 0; i < 20; ++i)
+                view.addLine("busy line " + QByteArray::number(added++));
+            view.moveToEnd();
+        });
+        board.start(20);
+        const std::vector<Announced> events = untilSpoken();
+        board.stop();
+        qsizetype carried = 0;
+        for (const Announced& event : events)
+            carried += event.removed.size() + event.inserted.size();
+        const QString spoken = spokenIn(events);
+        ASSERT_TRUE(spoken.startsWith(QStringLiteral("busy line "))) << spoken.toStdString();
+        EXPECT_LE(spoken.size(), LogAccessNews::kMostUnits);
+        EXPECT_GT(spoken.size(), LogAccessNews::kMostUnits - 20);
+        EXPECT_FALSE(spoken.contains(QStringLiteral("busy line 0\n")));
+        EXPECT_EQ(carried, spoken.size());
+    }
+}
+
+// Nothing is spoken while speech is off, while the user reads higher up, or for lines shown
+// anew; the lines that come once it is back are spoken without those.
+TEST_F(LogAccessibleSpeaking, SilentWhileOffReadingBackOrShownAnew) {
+    LogSpeech* speech = LogSpeech::of(&view);
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> back;
+    } cases[] = {
+        {"speech off", [&] { speech->setNewLinesSpoken(false); },
+         [&] { speech->setNewLinesSpoken(true); }},
+        {"reading back", [&] { QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier); },
+         [&] { QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier); }},
+        {"time stamps", [&] { view.setArrivalTimesShown(true); },
+         [&] { view.setArrivalTimesShown(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        add({"unheard 1", "unheard 2"});
+        QCoreApplication::sendPostedEvents();
+        for (const Announced& e : take()) {
+            const bool atCaret = e.type == QAccessible::TextInserted &&
+                                 e.position + e.inserted.size() == text()->cursorPosition();
+            EXPECT_FALSE(atCaret) << "an insert at the caret is spoken";
+        }
+        c.back();
+        QCoreApplication::sendPostedEvents();
+        take();
+        add({"heard"});
+        EXPECT_EQ(spokenIn(untilSpoken()), QStringLiteral("heard"));
+    }
+}
+
+// While the focus is elsewhere (the send field), the newest lines go to the window to say, once
+// they pause, wherever the log's caret was left; not while speech is off.
+TEST_F(LogAccessibleSpeaking, ElsewhereTheNewestLinesAreHandedToTheWindow) {
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    view.clearFocus();
+    add({"reply 1", "reply 2"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !saidElsewhere.empty(); }, 10 * LogAccessNews::kMostWaitMs));
+    EXPECT_EQ(saidElsewhere, std::vector<QString>{QStringLiteral("reply 1\nreply 2")});
+    LogSpeech::of(&view)->setNewLinesSpoken(false);
+    add({"unheard"});
+    QCoreApplication::sendPostedEvents();
+    LogSpeech::of(&view)->setNewLinesSpoken(true);
+    add({"heard"});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return saidElsewhere.size() > 1; }, 10 * LogAccessNews::kMostWaitMs));
+    EXPECT_EQ(saidElsewhere.back(), QStringLiteral("heard"));
 }
 
 } // namespace
