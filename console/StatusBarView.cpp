@@ -73,7 +73,7 @@ void StatusBarView::show(const StatusFigures& figures) {
     why_->setText(texts.why);
     setCountText(traffic_, texts.traffic);
     setCountText(waiting_, texts.waiting);
-    waiting_->setVisible(!texts.waiting.isEmpty());
+    showStanding();
     shown_ = figures;
     shownOnce_ = true;
     sinceShown_.start();
@@ -85,8 +85,19 @@ void StatusBarView::setNote(const QString& note, int forMs) {
     noteGoes_->stop();
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
+    showStanding();
     if (forMs > 0 && !note.isEmpty()) {
         noteGoes_->start(forMs);
         emit noteShown(note);
     }
+}
+
+// At the window's width the bar has no room for a note beside the reason and the counts (they run
+// to millions): while a note shows, it stands in their place, as Qt's own passing messages do, and
+// they are back, up to date, once it goes.
+void StatusBarView::showStanding() {
+    const bool noted = !note_->text().isEmpty();
+    why_->setVisible(!noted);
+    traffic_->setVisible(!noted);
+    waiting_->setVisible(!noted && !waiting_->text().isEmpty());
 }

@@ -37,9 +37,10 @@ public:
     const StatusFigures& shown() const { return shown_; }
     // How long a passing note stays.
     static constexpr int kNoteMs = 10000;
-    // Shows a note beside the state (empty: none). A note of something under way stays until the
-    // next note (`forMs` 0); one of something just ended or refused passes after `forMs`
-    // milliseconds and is told (noteShown), since it says what the window itself does not show.
+    // Shows a note beside the state (empty: none), in the place of the reason and the counts. A
+    // note of something under way stays until the next note (`forMs` 0); one of something just
+    // ended or refused passes after `forMs` milliseconds and is told (noteShown), since it says
+    // what the window itself does not show.
     void setNote(const QString& note, int forMs = 0);
 
 signals:
@@ -50,6 +51,7 @@ signals:
 
 private:
     void show(const StatusFigures& figures);
+    void showStanding();
 
     std::function<StatusFigures()> figures_;
     QLabel* port_;

@@ -102,11 +102,13 @@ void LogView::changeEvent(QEvent* event) {
 
 // The lines rewrap in the new font's cells. The caret and the selection stay on their characters;
 // a view that does not follow the end keeps the line at its top there, from the row that shows
-// the character the top row started with.
+// the character the top row started with, unless a caret that was in sight would leave it: a
+// larger text is asked for to read what is at the caret.
 void LogView::takeFont() {
     flush();
     const bool keepTop = !followEnd_ && top_.line < store_.count();
     const int topColumn = keepTop ? layout_.columnAt(top_.line, top_.row, 0) : 0;
+    const bool caretSeen = keepTop && !characterRect(caret()).isEmpty();
     // Rows may keep their places and still show other glyphs.
     shown_ = LogScreen();
     const LogFontCells was = std::exchange(cells_, LogFontCells(font()));
@@ -120,6 +122,8 @@ void LogView::takeFont() {
     if (keepTop)
         top_.row = layout_.cellOf(top_.line, topColumn).y();
     relayout();
+    if (caretSeen)
+        ensureVisible(caret());
 }
 
 // Only lines with characters beyond ASCII have widths that depend on the font.

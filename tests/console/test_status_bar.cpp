@@ -3,9 +3,12 @@
 
 #include "QtPrinters.h"
 #include "StatusBarView.h"
+#include "WindowFit.h"
 
 #include <QAbstractEventDispatcher>
 #include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QStatusBar>
 
@@ -81,6 +84,58 @@ TEST_F(StatusBar, AQueueThatHasEmptiedShowsWithoutAnotherRefresh) {
     view.refresh(true);
     EXPECT_EQ(label("StatusTraffic"), "Received 0 B  Sent 5,000 B");
     EXPECT_EQ(label("StatusWaiting"), "");
+}
+
+// A note shows whole beside the standing labels in the window at its design width, over none of
+// them, whatever the state: the standing reason gives way to it while it shows.
+TEST(StatusBarInTheWindow, ANoteShowsWholeBesideTheLabelsAtTheWindowsDesignWidth) {
+    QMainWindow window;
+    auto* bar = new QStatusBar;
+    window.setStatusBar(bar);
+    window.setCentralWidget(new QWidget);
+    StatusFigures figures{"COM1", "/dev/ttyACM0", 115200, PortState::Stopped, 1234567, 8297149, 0};
+    StatusBarView view(bar, [&figures] { return figures; });
+    window.resize(window_design::kSize);
+    window.show();
+    ASSERT_EQ(bar->width(), window_design::kSize.width());
+    // Where a window at its design width shows the bar, though a window may grow for it.
+    const QRect designWidth(0, 0, window_design::kSize.width(), bar->height());
+    const struct {
+        PortState state;
+        const char* note;
+    } cases[] = {
+        {PortState::Stopped, "Paste not sent (1,000,000 lines): the port is closed"},
+        {PortState::BoardAway, "Paste not sent (1,000,000 lines): the port is closed"},
+        {PortState::Monitoring, "Copy cancelled: the view changed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        figures.state = c.state;
+        view.refresh(true);
+        view.setNote(QString::fromLatin1(c.note), StatusBarView::kNoteMs);
+        bar->layout()->activate();
+        QList<QLabel*> shown;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shown << label;
+        for (QLabel* label : shown) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_TRUE(designWidth.contains(label->geometry()));
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->objectName() == "StatusNote") {
+                EXPECT_GE(label->contentsRect().width(), needed) << "shown whole";
+            }
+            for (QLabel* other : shown) {
+                if (other != label) {
+                    EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                        << "over " << other->objectName().toStdString();
+                }
+            }
+        }
+        view.setNote(QString());
+        for (const char* standing : {"StatusWhy", "StatusTraffic"})
+            EXPECT_TRUE(bar->findChild<QLabel*>(standing)->isVisible()) << standing << " is back";
+    }
 }
 
 TEST_F(StatusBar, RunsNoTimer) {

@@ -164,6 +164,47 @@ TEST_F(LogViewShown, AFontChangeKeepsTheLineAtTheTopAndTheCaretAndRewrapsEveryLi
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// A caret the user sees stays in sight at a larger size: the view keeps its top line while the
+// caret still shows below it, and moves down only as far as the caret needs.
+TEST_F(LogViewShown, AFontChangeKeepsASeenCaretInSight) {
+    for (int i = 0; i < 100; ++i)
+        view.addLine("line " + QByteArray::number(i));
+    view.moveToEnd();
+    settle();
+    view.verticalScrollBar()->setValue(40);
+    settle();
+    int first = -1;
+    int last = -1;
+    view.visibleLines(&first, &last);
+    ASSERT_EQ(first, 40);
+    ASSERT_GT(last, first + 4);
+    const struct {
+        const char* where;
+        int caretLine;
+        bool topKept;
+    } cases[] = {{"on the top row", first, true},
+                 {"on the second row", first + 1, true},
+                 {"on the bottom row", last, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        view.setFont(logFont());
+        view.verticalScrollBar()->setValue(40);
+        view.setSelection({c.caretLine, 2}, {c.caretLine, 2});
+        settle();
+        ASSERT_FALSE(view.characterRect({c.caretLine, 2}).isEmpty());
+        view.setFont(logFont(48));
+        settle();
+        EXPECT_FALSE(view.characterRect({c.caretLine, 2}).isEmpty()) << "the caret is in sight";
+        view.visibleLines(&first, &last);
+        if (c.topKept)
+            EXPECT_EQ(first, 40);
+        else
+            EXPECT_EQ(last, c.caretLine) << "scrolled only as far as the caret needs";
+        EXPECT_EQ(view.caret(), (LogView::TextPos{c.caretLine, 2}));
+        EXPECT_FALSE(view.followsEnd());
+    }
+}
+
 // A font in which a character takes more cells than before widens the lines that hold it: they
 // are measured again, not only recounted. Lines of ASCII alone are as wide in any font.
 TEST_F(LogViewShown, AFontThatWidensACharacterMeasuresItsLinesAgain) {
