@@ -25,7 +25,7 @@ QString copyEndNote(LogCopy::End end) {
     case LogCopy::End::ViewSwitch:
         return tr("Copy cancelled: the view changed");
     case LogCopy::End::CopiedAgain:
-        return tr("Copy cancelled: copied again");
+        return tr("Earlier copy given up for the new one");
     case LogCopy::End::LinesGone:
         return tr("Copy cancelled: the log changed");
     }
