@@ -97,8 +97,11 @@ TEST(LogSubpixelText, TheLogsTextOnTheDisplayIsQtsSubpixelDrawingOfIt) {
             view.addLine(row.toUtf8());
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        // The catch-up and the paints it asks for, as the event loop runs them after a tick.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         const QImage log = onDisplay(*view.viewport(), view);
         view.hide();
 
