@@ -1,7 +1,5 @@
 #include "LogFontCells.h"
 
-#include "LogAsciiGlyphs.h"
-
 #include <QChar>
 #include <QFontInfo>
 #include <QString>
@@ -58,10 +56,4 @@ bool LogFontCells::measuresAs(const LogFontCells& other) const {
         if (cellsOf(it.key()) != it.value())
             return false;
     return true;
-}
-
-const LogAsciiGlyphs& LogFontCells::asciiDrawing() const {
-    if (!asciiDrawing_)
-        asciiDrawing_ = std::make_shared<LogAsciiGlyphs>(*this);
-    return *asciiDrawing_;
 }

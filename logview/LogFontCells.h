@@ -10,9 +10,6 @@
 #include <QRawFont>
 
 #include <array>
-#include <memory>
-
-class LogAsciiGlyphs;
 
 class LogFontCells {
 public:
@@ -28,12 +25,11 @@ public:
     // Whether every character `other` has measured takes as many cells here as there: lines
     // measured with `other` are then as wide in this font, and only their rows need recounting.
     bool measuresAs(const LogFontCells& other) const;
-    // The font's glyphs for printable ASCII, drawn without shaping: glyph 0 where the font has
-    // none, so such text goes the ordinary way.
+    // The font's glyphs for printable ASCII, looked up once so that a run of them is drawn as
+    // glyphs on the grid without shaping: glyph 0 where the font has none (or one wider than a
+    // cell), so such text goes the ordinary way.
     const QRawFont& rawFont() const { return rawFont_; }
     quint32 asciiGlyph(char16_t ch) const { return ch < 128 ? asciiGlyphs_[ch] : 0; }
-    // Those glyphs drawn on the grid (made on first use, shared by copies).
-    const LogAsciiGlyphs& asciiDrawing() const;
     // The font in bold, in italics or both, where the font has that face at the same pitch (so
     // text keeps its cells); the plain font for what it lacks.
     const QFont& styledFont(bool bold, bool italic) const {
@@ -51,7 +47,6 @@ private:
     mutable QHash<char32_t, quint8> cache_;
     QRawFont rawFont_;
     std::array<quint32, 128> asciiGlyphs_{};
-    mutable std::shared_ptr<LogAsciiGlyphs> asciiDrawing_;
     std::array<QFont, 4> variants_; // plain, bold, italic, both
     bool hasBold_ = false;
     bool hasItalic_ = false;

@@ -1,7 +1,6 @@
 #include "LogRowPainter.h"
 
-#include "LogAsciiGlyphs.h"
-
+#include <QGlyphRun>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -21,18 +20,26 @@ void fillBanded(QPainter& painter, const QRect& rect, const QBrush& brush) {
                          brush);
 }
 
-// Draws ASCII glyphs first .. last-1 from the font's glyph table at positions of the grid in
-// `pen`, without shaping; false when the font lacks one of them.
+// Draws ASCII glyphs first .. last-1 as one glyph run of the font's glyph table, a cell apart,
+// without shaping: Qt draws them as it draws any text (grey or sub-pixel, as the desktop asks), and
+// only the shaping, which a run of one-cell ASCII does not need, is saved. False when the font
+// lacks one of them.
 bool drawAscii(QPainter& painter, const LogFontCells& cells, const std::vector<LogGlyph>& glyphs,
-               int first, int last, const QString& shown, QPointF origin, const QColor& pen) {
-    QVarLengthArray<char16_t, 256> chars;
+               int first, int last, const QString& shown, QPointF origin) {
+    QVarLengthArray<quint32, 256> indexes;
+    QVarLengthArray<QPointF, 256> positions;
+    const qreal cellWidth = cells.cellWidth();
     for (int i = first; i < last; ++i) {
-        const char16_t ch = shown.at(glyphs[size_t(i)].shownPos).unicode();
-        if (cells.asciiGlyph(ch) == 0)
+        const quint32 glyph = cells.asciiGlyph(shown.at(glyphs[size_t(i)].shownPos).unicode());
+        if (glyph == 0)
             return false;
-        chars.append(ch);
+        indexes.append(glyph);
+        positions.append(QPointF((i - first) * cellWidth, 0));
     }
-    cells.asciiDrawing().draw(painter, origin, chars.constData(), int(chars.size()), pen);
+    QGlyphRun run;
+    run.setRawFont(cells.rawFont());
+    run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+    painter.drawGlyphRun(origin, run);
     return true;
 }
 
@@ -130,9 +137,6 @@ LogRowPainter::LogRowPainter(QPainter& painter, const LogFontCells& cells, const
                              const LogPalette& board, int margin)
     : painter_(painter), cells_(cells), colours_(colours), board_(board), margin_(margin) {
     painter_.setFont(cells_.font());
-    // Settled on the first paint, of an empty log as the window shows, so that no paint amid
-    // arriving lines waits for the comparison of both ways of drawing.
-    cells_.asciiDrawing().blendsItself();
 }
 
 void LogRowPainter::fillBackground(const QRegion& region) {
@@ -199,8 +203,7 @@ void LogRowPainter::paintRow(const LogLine& layout, int row, int y, const LogRow
         const bool plainFace = !look.bold && !look.italic;
         if (!plainFace)
             painter.setFont(cells_.styledFont(look.bold, look.italic));
-        if (!isRun || !plainFace ||
-            !drawAscii(painter, cells_, glyphs, i, next, shown, origin, look.pen))
+        if (!isRun || !plainFace || !drawAscii(painter, cells_, glyphs, i, next, shown, origin))
             painter.drawText(
                 origin, shown.mid(start.shownPos, stop.shownPos + stop.shownLen - start.shownPos));
         if (!plainFace)

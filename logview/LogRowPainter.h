@@ -1,8 +1,8 @@
 #pragma once
 
 // How a row of the log is painted, on the fixed-pitch grid: the background in bands, runs of ASCII
-// glyphs drawn at once from the font's glyph table (LogAsciiGlyphs), other characters shaped one
-// run at a time, the selection filled in the palette's Highlight, the arrival-time prefix dimmed,
+// drawn as one glyph run each from the font's glyph table, other characters shaped one run at a
+// time, the selection filled in the palette's Highlight, the arrival-time prefix dimmed,
 // find matches framed, and the caret as a bar before its cell. Colours come from the palette, so
 // style sheets apply; text in a board's style is drawn in the board's palette made over them
 // (LogPalette), bold as the brighter colour where the font has no bold of its pitch, and the

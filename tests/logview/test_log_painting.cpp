@@ -7,6 +7,7 @@
 #include "LogPattern.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
+#include "QtDrawnRows.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -435,6 +436,44 @@ TEST_F(LogPainting, TextBeyondAsciiPaintsAsAWholePaintDoes) {
         view.moveToEnd();
         showNow();
         EXPECT_TRUE(screenIsWholePaint());
+    }
+}
+
+// The view's ASCII is Qt's own drawing of the text, also where a paint is cut by the region a
+// repaint asks for (across glyphs and along them), set off in the target, or scaled, as a view on
+// a high-density screen or rendered into another widget is painted.
+TEST_F(LogPainting, PaintedInPartAtAnOffsetOrScaledTheTextIsQtsDrawingOfIt) {
+    QString ascii;
+    for (char16_t ch = 0x20; ch < 0x7f; ++ch)
+        ascii += QChar(ch);
+    QStringList rows;
+    for (int row = 0; row < 6; ++row) {
+        rows.append(ascii.mid(row * 9, 40));
+        view.addLine(rows.back().toLatin1());
+    }
+    view.setFocusPolicy(Qt::NoFocus); // no caret: Qt's drawing has none
+    view.clearFocus();
+    showNow();
+    QtDrawnRows byQt(rows, view);
+    const int rowHeight = LogFontCells(view.font()).rowHeight();
+    const QRegion bands = QRegion(QRect(5, 3, 150, rowHeight * 2)) +
+                          QRegion(QRect(200, rowHeight * 3 + 5, 97, rowHeight + 3));
+    for (const QRegion& region : {QRegion(), bands}) {
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message()
+                         << (region.isEmpty() ? "whole" : "in part") << ", x" << scale);
+            QImage images[2];
+            QWidget* const painted[2] = {view.viewport(), &byQt};
+            for (int i = 0; i < 2; ++i) {
+                images[i] =
+                    QImage(byQt.size() * 2 + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+                images[i].fill(Qt::black);
+                QPainter painter(&images[i]);
+                painter.scale(scale, scale);
+                painted[i]->render(&painter, QPoint(7, 11), region);
+            }
+            EXPECT_TRUE(sameImage(images[0], images[1]));
+        }
     }
 }
 

@@ -79,9 +79,10 @@ QString tailOf(const QString& path) {
 
 } // namespace
 
-HeadlessDesktop::HeadlessDesktop() {
-    (void)(makeFolders() && startDisplay() && startSessionBus() && startAccessibilityBus() &&
-           startOrca());
+HeadlessDesktop::HeadlessDesktop(Parts parts) {
+    if (!makeFolders() || !startDisplay() || parts == Parts::Display)
+        return;
+    (void)(startSessionBus() && startAccessibilityBus() && startOrca());
 }
 
 HeadlessDesktop::~HeadlessDesktop() {
@@ -116,11 +117,7 @@ bool HeadlessDesktop::makeFolders() {
     }
     ::mkdir((folder + "/orca-prefs").constData(), 0700);
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    ::unsetenv("AT_SPI_BUS_ADDRESS");
-    ::unsetenv("NO_AT_BRIDGE");
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    ::setenv("QT_ACCESSIBILITY", "1", 1);
-    ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
     return true;
 }
 
@@ -142,6 +139,10 @@ bool HeadlessDesktop::startDisplay() {
 }
 
 bool HeadlessDesktop::startSessionBus() {
+    ::unsetenv("AT_SPI_BUS_ADDRESS");
+    ::unsetenv("NO_AT_BRIDGE");
+    ::setenv("QT_ACCESSIBILITY", "1", 1);
+    ::setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
     int address[2];
     if (::pipe2(address, O_CLOEXEC) != 0)
         return fail("dbus", QStringLiteral("no pipe"));

@@ -6,7 +6,8 @@
 // folder and no speech server, every utterance going to its debug log. It is built before the
 // program's QApplication and points the process's environment at itself (DISPLAY,
 // DBUS_SESSION_BUS_ADDRESS, the XDG folders, the xcb platform with its accessibility on), so two
-// programs that run side by side share no display, bus or setting.
+// programs that run side by side share no display, bus or setting. A test of what the window
+// looks like on a real display asks for the display alone.
 //
 //     HeadlessDesktop desktop;          // before QApplication
 //     if (!desktop.failure().isEmpty()) ... it says which part did not come up, and why ...
@@ -25,7 +26,8 @@
 
 class HeadlessDesktop {
 public:
-    HeadlessDesktop();
+    enum class Parts { Display, DisplayAndScreenReader };
+    explicit HeadlessDesktop(Parts parts = Parts::DisplayAndScreenReader);
     ~HeadlessDesktop();
     HeadlessDesktop(const HeadlessDesktop&) = delete;
     HeadlessDesktop& operator=(const HeadlessDesktop&) = delete;
