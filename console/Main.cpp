@@ -285,10 +285,16 @@ void TForm9::AddMemo(bool Flag) {
     Receive.AddMemo(Flag);
 }
 
-void TForm9::AddLogLine(const QString& text) {
+void TForm9::AddLogLine(const QByteArray& line, qint64 arrivalMs, LogStore::Mark mark) {
     Receive.flush();
-    ui->Memo1->addLine(text.toLocal8Bit());
+    ui->Memo1->addLine(line, arrivalMs);
+    if (mark != LogStore::Mark{})
+        ui->Memo1->markLastLine(mark);
     Receive.lineNoLongerLast();
+}
+
+void TForm9::AddLogLine(const QString& text, LogStore::Mark mark) {
+    AddLogLine(text.toLocal8Bit(), LogStore::kNoArrival, mark);
 }
 
 LineMode TForm9::lineControlMode() const {

@@ -57,8 +57,10 @@ void TForm9::AddSendRow() {
     // The state as it changes, and a passing note.
     connect(statusBar_, &StatusBarView::stateChanged, announcer_, &Announcer::say);
     connect(statusBar_, &StatusBarView::noteShown, announcer_, &Announcer::say);
+    // A sent line is the program's own, stamped with the time it was sent like a received one.
     sentLines_ = new SentLines(
-        [this](const QByteArray& line, qint64 sentMs) { AddSentLine(line, sentMs); }, this);
+        [this](const QByteArray& line, qint64 sentMs) { AddLogLine(line, sentMs, LogStore::Own); },
+        this);
     connect(sentLines_, &SentLines::added, this, [this] { ui->Memo1->moveToEnd(); });
     ConnectSendRow();
 }
@@ -154,14 +156,6 @@ void TForm9::QueueLines(PastedText lines, const QByteArray& bytes) {
     if (ui->SentLines->isChecked())
         sentLines_->show(std::move(lines), platform::environment().localMsecs());
     RefreshStatusBar();
-}
-
-// A sent line is the program's own, stamped with the time it was sent like a received one.
-void TForm9::AddSentLine(const QByteArray& line, qint64 sentMs) {
-    Receive.flush();
-    ui->Memo1->addLine(line, sentMs);
-    ui->Memo1->markLastLine(LogStore::Own);
-    Receive.lineNoLongerLast();
 }
 
 void TForm9::ResetClick(QObject*) {
