@@ -266,7 +266,7 @@ qint32 TForm9::ComPortSetting() {
 // anew each time it opens. A port the user picked stays picked while it is there; otherwise the
 // list preselects as at start-up, so a board that has just appeared is the one selected.
 void TForm9::ComboBox2Popup(QObject*) {
-    if (ui->Button1->text() != QLatin1String("Start"))
+    if (monitoring_)
         return;
     const int chosen = ComPortSetting();
     const int kept = portPickedByUser_.isValid() ? ui->ComboBox2->findData(portPickedByUser_) : -1;

@@ -198,14 +198,13 @@ void TForm9::RefreshStatusBar() {
 
 StatusFigures TForm9::statusFigures() const {
     StatusFigures figures;
-    const bool monitoring = ui->Button1->text() != QLatin1String("Start");
-    figures.state = !monitoring           ? PortState::Stopped
+    figures.state = !monitoring_          ? PortState::Stopped
                     : Sercado_->Connect() ? PortState::Monitoring
                                           : PortState::BoardAway;
     // While monitoring, the port being watched, whatever the list shows meanwhile.
-    figures.port = monitoring ? openPort_ : chosenPort_;
-    figures.device = Sercado_->Connect() ? portDevice_ : monitoring ? QString() : chosenDevice_;
-    figures.speed = monitoring ? Sercado_->BaudRate() : ui->ComboBox3->currentText().toUInt();
+    figures.port = monitoring_ ? openPort_ : chosenPort_;
+    figures.device = Sercado_->Connect() ? portDevice_ : monitoring_ ? QString() : chosenDevice_;
+    figures.speed = monitoring_ ? Sercado_->BaudRate() : ui->ComboBox3->currentText().toUInt();
     figures.received = received_;
     figures.sent = sender_->sent();
     figures.waiting = sender_->waiting();
