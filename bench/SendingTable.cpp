@@ -1,4 +1,5 @@
-// The sending table: each row in a child process, then its figures against the targets.
+// The sending table: each row in a child process, then its figures against the targets below (an
+// answer within 16 ms, Stop within 100 ms, a paste's CPU at most twice receiving's).
 
 #include "ChildRun.h"
 #include "Record.h"

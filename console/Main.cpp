@@ -266,7 +266,7 @@ qint32 TForm9::ComPortSetting() {
 // anew each time it opens. A port the user picked stays picked while it is there; otherwise the
 // list preselects as at start-up, so a board that has just appeared is the one selected.
 void TForm9::ComboBox2Popup(QObject*) {
-    if (ui->Button1->text() != QLatin1String("Start"))
+    if (monitoring_)
         return;
     const int chosen = ComPortSetting();
     const int kept = portPickedByUser_.isValid() ? ui->ComboBox2->findData(portPickedByUser_) : -1;
@@ -285,10 +285,16 @@ void TForm9::AddMemo(bool Flag) {
     Receive.AddMemo(Flag);
 }
 
-void TForm9::AddLogLine(const QString& text) {
+void TForm9::AddLogLine(const QByteArray& line, qint64 arrivalMs, LogStore::Mark mark) {
     Receive.flush();
-    ui->Memo1->addLine(text.toLocal8Bit());
+    ui->Memo1->addLine(line, arrivalMs);
+    if (mark != LogStore::Mark{})
+        ui->Memo1->markLastLine(mark);
     Receive.lineNoLongerLast();
+}
+
+void TForm9::AddLogLine(const QString& text, LogStore::Mark mark) {
+    AddLogLine(text.toLocal8Bit(), LogStore::kNoArrival, mark);
 }
 
 LineMode TForm9::lineControlMode() const {

@@ -5,6 +5,7 @@
 // handler runs guarded, so an error ends that handler in the error box and the program goes on.
 
 #include "LineAssembler.h"
+#include "LogStore.h"
 #include "LogViewLines.h"
 #include "SendHistory.h"
 #include "StatusFigures.h"
@@ -124,7 +125,13 @@ private:
     void ReconnectBoard();
     void DisconnectBoard();
     void ReadWaitingBytes();
-    void AddLogLine(const QString& text);
+    // The one way the window adds a line of its own to the log (a status line, a sent line): the
+    // board's line still arriving ends before it, and the board's next byte starts a line after
+    // it. `mark` says what the line means to the lines after it.
+    void AddLogLine(const QByteArray& line, qint64 arrivalMs = LogStore::kNoArrival,
+                    LogStore::Mark mark = {});
+    // A status line, in the locale's character set, as the board's lines are read.
+    void AddLogLine(const QString& text, LogStore::Mark mark = {});
     void CheckLineControl(int tag);
     void CheckColour(int tag);
     void GroupRadioItems();
@@ -155,7 +162,6 @@ private:
     bool FitsInQueue(const QByteArray& bytes);
     // `bytes` are `lines` on the wire.
     void QueueLines(PastedText lines, const QByteArray& bytes);
-    void AddSentLine(const QByteArray& line, qint64 sentMs);
     // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
     // and close.
     void PortClosing();

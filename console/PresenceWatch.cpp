@@ -66,9 +66,8 @@ void TForm9::ReconnectBoard() {
     }
     if (!opened)
         return noteFailure();
-    AddLogLine(status::kConnected + timeStampNow());
     // A board that reset starts with the terminal's own style.
-    ui->Memo1->markLastLine(LogStore::StyleAnew);
+    AddLogLine(status::kConnected + timeStampNow(), LogStore::StyleAnew);
     ui->Memo1->moveToEnd();
     setWindowTitle(captions::kOpen);
     PortStateChanged();

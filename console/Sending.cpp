@@ -57,8 +57,10 @@ void TForm9::AddSendRow() {
     // The state as it changes, and a passing note.
     connect(statusBar_, &StatusBarView::stateChanged, announcer_, &Announcer::say);
     connect(statusBar_, &StatusBarView::noteShown, announcer_, &Announcer::say);
+    // A sent line is the program's own, stamped with the time it was sent like a received one.
     sentLines_ = new SentLines(
-        [this](const QByteArray& line, qint64 sentMs) { AddSentLine(line, sentMs); }, this);
+        [this](const QByteArray& line, qint64 sentMs) { AddLogLine(line, sentMs, LogStore::Own); },
+        this);
     connect(sentLines_, &SentLines::added, this, [this] { ui->Memo1->moveToEnd(); });
     ConnectSendRow();
 }
@@ -156,14 +158,6 @@ void TForm9::QueueLines(PastedText lines, const QByteArray& bytes) {
     RefreshStatusBar();
 }
 
-// A sent line is the program's own, stamped with the time it was sent like a received one.
-void TForm9::AddSentLine(const QByteArray& line, qint64 sentMs) {
-    Receive.flush();
-    ui->Memo1->addLine(line, sentMs);
-    ui->Memo1->markLastLine(LogStore::Own);
-    Receive.lineNoLongerLast();
-}
-
 void TForm9::ResetClick(QObject*) {
     if (!Sercado_->Connect() || !sender_->sendBreak())
         return;
@@ -204,14 +198,13 @@ void TForm9::RefreshStatusBar() {
 
 StatusFigures TForm9::statusFigures() const {
     StatusFigures figures;
-    const bool monitoring = ui->Button1->text() != QLatin1String("Start");
-    figures.state = !monitoring           ? PortState::Stopped
+    figures.state = !monitoring_          ? PortState::Stopped
                     : Sercado_->Connect() ? PortState::Monitoring
                                           : PortState::BoardAway;
     // While monitoring, the port being watched, whatever the list shows meanwhile.
-    figures.port = monitoring ? openPort_ : chosenPort_;
-    figures.device = Sercado_->Connect() ? portDevice_ : monitoring ? QString() : chosenDevice_;
-    figures.speed = monitoring ? Sercado_->BaudRate() : ui->ComboBox3->currentText().toUInt();
+    figures.port = monitoring_ ? openPort_ : chosenPort_;
+    figures.device = Sercado_->Connect() ? portDevice_ : monitoring_ ? QString() : chosenDevice_;
+    figures.speed = monitoring_ ? Sercado_->BaudRate() : ui->ComboBox3->currentText().toUInt();
     figures.received = received_;
     figures.sent = sender_->sent();
     figures.waiting = sender_->waiting();

@@ -82,8 +82,7 @@ void TForm9::Start() {
     announcer_->say(ui->Button1->text());
     ConnectFlag = true;
     setWindowTitle(captions::kOpen);
-    AddLogLine(status::kOpenPort + timeStampNow());
-    ui->Memo1->markLastLine(LogStore::StyleAnew);
+    AddLogLine(status::kOpenPort + timeStampNow(), LogStore::StyleAnew);
     // A first tick whatever the kernel says: a watch drive already gone at Start is noticed.
     monitoring_ = true;
     Timer1_->start(kTickMs);

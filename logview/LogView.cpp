@@ -129,16 +129,23 @@ void LogView::flush() {
 void LogView::measureNewLines() {
     store_.measureLines(
         measured_, [this](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
-            LogStore::Measures found;
-            found.rawCode = LogLine::measure(bytes, cells_, &found.rawUnits);
-            found.code = found.rawCode;
-            found.units = found.rawUnits;
-            if (shown.size() != bytes.size())
-                found.code = LogLine::measure(shown, cells_, &found.units);
+            const LogStore::Measures found = measureLine(bytes, shown);
             rows_.add(index, LogRows::Line{found.code, found.rawCode, bytes.size(), arrived});
             return found;
         });
     measured_ = store_.count();
+}
+
+// What shows is the line's bytes less those it hides, so a line as long as its bytes shows them
+// all and is measured once.
+LogStore::Measures LogView::measureLine(QByteArrayView bytes, QByteArrayView shown) const {
+    LogStore::Measures found;
+    found.rawCode = LogLine::measure(bytes, cells_, &found.rawUnits);
+    found.code = found.rawCode;
+    found.units = found.rawUnits;
+    if (shown.size() != bytes.size())
+        found.code = LogLine::measure(shown, cells_, &found.units);
+    return found;
 }
 
 void LogView::relayout() {

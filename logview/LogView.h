@@ -180,6 +180,10 @@ private:
     // Catching up.
     void scheduleFlush();
     void measureNewLines();
+    // What line `bytes` measures in the view's font, `shown` being what it shows with its
+    // sequences hidden (the same bytes when nothing is hidden): the one way a line is measured,
+    // as it arrives and again in a font that measures it differently.
+    LogStore::Measures measureLine(QByteArrayView bytes, QByteArrayView shown) const;
     void relayout();
     void takeFont();
     void remeasureLines();

@@ -131,12 +131,9 @@ void LogView::remeasureLines() {
     rows_.clear();
     for (int i = 0; i < measured_; ++i) {
         if (store_.rawWidthCode(i) & LogLine::kFontBit) {
-            const quint16 rawCode = LogLine::measure(store_.bytes(i), cells_);
-            const quint16 code =
-                store_.isReceived(i)
-                    ? LogLine::measure(store_.shownText(i, LogTextMode::Styled).bytes(), cells_)
-                    : rawCode;
-            store_.setWidthCodes(i, code, rawCode);
+            const LogShownText shown = store_.shownText(i, LogTextMode::Styled);
+            const LogStore::Measures found = measureLine(store_.bytes(i), shown.bytes());
+            store_.setWidthCodes(i, found.code, found.rawCode);
         }
         rows_.add(i, LogRows::lineOf(store_, i));
     }

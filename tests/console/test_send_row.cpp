@@ -485,6 +485,25 @@ TEST_F(SendRowTest, SentLinesShowWhatWasSentMarkedAndStampedLikeAReceivedLine) {
     EXPECT_EQ(board.receive(1000, 16), "version\r\nquiet\r\n");
 }
 
+// A sent line is a line of the program's own, as a status line is: the board's line it comes in the
+// middle of stays shown as far as it had come, and goes on whole below the sent line.
+TEST_F(SendRowTest, ASentLineInTheMiddleOfTheBoardsLineLeavesItAndTheBoardGoesOnBelow) {
+    auto form = startMonitoring();
+    form->findChild<QAction*>("SentLines")->trigger();
+    ASSERT_TRUE(board.send("boo"));
+    ASSERT_TRUE(tickUntilLastLine(*form, "boo"));
+    typeAndEnter(*form, "version");
+    ASSERT_TRUE(board.send("ting\n"));
+    ASSERT_TRUE(tickUntilLastLine(*form, "booting")) << logLines(*form).join("|").toStdString();
+    const QStringList lines = logLines(*form);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"boo", "> version", "booting"}));
+    const int last = form->Memo1()->lineCount() - 1;
+    EXPECT_EQ(form->Memo1()->store().marks(last - 1) & LogStore::Own, LogStore::Own);
+    EXPECT_EQ(form->Memo1()->store().marks(last) & LogStore::Own, 0)
+        << "the board's line is not ours";
+}
+
 TEST_F(SendRowTest, TheStatusBarSaysPortSpeedStateAndCounts) {
     auto form = startMonitoring();
     ASSERT_TRUE(board.send("0123456789\n"));

@@ -7,6 +7,7 @@
 #include "PtyBoard.h"
 #include "SendRow.h"
 #include "Sercado.h"
+#include "StatusBarView.h"
 #include "Theme.h"
 #include "environment.h"
 
@@ -117,6 +118,43 @@ TEST_F(Window, PortListStaysAsItIsWhileMonitoring) {
     openList(form->ComboBox2());
     EXPECT_EQ(itemsOf(form->ComboBox2()).size(), 2);
     EXPECT_EQ(form->ComboBox2()->currentText(), before);
+}
+
+// Whether the window monitors is the window's to say, not a control's text: the port list and the
+// status bar ask it, so a button that reads otherwise changes neither. Only a click on the button
+// goes by what it reads.
+TEST_F(Window, ThePortListAndTheStatusBarFollowTheWindowsStateNotTheButtonsText) {
+    PtyBoard board;
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    PtyBoard second;
+    const struct {
+        const char* what;
+        bool monitoring;
+        const char* buttonReads;
+        PortState state;
+        qsizetype listed; // after the list opens
+    } cases[] = {
+        {"monitoring, the button reading Start", true, "Start", PortState::Monitoring, 1},
+        {"stopped, the button reading Stop", false, "Stop", PortState::Stopped, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.monitoring)
+            clickStartStop(*form);
+        else
+            second.installInto(board.tree(), "ttyACM1");
+        const QString buttonText = form->Button1()->text();
+        form->Button1()->setText(QString::fromLatin1(c.buttonReads));
+        openList(form->ComboBox2());
+        form->statusBarView()->refresh();
+        EXPECT_EQ(itemsOf(form->ComboBox2()).size(), c.listed);
+        EXPECT_EQ(form->statusBarView()->shown().state, c.state);
+        EXPECT_EQ(form->statusBarView()->shown().port, "COM1");
+        form->Button1()->setText(buttonText);
+        if (c.monitoring)
+            clickStartStop(*form);
+    }
 }
 
 TEST_F(Window, CannotBeShrunkBelowItsPanelAndAFewRowsOfLog) {

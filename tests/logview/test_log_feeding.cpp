@@ -229,6 +229,58 @@ TEST_F(LogViewShown, AFontThatWidensACharacterMeasuresItsLinesAgain) {
     EXPECT_FALSE(view.characterRect(LogView::kEnd).isEmpty());
 }
 
+// A line measured again in a new font measures as it would have on arriving in that font: as it
+// shows, its sequences hidden, and as it shows raw, for the board's lines, the program's own and a
+// style that one line leaves on for the next.
+TEST_F(LogViewShown, ALineMeasuredAgainInANewFontMeasuresAsOneArrivingInIt) {
+    const QByteArray dashes = QByteArray("\xe2\x80\x94").repeated(30); // em dashes
+    const QByteArray coloured = "\x1b[31m" + dashes + "\x1b[0m";
+    struct Line {
+        QByteArray bytes;
+        bool arrived;
+        bool own;
+    };
+    const Line lines[] = {
+        {dashes, true, false},
+        {coloured, true, false},
+        {coloured, true, true},   // sent: shows its bytes as they are
+        {coloured, false, false}, // a status line
+        {"\x1b[32m" + dashes, true, false},
+        {dashes + "\x1b[0m", true, false}, // the style the line before left open ends here
+        {QByteArray(30, 'a'), true, false},
+    };
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(14);
+    ASSERT_LT(LogFontCells(logFont()).cellsOf(0x2014), LogFontCells(proportional).cellsOf(0x2014))
+        << "the fixture's fonts differ there";
+    LogView fresh;
+    fresh.setFont(proportional);
+    fresh.resize(view.size());
+    fresh.show();
+    for (LogView* log : {&view, &fresh}) {
+        for (const Line& line : lines) {
+            log->addLine(line.bytes, line.arrived ? 1000 : LogStore::kNoArrival);
+            if (line.own)
+                log->markLastLine(LogStore::Own);
+        }
+        QCoreApplication::sendPostedEvents(log);
+    }
+    view.setFont(proportional);
+    settle();
+    for (int i = 0; i < fresh.lineCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view.store().widthCode(i), fresh.store().widthCode(i));
+        EXPECT_EQ(view.store().rawWidthCode(i), fresh.store().rawWidthCode(i));
+    }
+    for (const LogTextMode mode : {LogTextMode::Styled, LogTextMode::Raw}) {
+        view.setTextMode(mode);
+        fresh.setTextMode(mode);
+        settle();
+        QCoreApplication::sendPostedEvents(&fresh);
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+    }
+}
+
 // The new-lines cue is read at the log's size, under the window's style sheet too, and stays
 // whole in the corner of a log as wide as the window's.
 TEST(LogViewCue, TakesTheLogsFontSizeUnderAStyleSheet) {
