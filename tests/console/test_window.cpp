@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -132,11 +133,11 @@ TEST_F(Window, ThePortListAndTheStatusBarFollowTheWindowsStateNotTheButtonsText)
         const char* what;
         bool monitoring;
         const char* buttonReads;
-        PortState state;
+        const char* stateShown;
         qsizetype listed; // after the list opens
     } cases[] = {
-        {"monitoring, the button reading Start", true, "Start", PortState::Monitoring, 1},
-        {"stopped, the button reading Stop", false, "Stop", PortState::Stopped, 2},
+        {"monitoring, the button reading Start", true, "Start", "Monitoring", 1},
+        {"stopped, the button reading Stop", false, "Stop", "Stopped", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +150,7 @@ TEST_F(Window, ThePortListAndTheStatusBarFollowTheWindowsStateNotTheButtonsText)
         openList(form->ComboBox2());
         form->statusBarView()->refresh();
         EXPECT_EQ(itemsOf(form->ComboBox2()).size(), c.listed);
-        EXPECT_EQ(form->statusBarView()->shown().state, c.state);
+        EXPECT_EQ(form->findChild<QLabel*>("StatusState")->text(), c.stateShown);
         EXPECT_EQ(form->statusBarView()->shown().port, "COM1");
         form->Button1()->setText(buttonText);
         if (c.monitoring)
