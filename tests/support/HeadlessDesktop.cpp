@@ -43,6 +43,17 @@ bool alive(pid_t pid) {
     return ::waitpid(pid, nullptr, WNOHANG) == 0;
 }
 
+// In a forked child: becomes the program `argv` names, or ends the child as a shell would when
+// there is none.
+[[noreturn]] void execOrExit(const std::vector<QByteArray>& argv) {
+    std::vector<char*> args;
+    for (const QByteArray& arg : argv)
+        args.push_back(const_cast<char*>(arg.constData()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
 // Runs `argv` to its end (within the part limit) and gives what it printed.
 QByteArray outputOf(const std::vector<QByteArray>& argv) {
     int out[2];
@@ -51,12 +62,7 @@ QByteArray outputOf(const std::vector<QByteArray>& argv) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
-        std::vector<char*> args;
-        for (const QByteArray& arg : argv)
-            args.push_back(const_cast<char*>(arg.constData()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        execOrExit(argv);
     }
     ::close(out[1]);
     QByteArray output;
@@ -214,12 +220,7 @@ pid_t HeadlessDesktop::spawn(const char* name, const std::vector<QByteArray>& ar
         ::dup2(out, STDERR_FILENO);
         if (keepFd >= 0)
             ::fcntl(keepFd, F_SETFD, 0);
-        std::vector<char*> args;
-        for (const QByteArray& arg : argv)
-            args.push_back(const_cast<char*>(arg.constData()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        execOrExit(argv);
     }
     if (pid > 0) {
         ::setpgid(pid, pid);
