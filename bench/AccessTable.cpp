@@ -27,7 +27,8 @@ Table accessTable() {
          {"raw", 6},
          {"hex", 6},
          {"neither", 7},
-         {"text", 5}});
+         {"text", 5}},
+        QStringLiteral("target"));
 }
 
 void printAccessRow(const Table& table, const AccessPlan& plan, const AccessResult* r) {

@@ -77,7 +77,8 @@ Table quietTable(int runs, double seconds, const QString& xDisplay) {
          {"wake/s", 8},
          {"longest ms", 10},
          {"first s", 8},
-         {"same", 4}});
+         {"same", 4}},
+        QStringLiteral("target"));
 }
 
 double medianCpu(const QuietTableRow& row) {

@@ -23,7 +23,7 @@ Table sendTable() {
             "\"Send\" until queued), else the field took the paste (ask ms: the paste, answer "
             "ms: Enter to queued); key ms: End in the field afterwards; Stop and the bytes "
             "waiting then, noted in the log; the board's lines received meanwhile, all as sent"),
-        {{"row", 34, true},
+        {{"row", 36, true},
          {"bytes", 8},
          {"arrived", 8},
          {"order", 5},
@@ -40,7 +40,8 @@ Table sendTable() {
          {"waiting", 8},
          {"noted", 5},
          {"received", 9},
-         {"same", 4}});
+         {"same", 4}},
+        QStringLiteral("target"));
 }
 
 QString whatOf(const SendPlan& plan) {
@@ -53,9 +54,9 @@ QString whatOf(const SendPlan& plan) {
     if (plan.kind == QLatin1String("longline"))
         return QStringLiteral("one line of 2 MiB, Sent Lines on");
     if (plan.kind == QLatin1String("empty"))
-        return QStringLiteral("1,000,000 empty lines, Sent Lines");
+        return QStringLiteral("1,000,000 empty lines, Sent Lines on");
     if (plan.kind == QLatin1String("full"))
-        return QStringLiteral("4 MiB of empty LF lines, Sent Lines");
+        return QStringLiteral("4 MiB empty LF lines, Sent Lines on");
     return QStringLiteral("a line every 50 ms, 1 MB/s in");
 }
 

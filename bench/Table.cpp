@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-Table::Table(const QString& heading, QList<Column> columns) : columns_(std::move(columns)) {
+Table::Table(const QString& heading, QList<Column> columns, const QString& restTitle)
+    : columns_(std::move(columns)) {
     if (!heading.isEmpty())
         std::printf("\n%s\n\n", qPrintable(heading));
     if (columns_.isEmpty())
@@ -10,7 +11,7 @@ Table::Table(const QString& heading, QList<Column> columns) : columns_(std::move
     QList<Cell> titles;
     for (const Column& column : columns_)
         titles.append(Cell(column.title));
-    row(titles);
+    row(titles, restTitle);
 }
 
 void Table::row(const QList<Cell>& cells, const QString& rest) const {

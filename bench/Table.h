@@ -25,9 +25,10 @@ struct Cell {
 
 class Table {
 public:
-    // Prints `heading` (a paragraph; none when empty) and the columns' titles. A table of no
-    // columns is one of lines alone (a section of sentences).
-    Table(const QString& heading, QList<Column> columns);
+    // Prints `heading` (a paragraph; none when empty), the columns' titles and after them
+    // `restTitle`, the title of what follows a row's cells. A table of no columns is one of lines
+    // alone (a section of sentences).
+    Table(const QString& heading, QList<Column> columns, const QString& restTitle = QString());
 
     // Prints a row: `cells` from the first column on, as many as there are (a failed row's few),
     // then `rest` after a space.

@@ -178,11 +178,13 @@ int runChildRow(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         const QByteArray form = argv[i];
         const QString line = QString::fromLocal8Bit(argv[i + 1]);
-        if (form == RowPlan::kForm)
+        // --row takes the accessible text's plans as well, told by their first word.
+        const bool access = line.startsWith(QLatin1String("access="));
+        if (form == RowPlan::kForm && !access)
             return runAsChild(argc, argv, planOf<RowPlan>(line), runRow, showLogRow);
         if (form == QuietPlan::kForm)
             return runAsChild(argc, argv, planOf<QuietPlan>(line), runQuietRow, showQuietRow);
-        if (form == AccessPlan::kForm)
+        if (form == AccessPlan::kForm || (form == RowPlan::kForm && access))
             return runAsChild(argc, argv, planOf<AccessPlan>(line), runAccessRow, showAccessRow);
         if (form == SendPlan::kForm)
             return runAsChild(argc, argv, planOf<SendPlan>(line), runSendRow, showSendRow);

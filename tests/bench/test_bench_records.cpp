@@ -98,14 +98,15 @@ QString printed(const std::function<void()>& print) {
 
 TEST(BenchTable, PutsEachCellUnderItsTitle) {
     const QString text = printed([] {
-        const Table table(QStringLiteral("heading"), {{"name", 6, true}, {"a", 4}, {"b", 5}});
+        const Table table(QStringLiteral("heading"), {{"name", 6, true}, {"a", 4}, {"b", 5}},
+                          QStringLiteral("target"));
         table.row({"x", "1", "22"}, QStringLiteral("met"));
         table.row({"longer", Cell("3 / 4", 2)});
         table.row({"failed"}, QStringLiteral("  (run failed)"));
         table.line(QStringLiteral("a line"));
     });
     EXPECT_EQ(text, QStringLiteral("\nheading\n\n"
-                                   "name      a     b\n"
+                                   "name      a     b target\n"
                                    "x         1    22 met\n"
                                    "longer      3 / 4\n"
                                    "failed   (run failed)\n"
