@@ -10,14 +10,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
 
 constexpr int kLineBytes = 81; // on the wire, LF included
 constexpr int kRange = 4096;
-constexpr int kAsks = 200;
+
 constexpr int kStampLength = 14; // "HH:mm:ss.zzz" and two spaces
 
 // Line `k` of the log as received: 80 letters of ASCII, or 40 of Cyrillic and accented Latin
@@ -64,7 +63,7 @@ double msOf(const std::function<void()>& ask) {
 
 double worstMs(const std::function<void()>& ask) {
     double worst = 0;
-    for (int i = 0; i < kAsks; ++i)
+    for (int i = 0; i < kAccessAsks; ++i)
         worst = qMax(worst, msOf(ask));
     return worst;
 }
@@ -195,24 +194,4 @@ private:
 
 AccessResult runAccessRow(const AccessPlan& plan) {
     return AccessRun(plan).run();
-}
-
-void printAccess(const AccessPlan& plan, const AccessResult* result) {
-    const char* kind = plan.ascii ? "ASCII" : "Cyrillic and accented";
-    if (!result || !result->listening) {
-        std::printf("accessible text, %lld lines of %s text: (run failed%s)\n", plan.lines, kind,
-                    result ? ": no listener in this build" : "");
-        return;
-    }
-    std::printf("accessible text, %lld received lines of %s text (80 bytes), a listener "
-                "appearing: first count %.1f ms, caret %.1f ms, line at the caret %.1f ms (target "
-                "50 ms each); then, worst of %d asks: count %.3f ms, 4 KiB at the start %.3f ms, "
-                "middle %.3f ms, end %.3f ms; Time Stamps on/off while it listens: longest answer "
-                "%.1f / %.1f ms (target 50 ms); View > Raw, Hex, neither while it listens: "
-                "longest answer %.1f / %.1f / %.1f ms (target 50 ms); text %s\n",
-                plan.lines, kind, result->firstCountMs, result->firstCaretMs, result->firstLineMs,
-                kAsks, result->countMs, result->startMs, result->middleMs, result->endMs,
-                result->stampsOnMs, result->stampsOffMs, result->rawMs, result->hexMs,
-                result->styledMs, result->sameText ? "right" : "WRONG");
-    std::fflush(stdout);
 }

@@ -18,6 +18,9 @@ struct AccessPlan {
     bool ascii = true; // ASCII lines, or lines of two-byte letters
 
     static constexpr char kName[] = "";
+    static constexpr char kForm[] = "--access-row";
+    bool onX() const { return false; }
+    int limitMs() const { return 1800000; }
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
         visit("access", self.lines);
         visit("ascii", self.ascii);
@@ -61,5 +64,5 @@ struct AccessResult {
 
 // Fills a log view as `plan` says, starts the listener and asks the view's text interface.
 AccessResult runAccessRow(const AccessPlan& plan);
-// Prints the figures of a run, or that it failed.
-void printAccess(const AccessPlan& plan, const AccessResult* result);
+// Each worst-of figure is the worst of this many asks.
+constexpr int kAccessAsks = 200;

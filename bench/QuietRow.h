@@ -3,8 +3,8 @@
 // A row of the quiet table: what the real window costs while monitoring a board that says nothing
 // or a slow one, as a desktop user's machine sees it: CPU of the whole process (every thread, the
 // bench's own board thread taken out) per second, and the longest time the window could not
-// answer. Each run goes in a child process of its own, on the offscreen platform or an X display,
-// and its figures are carried back as a record like the log table's (Record.h).
+// answer. Each run goes in a child process of its own (ChildRun.h), on the offscreen platform or
+// an X display.
 
 #include <QString>
 #include <QtGlobal>
@@ -28,6 +28,9 @@ struct QuietPlan {
     int tries = 20; // lines of a "first" row
 
     static constexpr char kName[] = "";
+    static constexpr char kForm[] = "--quiet-row";
+    bool onX() const { return display == QLatin1String("x"); }
+    int limitMs() const { return int(seconds * 1000) + 120000; }
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
         visit("window", self.window);
         visit("display", self.display);

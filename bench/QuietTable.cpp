@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -33,10 +32,6 @@ bool isFloor(const QuietPlan& plan) {
     return plan.window != QLatin1String("window");
 }
 
-QString met(bool yes) {
-    return yes ? QStringLiteral("met") : QStringLiteral("NOT met");
-}
-
 QString boardOf(const QuietPlan& plan) {
     if (plan.window == QLatin1String("bare"))
         return QStringLiteral("(bare window ticking)");
@@ -57,22 +52,33 @@ QString boardOf(const QuietPlan& plan) {
 
 } // namespace
 
-void printQuietHeading(int runs, double seconds, const QString& xDisplay) {
-    std::printf(
-        "\nquiet: the real window monitoring a board; cpu/s: CPU seconds per second of the "
-        "whole process (all threads; the bench's board thread taken out), median of %d "
-        "runs of %g s (min-max beside it); ui/s: the UI thread alone; longest: the UI "
-        "thread's longest busy stretch after the first second, median (first s: in the first "
-        "second, when glyphs are first drawn); wake/s: context switches of the whole process "
-        "per second (voluntary and involuntary, all threads; the board thread's taken out), "
-        "median; mounts: lines of the mount table watched (kernel: this process's own table, "
-        "drive C watched). The first-line row gives, in place of cpu/s, the median and longest "
-        "time in ms from the board's write to the log's paint, over its lines; x: %s\n\n",
-        runs, seconds, qPrintable(xDisplay));
-    std::printf("%-9s %-22s %6s %8s %8s %15s %8s %8s %10s %8s %4s %s\n", "display", "board",
-                "mounts", "log px", "cpu/s", "(min-max)", "ui/s", "wake/s", "longest ms", "first s",
-                "same", "target");
-    std::fflush(stdout);
+Table quietTable(int runs, double seconds, const QString& xDisplay) {
+    return Table(
+        QStringLiteral(
+            "quiet: the real window monitoring a board; cpu/s: CPU seconds per second of the "
+            "whole process (all threads; the bench's board thread taken out), median of %1 runs "
+            "of %2 s (min-max beside it); ui/s: the UI thread alone; longest: the UI thread's "
+            "longest busy stretch after the first second, median (first s: in the first second, "
+            "when glyphs are first drawn); wake/s: context switches of the whole process per "
+            "second (voluntary and involuntary, all threads; the board thread's taken out), "
+            "median; mounts: lines of the mount table watched (kernel: this process's own table, "
+            "drive C watched). The first-line row gives, in place of cpu/s, the median and longest "
+            "time in ms from the board's write to the log's paint, over its lines; x: %3")
+            .arg(runs)
+            .arg(seconds)
+            .arg(xDisplay),
+        {{"display", 9, true},
+         {"board", 22, true},
+         {"mounts", 6},
+         {"log px", 8},
+         {"cpu/s", 8},
+         {"(min-max)", 15},
+         {"ui/s", 8},
+         {"wake/s", 8},
+         {"longest ms", 10},
+         {"first s", 8},
+         {"same", 4}},
+        QStringLiteral("target"));
 }
 
 double medianCpu(const QuietTableRow& row) {
@@ -91,7 +97,7 @@ QString floorTarget(const QuietPlan& plan) {
     return QStringLiteral("(the floor: a plain widget scrolling these rows in, no text)");
 }
 
-void printFirstLineRow(const QuietTableRow& row, bool same) {
+void printFirstLineRow(const Table& table, const QuietTableRow& row, bool same) {
     const QuietPlan& plan = row.plan;
     const double middle =
         median(row.runs, [](const QuietResult& r) { return r.firstByteMedianMs; });
@@ -107,23 +113,19 @@ void printFirstLineRow(const QuietTableRow& row, bool same) {
             .arg(kFirstByteLongestMs)
             .arg(met(longest <= kFirstByteLongestMs))
             .arg(plan.tries);
-    std::printf("%-9s %-22s %6d %8s %24s %28s %4s %s\n", qPrintable(plan.display),
-                qPrintable(boardOf(plan)), row.runs.first().mountLines, "", qPrintable(figures), "",
-                same ? "yes" : "NO", qPrintable(target));
-    std::fflush(stdout);
+    table.row({plan.display, boardOf(plan), QString::number(row.runs.first().mountLines), "",
+               Cell(figures, 2), Cell("", 4), yesNo(same)},
+              target);
 }
 
 } // namespace
 
-void printQuietRow(const QuietTableRow& row, double tickingFloorCpu) {
+void printQuietRow(const Table& table, const QuietTableRow& row, double tickingFloorCpu) {
     const QuietPlan& plan = row.plan;
     const QString board = boardOf(plan);
-    if (row.runs.isEmpty()) {
-        std::printf("%-9s %-22s %6s   (every run failed)\n", qPrintable(plan.display),
-                    qPrintable(board), qPrintable(plan.mounts));
-        std::fflush(stdout);
-        return;
-    }
+    if (row.runs.isEmpty())
+        return table.row({plan.display, board, plan.mounts},
+                         QStringLiteral("  (every run failed)"));
     const QuietResult& run0 = row.runs.first();
     bool same = true;
     double low = run0.cpuPerSecond;
@@ -134,7 +136,7 @@ void printQuietRow(const QuietTableRow& row, double tickingFloorCpu) {
         high = qMax(high, run.cpuPerSecond);
     }
     if (plan.scene == QLatin1String("first"))
-        return printFirstLineRow(row, same);
+        return printFirstLineRow(table, row, same);
     const double cpu = medianCpu(row);
     const double ui = median(row.runs, [](const QuietResult& r) { return r.uiCpuPerSecond; });
     const double wakeups =
@@ -163,9 +165,12 @@ void printQuietRow(const QuietTableRow& row, double tickingFloorCpu) {
         target += QStringLiteral(" (%1 runs failed)").arg(row.failed);
     const QString size = QStringLiteral("%1x%2").arg(run0.logWidth).arg(run0.logHeight);
     const QString spread = QStringLiteral("(%1-%2)").arg(low, 0, 'f', 4).arg(high, 0, 'f', 4);
-    std::printf("%-9s %-22s %6d %8s %8.4f %15s %8.4f %8.1f %10.2f %8.2f %4s %s\n",
-                qPrintable(plan.display), qPrintable(board), run0.mountLines, qPrintable(size), cpu,
-                qPrintable(spread), ui, wakeups, longest, first, same ? "yes" : "NO",
-                qPrintable(target));
-    std::fflush(stdout);
+    table.row({plan.display, board, QString::number(run0.mountLines), size, fixed(cpu, 4), spread,
+               fixed(ui, 4), fixed(wakeups, 1), fixed(longest, 2), fixed(first, 2), yesNo(same)},
+              target);
+}
+
+void showQuietRow(const QuietPlan& plan, const QuietResult& result) {
+    printQuietRow(quietTable(1, plan.seconds, QStringLiteral("this run's")),
+                  QuietTableRow{plan, {result}, 0}, 0);
 }

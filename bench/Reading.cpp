@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -107,26 +106,25 @@ double modeMs(LogView& view, LogTextMode mode) {
     return msSince(clock);
 }
 
-void printModes(LogView& view) {
-    const double raw = modeMs(view, LogTextMode::Raw);
-    const double hex = modeMs(view, LogTextMode::Hex);
-    const double styled = modeMs(view, LogTextMode::Styled);
+SwitchFigures modeFigures(LogView& view) {
+    SwitchFigures figures;
+    figures.onMs = modeMs(view, LogTextMode::Raw);
+    figures.offMs = modeMs(view, LogTextMode::Hex);
+    figures.backMs = modeMs(view, LogTextMode::Styled);
     QScrollBar* bar = view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
-    const double rawAway = modeMs(view, LogTextMode::Raw);
-    const double hexAway = modeMs(view, LogTextMode::Hex);
-    const double styledAway = modeMs(view, LogTextMode::Styled);
-    std::printf("  View > Raw / Hex / neither: %.1f / %.1f / %.1f ms at the end, %.1f / %.1f / "
-                "%.1f ms scrolled to the middle (target 50 ms)\n",
-                raw, hex, styled, rawAway, hexAway, styledAway);
+    figures.onAwayMs = modeMs(view, LogTextMode::Raw);
+    figures.offAwayMs = modeMs(view, LogTextMode::Hex);
+    figures.backAwayMs = modeMs(view, LogTextMode::Styled);
     view.scrollToEnd();
+    return figures;
 }
 
 // Select all + copy under `mode`, the copy asked for from an event as a key press would: the
 // longest a posted event waited meanwhile (what the window holds input up) and the time until
 // the clipboard has the text.
-void printCopy(LogView& view, LogTextMode mode, const char* name) {
+CopyFigures copyFigures(LogView& view, LogTextMode mode) {
     view.setTextMode(mode);
     QCoreApplication::processEvents();
     view.selectAll();
@@ -136,31 +134,28 @@ void printCopy(LogView& view, LogTextMode mode, const char* name) {
         QObject::connect(clipboard, &QClipboard::dataChanged, [&] { copied = true; });
     QMetaObject::invokeMethod(
         &view, [&] { view.copy(); }, Qt::QueuedConnection);
-    double wait = 0;
-    const double ms = runUntil([&] { return copied; }, &wait);
+    CopyFigures figures;
+    figures.ms = runUntil([&] { return copied; }, &figures.heldMs);
     QObject::disconnect(changed);
-    const qsizetype characters = clipboard->text().size();
-    std::printf("  select all + copy, %s: window held at most %.1f ms (target 100 ms), on the "
-                "clipboard after %.0f ms, %lld characters\n",
-                name, wait, ms, qlonglong(characters));
+    figures.characters = clipboard->text().size();
     clipboard->clear();
     view.clearSelection();
     view.setTextMode(LogTextMode::Styled);
     QCoreApplication::processEvents();
+    return figures;
 }
 
-void printTimeStamps(LogView& view) {
-    const double onAtEnd = switchMs(view, true);
-    const double offAtEnd = switchMs(view, false);
+SwitchFigures timeStampFigures(LogView& view) {
+    SwitchFigures figures;
+    figures.onMs = switchMs(view, true);
+    figures.offMs = switchMs(view, false);
     QScrollBar* bar = view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
-    const double onAway = switchMs(view, true);
-    const double offAway = switchMs(view, false);
-    std::printf("  time stamps on/off: %.1f / %.1f ms at the end, %.1f / %.1f ms scrolled to the "
-                "middle (target 50 ms)\n",
-                onAtEnd, offAtEnd, onAway, offAway);
+    figures.onAwayMs = switchMs(view, true);
+    figures.offAwayMs = switchMs(view, false);
     view.scrollToEnd();
+    return figures;
 }
 
 double textSizeMs(LogView& view, int pixels) {
@@ -175,29 +170,27 @@ double textSizeMs(LogView& view, int pixels) {
 }
 
 // A step of View > Larger Text and back, as the keys make it.
-void printTextSizes(LogView& view) {
+void measureTextSizes(LogView& view, ReadingFigures* figures) {
     const int start = view.font().pixelSize();
-    const double largerAtEnd = textSizeMs(view, start + 2);
-    const double backAtEnd = textSizeMs(view, start);
+    figures->pixels = start;
+    figures->sizes.onMs = textSizeMs(view, start + 2);
+    figures->sizes.offMs = textSizeMs(view, start);
     QScrollBar* bar = view.verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
-    const double largerAway = textSizeMs(view, start + 2);
-    const double backAway = textSizeMs(view, start);
-    std::printf("  text %d px, %d px and back: %.1f / %.1f ms at the end, %.1f / %.1f ms scrolled "
-                "to the middle (target 50 ms)\n",
-                start, start + 2, largerAtEnd, backAtEnd, largerAway, backAway);
+    figures->sizes.onAwayMs = textSizeMs(view, start + 2);
+    figures->sizes.offAwayMs = textSizeMs(view, start);
     view.scrollToEnd();
 }
 
-// Prints the figures of one search and returns the milliseconds of its full count.
-double printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
+// One search: its full count, and with `needleAt` the next match from just after it.
+FindFigures findFigures(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
+    FindFigures figures;
     LogFind find(&view);
     double wait = 0;
     find.setPattern(LogPattern(QString::fromUtf8(text), matchCase));
-    const double countMs = runUntil([&] { return find.count() >= 0; }, &wait);
-    const qint64 count = find.count();
-    QString next = QStringLiteral("-");
+    figures.countMs = runUntil([&] { return find.count() >= 0; }, &wait);
+    figures.count = find.count();
     if (needleAt >= 0) {
         // From just after the only match: the search goes to the end and around to find it.
         bool found = false;
@@ -207,17 +200,15 @@ double printFind(LogView& view, const char* text, bool matchCase, qint64 needleA
             match = m;
         });
         find.findNext(int(needleAt) + 1, 0);
-        const double ms = runUntil([&] { return found; }, &wait);
-        next = QString::asprintf("%.0f ms%s", ms, match.line == needleAt ? "" : " (WRONG LINE)");
+        figures.nextMs = runUntil([&] { return found; }, &wait);
+        figures.rightLine = match.line == needleAt;
     }
-    std::printf("  find \"%s\", case %s: next match %s, count %.0f ms (%lld), longest slice "
-                "%.1f ms, longest wait of a posted event %.1f ms\n",
-                text, matchCase ? "on" : "off", qPrintable(next), countMs, count,
-                double(find.longestSliceNs()) / 1e6, wait);
-    std::printf("    find's memory: %lld bytes, %.4f %% of the log's text\n", find.memoryBytes(),
-                100.0 * double(find.memoryBytes()) /
-                    double(qMax<qint64>(1, view.store().textBytes())));
-    return countMs;
+    figures.sliceMs = double(find.longestSliceNs()) / 1e6;
+    figures.waitMs = wait;
+    figures.memoryBytes = find.memoryBytes();
+    figures.memoryShare =
+        100.0 * double(find.memoryBytes()) / double(qMax<qint64>(1, view.store().textBytes()));
+    return figures;
 }
 
 void fill(LogView& view, qint64 lines, const std::function<QByteArray(qint64)>& lineText) {
@@ -228,9 +219,7 @@ void fill(LogView& view, qint64 lines, const std::function<QByteArray(qint64)>& 
     QCoreApplication::processEvents();
 }
 
-} // namespace
-
-void runShortLinesMemory(qint64 lines) {
+ReadingResult shortLinesMemory(qint64 lines) {
     constexpr int kShortLineBytes = 14; // on the wire, CR+LF included
     LogView view;
     view.resize(660, 444);
@@ -240,16 +229,27 @@ void runShortLinesMemory(qint64 lines) {
     const qint64 before = residentBytes();
     fill(view, lines, [](qint64 k) { return Feeder::lineText(k, kShortLineBytes - 1); });
     trimHeap();
-    const double perByte =
+    ReadingResult result;
+    result.memoryPerByte =
         double(residentBytes() - before) / double(qMax<qint64>(1, lines * kShortLineBytes));
-    std::printf("\na log of %lld received lines of %d bytes (12 of text, CR+LF):\n", lines,
-                kShortLineBytes);
-    std::printf("  log memory: %.3f bytes per logged byte, arrival times included (target 1.2)\n",
-                perByte);
-    std::fflush(stdout);
+    return result;
 }
 
-void runReading(qint64 lines, bool coloured) {
+} // namespace
+
+const char* const kExactNeedle = "needle-4242";
+const char* const kFoldedNeedle = "NEEDLE-4242";
+const char* const kCommonPattern = "xyz";
+const char* const kAccentedExactNeedle = "\u0418\u0433\u043e\u043b\u043a\u0430-\u00c9t\u00e9";
+const char* const kAccentedFoldedNeedle = "\u0438\u0433\u043e\u043b\u043a\u0430-\u00c9T\u00c9";
+const char* const kAccentedCommonPattern = "\u042d\u042e\u042f";
+
+ReadingResult runReadingRow(const ReadingPlan& plan) {
+    const qint64 lines = plan.lines;
+    if (plan.kind == QLatin1String("short"))
+        return shortLinesMemory(lines);
+    const bool coloured = plan.kind == QLatin1String("coloured");
+    ReadingResult result;
     LogView view;
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(14);
@@ -264,38 +264,26 @@ void runReading(qint64 lines, bool coloured) {
         return k == needleAt ? needleLine() : Feeder::lineText(k, kLineBytes, coloured);
     });
     trimHeap();
-    const double perByte =
+    result.memoryPerByte =
         double(residentBytes() - before) / double(qMax<qint64>(1, lines * kLineBytes));
-    std::printf("\nreading a log of %lld received %slines of %d bytes:\n", lines,
-                coloured ? "coloured trace " : "", kLineBytes);
-    std::printf("  log memory: %.3f bytes per logged byte, arrival times included (target 1.2)\n",
-                perByte);
-    printTimeStamps(view);
-    printModes(view);
-    printTextSizes(view);
-    printCopy(view, LogTextMode::Styled, "as it shows");
-    printCopy(view, LogTextMode::Hex, "View > Hex");
-    printFind(view, "needle-4242", true, needleAt);
-    const double asciiMs = printFind(view, "NEEDLE-4242", false, needleAt);
-    printFind(view, "xyz", false, -1);
-    if (coloured) {
-        std::fflush(stdout);
-        return;
-    }
+    result.stamps = timeStampFigures(view);
+    result.modes = modeFigures(view);
+    measureTextSizes(view, &result.ascii);
+    result.copy = copyFigures(view, LogTextMode::Styled);
+    result.hexCopy = copyFigures(view, LogTextMode::Hex);
+    result.ascii.exact = findFigures(view, kExactNeedle, true, needleAt);
+    result.ascii.folded = findFigures(view, kFoldedNeedle, false, needleAt);
+    result.ascii.common = findFigures(view, kCommonPattern, false, -1);
+    if (coloured)
+        return result;
 
     view.clearLines();
     trimHeap();
     fill(view, lines,
          [&](qint64 k) { return k == needleAt ? accentedNeedleLine() : accentedLineText(k); });
-    std::printf("  the same over %lld lines of accented and Cyrillic letters, two bytes each:\n",
-                lines);
-    printTextSizes(view);
-    printFind(view, "\u0418\u0433\u043e\u043b\u043a\u0430-\u00c9t\u00e9", true, needleAt);
-    const double accentedMs =
-        printFind(view, "\u0438\u0433\u043e\u043b\u043a\u0430-\u00c9T\u00c9", false, needleAt);
-    printFind(view, "\u042d\u042e\u042f", false, -1);
-    std::printf("  full count with case off: %.0f ms over accented and Cyrillic text, %.0f ms over "
-                "ASCII (target at most twice)\n",
-                accentedMs, asciiMs);
-    std::fflush(stdout);
+    measureTextSizes(view, &result.accented);
+    result.accented.exact = findFigures(view, kAccentedExactNeedle, true, needleAt);
+    result.accented.folded = findFigures(view, kAccentedFoldedNeedle, false, needleAt);
+    result.accented.common = findFigures(view, kAccentedCommonPattern, false, -1);
+    return result;
 }

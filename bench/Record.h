@@ -12,14 +12,27 @@
 //     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
 //         visit("sent", self.sent);
 //         visit("same", self.sameText);
+//         record::visitPart("find", self.find, visit); // its own fields, as "findcount" ...
 //     }
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <type_traits>
+
 namespace record {
+
+// Visits the fields of `part`, a struct with an eachField of its own, each key after `prefix`: a
+// record that holds several figures of one kind names each of them once.
+template <typename Part, typename Visit>
+void visitPart(const char* prefix, Part& part, Visit& visit) {
+    std::remove_const_t<Part>::eachField(part, [&visit, prefix](const auto& key, auto& field) {
+        visit(QByteArray(prefix) + key, field);
+    });
+}
 
 inline QString word(const QString& value) {
     return value;
@@ -63,7 +76,7 @@ template <typename T> QString recordLine(const T& value) {
     QStringList words;
     if (T::kName[0] != '\0')
         words.append(QLatin1String(T::kName));
-    T::eachField(value, [&words](const char* key, const auto& field) {
+    T::eachField(value, [&words](const auto& key, const auto& field) {
         words.append(QLatin1String(key) + u'=' + record::word(field));
     });
     return words.join(u' ');
@@ -75,7 +88,7 @@ template <typename T> bool readRecord(const QString& line, T* value) {
     if (T::kName[0] != '\0' && !line.startsWith(QLatin1String(T::kName) + u' '))
         return false;
     const QMap<QString, QString> words = record::wordsOf(line);
-    T::eachField(*value, [&words](const char* key, auto& field) {
+    T::eachField(*value, [&words](const auto& key, auto& field) {
         const auto found = words.constFind(QLatin1String(key));
         if (found != words.constEnd())
             record::read(*found, &field);

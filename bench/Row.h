@@ -1,7 +1,7 @@
 #pragma once
 
-// One row of the benchmark's table: what is run (RowPlan) and what was measured (RowResult), both
-// carried between the parent and the child process that runs the row as records (Record.h).
+// One row of the benchmark's log table: what is run (RowPlan) and what was measured (RowResult),
+// the row run in a child process of its own (ChildRun.h).
 
 #include <QString>
 #include <QtGlobal>
@@ -18,6 +18,9 @@ struct RowPlan {
     bool logFocused = true; // the log has the focus (else nothing in its window has)
 
     static constexpr char kName[] = "";
+    static constexpr char kForm[] = "--row";
+    bool onX() const { return false; }
+    int limitMs() const { return int(seconds * 1000) + 600000; }
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
         visit("view", self.view);
         visit("prefill", self.prefill);

@@ -273,8 +273,9 @@ double keyMs(SendField* field, Qt::Key key) {
     return msSince(timer);
 }
 
-// A paste that holds the window today, with Sent Lines on, to a board that reads: the question is
-// answered with "Send" as soon as it shows; a paste the field takes is sent with Enter.
+// A paste large enough to hold the window if it were taken in at once (one long line, or many
+// lines), with Sent Lines on, to a board that reads: the question is answered with "Send" as soon
+// as it shows; a paste the field takes is sent with Enter.
 SendResult holdRow(const QString& paste, const QByteArray& expected, int logLines,
                    int lineEndIndex = 0) {
     SendResult result;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The sending rows: the real window sending to a pseudo-terminal board, each row in a child
-// process of its own like the log table's, its plan and result passed as records (Record.h).
+// process of its own (ChildRun.h).
 //
 //   paste    a 1,000,000-byte paste in 10,000 lines (CR+LF after each) to a board that reads as
 //            fast as it can: every byte arrives in order, the window's longest answer, CPU per MB
@@ -26,6 +26,9 @@ struct SendPlan {
     double seconds = 2; // how long the silent board waits, or the board of "both" speaks
 
     static constexpr char kName[] = "";
+    static constexpr char kForm[] = "--send-row";
+    bool onX() const { return false; }
+    int limitMs() const { return int(seconds * 1000) + 180000; }
     template <typename Self, typename Visit> static void eachField(Self& self, Visit visit) {
         visit("kind", self.kind);
         visit("seconds", self.seconds);
@@ -74,6 +77,3 @@ struct SendResult {
 
 // Runs one row in this process, which must have a BusyClock application.
 SendResult runSendRow(const SendPlan& plan);
-
-// Runs every row, each in a child of `program`, and prints the table against the targets.
-void runSendTable(const QString& program, double seconds);

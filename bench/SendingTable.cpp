@@ -1,13 +1,10 @@
 // The sending table: each row in a child process, then its figures against the targets below (an
 // answer within 16 ms, Stop within 100 ms, a paste's CPU at most twice receiving's).
 
+#include "SendingTable.h"
+
 #include "ChildRun.h"
-#include "Record.h"
-#include "SendingRow.h"
-
-#include <QStringList>
-
-#include <cstdio>
+#include "Table.h"
 
 namespace {
 
@@ -15,85 +12,120 @@ constexpr double kLongestAnswerMs = 16;
 constexpr double kStopMs = 100;
 constexpr double kCpuOverReceiving = 2;
 
-const char* yesNo(bool yes) {
-    return yes ? "yes" : "NO";
+Table sendTable() {
+    return Table(
+        QStringLiteral(
+            "Sending (offscreen, UI thread's CPU, one run a row): bytes to go to the board (from "
+            "it, receiving), arrived and in order; seconds until the last arrived; CPU-s per MB "
+            "and over receiving's; longest ms: the window's longest answer (the pastes held: the "
+            "longest wait of a posted event after the answer, with the longest single event "
+            "beside it); asked: the paste's question came (ask ms until it showed, answer ms from "
+            "\"Send\" until queued), else the field took the paste (ask ms: the paste, answer "
+            "ms: Enter to queued); key ms: End in the field afterwards; Stop and the bytes "
+            "waiting then, noted in the log; the board's lines received meanwhile, all as sent"),
+        {{"row", 36, true},
+         {"bytes", 8},
+         {"arrived", 8},
+         {"order", 5},
+         {"s", 5},
+         {"CPU-s/MB", 8},
+         {"x recv", 6},
+         {"asked", 5},
+         {"ask ms", 7},
+         {"answer ms", 9},
+         {"longest ms", 10},
+         {"event ms", 8},
+         {"key ms", 6},
+         {"stop ms", 7},
+         {"waiting", 8},
+         {"noted", 5},
+         {"received", 9},
+         {"same", 4}},
+        QStringLiteral("target"));
 }
 
-const char* within(bool met) {
-    return met ? "met" : "MISSED";
+QString whatOf(const SendPlan& plan) {
+    if (plan.kind == QLatin1String("receive"))
+        return QStringLiteral("receiving 100 B lines, max");
+    if (plan.kind == QLatin1String("paste"))
+        return QStringLiteral("paste 1,000,000 B, board reading");
+    if (plan.kind == QLatin1String("silent"))
+        return QStringLiteral("paste, board reading nothing %1 s").arg(plan.seconds);
+    if (plan.kind == QLatin1String("longline"))
+        return QStringLiteral("one line of 2 MiB, Sent Lines on");
+    if (plan.kind == QLatin1String("empty"))
+        return QStringLiteral("1,000,000 empty lines, Sent Lines on");
+    if (plan.kind == QLatin1String("full"))
+        return QStringLiteral("4 MiB empty LF lines, Sent Lines on");
+    return QStringLiteral("a line every 50 ms, 1 MB/s in");
 }
 
-bool runInChild(const QString& program, const SendPlan& plan, SendResult* result) {
-    bool ended = false;
-    const QByteArray output = runChild(program, {QStringLiteral("--send-row"), recordLine(plan)},
-                                       false, int(plan.seconds * 1000) + 180000, &ended);
-    for (const QByteArray& line : output.split('\n'))
-        if (readRecord(QString::fromLatin1(line), result))
-            return true;
-    return false;
-}
-
-// The window's holds for one paste that holds it today, Sent Lines on: each against 16 ms.
-void printHolds(const QString& program, const QString& kind, const char* what) {
-    SendResult r;
-    if (!runInChild(program, SendPlan{kind, 0}, &r)) {
-        std::printf("  paste of %s, Sent Lines on: (run failed)\n", what);
-        return;
-    }
+QString targetsOf(const SendPlan& plan, const SendResult& r, double ratio, bool received) {
+    const QString answer = QStringLiteral("longest <= %1 ms %2").arg(kLongestAnswerMs);
+    if (plan.kind == QLatin1String("receive"))
+        return QStringLiteral("(what sending's CPU is held against)");
+    if (plan.kind == QLatin1String("paste"))
+        return answer.arg(met(r.longestMs <= kLongestAnswerMs)) +
+               QStringLiteral(", CPU <= %1x receiving's %2")
+                   .arg(kCpuOverReceiving)
+                   .arg(received ? met(ratio <= kCpuOverReceiving) : QStringLiteral("?"));
+    if (plan.kind == QLatin1String("silent"))
+        return answer.arg(met(r.longestMs <= kLongestAnswerMs)) +
+               QStringLiteral(", Stop <= %1 ms %2").arg(kStopMs).arg(met(r.stopMs <= kStopMs));
+    if (plan.kind == QLatin1String("both"))
+        return QStringLiteral("(nothing lost either way)");
     const double worst = qMax(qMax(r.askMs, r.answerMs), qMax(r.longestMs, r.keyMs));
-    std::printf("  paste of %s, Sent Lines on, board reading: %lld of %lld B arrived, in order: "
-                "%s; %s %.2f ms, %s %.2f ms, longest wait of a posted event after %.2f ms (its "
-                "longest event %.2f), a key in the field %.2f ms (all <= %.0f: %s)\n",
-                what, r.arrived, r.bytes, yesNo(r.inOrder),
-                r.asked ? "until the question" : "paste into the field", r.askMs,
-                r.asked ? "answer to queued" : "Enter to queued", r.answerMs, r.longestMs,
-                r.eventMs, r.keyMs, kLongestAnswerMs, within(worst <= kLongestAnswerMs));
+    return QStringLiteral("each <= %1 ms %2")
+        .arg(kLongestAnswerMs)
+        .arg(met(worst <= kLongestAnswerMs));
+}
+
+// The row's figures in the table's columns, "" where the row has none, and its targets.
+void printSendRow(const Table& table, const SendPlan& plan, const SendResult* r,
+                  double receivingCpu) {
+    if (!r)
+        return table.row({whatOf(plan)}, QStringLiteral("  (run failed)"));
+    const QString& kind = plan.kind;
+    const bool holds = kind == QLatin1String("longline") || kind == QLatin1String("empty") ||
+                       kind == QLatin1String("full");
+    const bool silent = kind == QLatin1String("silent");
+    const bool both = kind == QLatin1String("both");
+    const bool paste = kind == QLatin1String("paste");
+    const double ratio = paste && receivingCpu > 0 ? r->cpuPerMB / receivingCpu : 0;
+    const auto when = [](bool shown, const QString& text) { return shown ? text : QString(); };
+    const bool cpuShown = paste || kind == QLatin1String("receive");
+    table.row({QString(whatOf(plan)), QString::number(r->bytes),
+               when(!silent, QString::number(r->arrived)), when(!silent, yesNo(r->inOrder)),
+               when(!silent, fixed(r->seconds, 2)), when(cpuShown, fixed(r->cpuPerMB, 4)),
+               when(paste && receivingCpu > 0, fixed(ratio, 2)), when(holds, yesNo(r->asked)),
+               when(holds, fixed(r->askMs, 2)), when(holds, fixed(r->answerMs, 2)),
+               fixed(r->longestMs, 2), when(holds, fixed(r->eventMs, 2)),
+               when(holds, fixed(r->keyMs, 2)), when(silent, fixed(r->stopMs, 2)),
+               when(silent, QString::number(r->waiting)), when(silent, yesNo(r->noted)),
+               when(both, QString::number(r->received)), when(both, yesNo(r->receivedSame))},
+              targetsOf(plan, *r, ratio, receivingCpu > 0));
 }
 
 } // namespace
 
 void runSendTable(const QString& program, double seconds) {
-    std::printf("\nSending (offscreen, UI thread's CPU, one run a row)\n");
-    SendResult receive, paste, silent, both;
-    const bool haveReceive = runInChild(program, SendPlan{QStringLiteral("receive"), 1}, &receive);
-    const bool havePaste = runInChild(program, SendPlan{QStringLiteral("paste"), seconds}, &paste);
-    if (!haveReceive)
-        std::printf("  receiving as fast as the pty goes: (run failed)\n");
-    else
-        std::printf("  receiving 100-byte lines as fast as the pty goes: %lld of %lld B shown, "
-                    "same: %s; %.4f CPU-s per MB; longest answer %.2f ms\n",
-                    receive.arrived, receive.bytes, yesNo(receive.inOrder), receive.cpuPerMB,
-                    receive.longestMs);
-    if (!havePaste) {
-        std::printf("  paste of 1,000,000 B in 10,000 lines, board reading: (run failed)\n");
-    } else {
-        const double ratio = haveReceive ? paste.cpuPerMB / qMax(1e-9, receive.cpuPerMB) : 0;
-        std::printf("  paste of 1,000,000 B in 10,000 lines, board reading: %lld of %lld B "
-                    "arrived, in order: %s; %.2f s; longest answer %.2f ms (<= %.0f: %s); "
-                    "%.4f CPU-s per MB, %.2fx receiving (<= %.0fx: %s)\n",
-                    paste.arrived, paste.bytes, yesNo(paste.inOrder), paste.seconds,
-                    paste.longestMs, kLongestAnswerMs, within(paste.longestMs <= kLongestAnswerMs),
-                    paste.cpuPerMB, ratio, kCpuOverReceiving,
-                    within(haveReceive && ratio <= kCpuOverReceiving));
+    const Table table = sendTable();
+    const QList<SendPlan> plans{
+        {QStringLiteral("receive"), 1},      {QStringLiteral("paste"), seconds},
+        {QStringLiteral("silent"), seconds}, {QStringLiteral("longline"), 0},
+        {QStringLiteral("empty"), 0},        {QStringLiteral("full"), 0},
+        {QStringLiteral("both"), seconds}};
+    double receivingCpu = 0;
+    for (const SendPlan& plan : plans) {
+        SendResult result;
+        const bool ran = runInChild(program, plan, &result);
+        if (ran && plan.kind == QLatin1String("receive"))
+            receivingCpu = result.cpuPerMB;
+        printSendRow(table, plan, ran ? &result : nullptr, receivingCpu);
     }
-    if (!runInChild(program, SendPlan{QStringLiteral("silent"), seconds}, &silent))
-        std::printf("  the same paste, board reading nothing: (run failed)\n");
-    else
-        std::printf("  the same paste, board reading nothing for %.0f s: longest answer %.2f ms "
-                    "(<= %.0f: %s); Stop took %.2f ms (<= %.0f: %s) with %lld B waiting, noted "
-                    "in the log: %s\n",
-                    seconds, silent.longestMs, kLongestAnswerMs,
-                    within(silent.longestMs <= kLongestAnswerMs), silent.stopMs, kStopMs,
-                    within(silent.stopMs <= kStopMs), silent.waiting, yesNo(silent.noted));
-    printHolds(program, QStringLiteral("longline"), "one line of 2 MiB");
-    printHolds(program, QStringLiteral("empty"), "1,000,000 empty lines");
-    printHolds(program, QStringLiteral("full"), "4 MiB of empty lines with LF");
-    if (!runInChild(program, SendPlan{QStringLiteral("both"), seconds}, &both))
-        std::printf("  receiving 1 MB/s while sending a line every 50 ms: (run failed)\n");
-    else
-        std::printf("  receiving 1 MB/s for %.1f s while sending a line every 50 ms: sent "
-                    "%lld of %lld B, in order: %s; received %lld B, all lines as sent: %s; "
-                    "longest answer %.2f ms\n",
-                    both.seconds, both.arrived, both.bytes, yesNo(both.inOrder), both.received,
-                    yesNo(both.receivedSame), both.longestMs);
+}
+
+// Alone, a paste's CPU has no receiving's to be held against: its target shows "?".
+void showSendRow(const SendPlan& plan, const SendResult& result) {
+    printSendRow(sendTable(), plan, &result, 0);
 }

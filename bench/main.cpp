@@ -3,8 +3,9 @@
 // (QPlainTextEdit batched per tick), and prints one table row per run (the log table). Then the
 // quiet table: the real window monitoring a silent board and a slow one (11,520 B/s of 80- and
 // 14-byte lines), offscreen and on an X display, CPU of the whole process, median of 3 runs.
-// Each row runs in a child process of its own (this program started with --row, --quiet-row or
-// --reading-row), so its memory and CPU figures start from nothing.
+// Each row runs in a child process of its own (ChildRun.h: this program started with --row,
+// --quiet-row, --access-row, --send-row or --reading-row and the row's plan), so its memory and
+// CPU figures start from nothing; every table is printed by one printer (Table.h).
 //
 //   vantiro_bench                     quick: 2 s of data per row
 //   vantiro_bench --seconds 60        the full runs (the quiet table's targets are for 30 s)
@@ -32,22 +33,16 @@
 // an assistive technology listening in half-second turns (ListeningTurns), whose CPU with and
 // without is compared.
 
-#include "AccessRow.h"
-#include "BusyClock.h"
+#include "AccessTable.h"
 #include "ChildRun.h"
+#include "LogTable.h"
 #include "QuietTable.h"
-#include "Reading.h"
-#include "Record.h"
-#include "Row.h"
-#include "SendingRow.h"
-#include "Table.h"
+#include "ReadingTable.h"
+#include "SendingTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QList>
-
-#include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -58,90 +53,23 @@ QList<qint64> numbersOf(const QString& text) {
     return numbers;
 }
 
-// Runs one row of any table in this process and prints its result line.
-int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
-    const QuietPlan quietPlan = planOf<QuietPlan>(row);
-    qputenv("QT_QPA_PLATFORM",
-            quiet && quietPlan.display == QLatin1String("x") ? "xcb" : "offscreen");
-    BusyClock app(argc, argv);
-    try {
-        QString result;
-        if (quiet)
-            result = recordLine(runQuietRow(quietPlan));
-        else if (row.startsWith(QLatin1String("access=")))
-            result = recordLine(runAccessRow(planOf<AccessPlan>(row)));
-        else
-            result = recordLine(runRow(planOf<RowPlan>(row)));
-        std::printf("%s\n", qPrintable(result));
-    } catch (const std::exception& error) {
-        // No result line: the parent shows the row as failed.
-        std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+void runReading(const QString& program, const ReadingPlan& plan) {
+    ReadingResult result;
+    const bool ran = runInChild(program, plan, &result);
+    printReading(plan, ran ? &result : nullptr);
 }
 
-int runSendChild(int argc, char** argv, const QString& row) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    BusyClock app(argc, argv);
-    try {
-        std::printf("%s\n", qPrintable(recordLine(runSendRow(planOf<SendPlan>(row)))));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "vantiro_bench: %s\n", error.what());
-        return 1;
-    }
-    return 0;
-}
-
-int runReadingChild(int argc, char** argv, const QString& lines) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    BusyClock app(argc, argv);
-    // "10000000c": coloured trace lines; "10000000s": short lines, for the memory alone.
-    if (lines.endsWith(u's'))
-        runShortLinesMemory(QString(lines).chopped(1).toLongLong());
-    else
-        runReading(QString(lines).remove(u'c').toLongLong(), lines.endsWith(u'c'));
-    return 0;
-}
-
-// `kind` is "" for plain lines, "c" for coloured ones, "s" for short lines' memory.
-void runReadingInChild(const QString& program, qint64 lines, const QString& kind) {
-    const bool coloured = kind == QLatin1String("c");
-    bool ended = false;
-    const QString argument = QString::number(lines) + kind;
-    const QByteArray output =
-        runChild(program, {QStringLiteral("--reading-row"), argument}, false, 1800000, &ended);
-    std::fputs(output.constData(), stdout);
-    if (!ended)
-        std::printf("\nreading a log of %lld %slines: (run failed)\n", lines,
-                    coloured ? "coloured " : "");
-}
-
-// Runs `program --row plan` offscreen and reads the result it printed into *result; false when
-// it printed none.
-template <typename Plan, typename Result>
-bool runInChild(const QString& program, const Plan& plan, int limitMs, Result* result) {
-    bool ended = false;
-    const QByteArray output =
-        runChild(program, {QStringLiteral("--row"), recordLine(plan)}, false, limitMs, &ended);
-    for (const QByteArray& line : output.split('\n'))
-        if (readRecord(QString::fromLatin1(line), result))
-            return true;
-    return false;
-}
-
-TableRow runAndPrint(const QString& program, const RowPlan& plan) {
+TableRow runAndPrint(const QString& program, const Table& table, const RowPlan& plan) {
     TableRow row;
     row.plan = plan;
-    const int limitMs = int(plan.seconds * 1000) + 600000;
-    row.ran = runInChild(program, plan, limitMs, &row.result);
-    printRow(row);
+    row.ran = runInChild(program, plan, &row.result);
+    printLogRow(table, row);
     return row;
 }
 
 void runLogTable(const QString& program, const QCommandLineParser& options) {
     const double seconds = options.value("seconds").toDouble();
-    printHeader();
+    const Table table = logTable();
     QList<TableRow> rows;
     for (const QString& view : options.value("views").split(u',', Qt::SkipEmptyParts))
         for (const qint64 prefill : numbersOf(options.value("prefill")))
@@ -155,11 +83,11 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
                             // In process there is no "as fast as the pseudo-terminal takes".
                             if (view.startsWith(QLatin1String("view")) && rate == 0)
                                 continue;
-                            rows.append(runAndPrint(program,
+                            rows.append(runAndPrint(program, table,
                                                     RowPlan{view, prefill, int(line), rate, seconds,
                                                             listening != 0, colour != 0}));
                         }
-    printComparison(rows);
+    printComparison(table, rows);
 }
 
 // The accessibility figures: the text at 10^7 lines, then the view at 11,520 B/s and 1 MB/s,
@@ -167,31 +95,32 @@ void runLogTable(const QString& program, const QCommandLineParser& options) {
 void runAccessibility(const QString& program, double seconds) {
     constexpr int kListeningRuns = 5;
     constexpr qint64 kLines = 10000000;
-    std::printf("\n");
+    const Table access = accessTable();
     for (const bool ascii : {true, false}) {
         const AccessPlan plan{kLines, ascii};
-        AccessResult access;
-        const bool ran = runInChild(program, plan, 1800000, &access);
-        printAccess(plan, ran ? &access : nullptr);
+        AccessResult result;
+        const bool ran = runInChild(program, plan, &result);
+        printAccessRow(access, plan, ran ? &result : nullptr);
     }
-    std::printf("\n");
-    printHeader();
+    const Table table = logTable();
     QList<TableRow> rows;
     // Half-second turns: at least 8 s, so that each state has several.
     seconds = qMax(seconds, 8.0);
     for (const qint64 rate : {qint64(11520), qint64(1000000)}) {
         for (const qint64 prefill : {qint64(0), qint64(1000000)}) {
-            rows.append(runAndPrint(
-                program, RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, false}));
+            rows.append(
+                runAndPrint(program, table,
+                            RowPlan{QStringLiteral("view"), prefill, 80, rate, seconds, false}));
             // The cost differs from run to run on a shared machine: the median of five, with the
             // log focused, then with the focus elsewhere (as while typing in the send field).
             for (const bool focused : {true, false})
                 for (int run = 0; run < kListeningRuns; ++run)
-                    rows.append(runAndPrint(program, RowPlan{QStringLiteral("view"), prefill, 80,
-                                                             rate, seconds, true, false, focused}));
+                    rows.append(runAndPrint(program, table,
+                                            RowPlan{QStringLiteral("view"), prefill, 80, rate,
+                                                    seconds, true, false, focused}));
         }
     }
-    printListeningCost(rows);
+    printListeningCost(table, rows);
 }
 
 // The quiet rows of one display: the floors of a silent board (a bare window ticking, and asking
@@ -220,7 +149,7 @@ void runQuietTable(const QString& program, const QCommandLineParser& options) {
     const int runs = qMax(1, options.value("runs").toInt());
     QString xDisplay;
     const bool haveX = xDisplayAvailable(&xDisplay);
-    printQuietHeading(runs, seconds, xDisplay);
+    const Table table = quietTable(runs, seconds, xDisplay);
     for (const QString& display : options.value("displays").split(u',', Qt::SkipEmptyParts)) {
         const bool onX = display == QLatin1String("x");
         if (onX && !haveX)
@@ -230,38 +159,50 @@ void runQuietTable(const QString& program, const QCommandLineParser& options) {
             QuietTableRow row;
             row.plan = plan;
             for (int run = 0; run < runs; ++run) {
-                bool ended = false;
-                const QByteArray output =
-                    runChild(program, {QStringLiteral("--quiet-row"), recordLine(plan)}, onX,
-                             int(seconds * 1000) + 120000, &ended);
                 QuietResult result;
-                bool found = false;
-                for (const QByteArray& line : output.split('\n'))
-                    found = found || readRecord(QString::fromLatin1(line), &result);
-                if (found)
+                if (runInChild(program, plan, &result))
                     row.runs.append(result);
                 else
                     ++row.failed;
             }
             if (plan.window == QLatin1String("bare"))
                 tickingFloorCpu = medianCpu(row);
-            printQuietRow(row, tickingFloorCpu);
+            printQuietRow(table, row, tickingFloorCpu);
         }
     }
+}
+
+// The row a child of this program runs, when its command line names one (ChildRun.h); -1 when
+// it names none.
+int runChildRow(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray form = argv[i];
+        const QString line = QString::fromLocal8Bit(argv[i + 1]);
+        // --row takes the accessible text's plans as well, told by their first word.
+        const bool access = line.startsWith(QLatin1String("access="));
+        if (form == RowPlan::kForm && !access)
+            return runAsChild(argc, argv, planOf<RowPlan>(line), runRow, showLogRow);
+        if (form == QuietPlan::kForm)
+            return runAsChild(argc, argv, planOf<QuietPlan>(line), runQuietRow, showQuietRow);
+        if (form == AccessPlan::kForm || (form == RowPlan::kForm && access))
+            return runAsChild(argc, argv, planOf<AccessPlan>(line), runAccessRow, showAccessRow);
+        if (form == SendPlan::kForm)
+            return runAsChild(argc, argv, planOf<SendPlan>(line), runSendRow, showSendRow);
+        if (form == ReadingPlan::kForm)
+            return runAsChild(argc, argv, readingPlanOf(line), runReadingRow,
+                              [](const ReadingPlan& plan, const ReadingResult& result) {
+                                  printReading(plan, &result);
+                              });
+    }
+    return -1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--row") == 0 || qstrcmp(argv[i], "--quiet-row") == 0)
-            return runChildRow(argc, argv, QString::fromLocal8Bit(argv[i + 1]),
-                               qstrcmp(argv[i], "--quiet-row") == 0);
-        if (qstrcmp(argv[i], "--reading-row") == 0)
-            return runReadingChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
-        if (qstrcmp(argv[i], "--send-row") == 0)
-            return runSendChild(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
-    }
+    const int childExit = runChildRow(argc, argv);
+    if (childExit >= 0)
+        return childExit;
 
     QCoreApplication app(argc, argv);
     QCommandLineParser options;
@@ -310,11 +251,11 @@ int main(int argc, char** argv) {
         for (const qint64 lines : numbersOf(options.value("reading")))
             if (lines > 0)
                 for (const qint64 colour : numbersOf(options.value("colour")))
-                    runReadingInChild(program, lines,
-                                      colour != 0 ? QStringLiteral("c") : QString());
+                    runReading(program, ReadingPlan{lines, colour != 0 ? QStringLiteral("coloured")
+                                                                       : QStringLiteral("plain")});
         for (const qint64 lines : numbersOf(options.value("reading")))
             if (lines > 0)
-                runReadingInChild(program, lines, QStringLiteral("s"));
+                runReading(program, ReadingPlan{lines, QStringLiteral("short")});
         runAccessibility(program, seconds);
     }
     if (tables.contains(QLatin1String("quiet")))
