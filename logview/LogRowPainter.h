@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QVarLengthArray>
 
 #include <utility>
 #include <vector>
@@ -42,6 +43,35 @@ public:
     void paintCaret(int column, int y);
 
 private:
+    enum class Mark : quint8 { Plain, Prefix, Selected };
+    // Glyphs [first, last) of a row, drawn at once: one mark, one style of the board's (an index
+    // into the line's styles, -1 for the theme's), and either one glyph run of the font's table
+    // (ascii) or a single character shaped by Qt.
+    struct Stretch {
+        int first;
+        int last;
+        Mark mark;
+        int style;
+        bool ascii;
+    };
+    // How a stretch looks: its colours, its face and its underline.
+    struct Look {
+        QColor pen;
+        QColor fill; // invalid: the log's own background
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+    };
+    using Stretches = QVarLengthArray<Stretch, 8>;
+
+    // The three steps of a row: where its look changes, each stretch's look, the drawing.
+    static Stretches stretchesOf(const LogLine& line, int row, const LogRowMarks& marks);
+    Look lookOf(const Stretch& stretch, const std::vector<LogLine::StyleFrom>& styles) const;
+    Look lookOfStyle(const LogStyle& style) const;
+    void draw(const LogLine& line, const Stretch& stretch, const Look& look, int y);
+    bool drawAscii(const LogLine& line, const Stretch& stretch, QPointF origin);
+    void frameMatches(const LogLine& line, int row, int y, const LogRowMarks& marks);
+
     QPainter& painter_;
     const LogFontCells& cells_;
     const QPalette& colours_;
