@@ -37,7 +37,9 @@ public:
 
     // Fills `region` with the background.
     void fillBackground(const QRegion& region);
-    // Paints row `row` of `line` with its top at `y`.
+    // Paints row `row` of `line` with its top at `y`: splits it where its look changes, gives
+    // each stretch its look (the selection, the prefix or the board's style), draws them, and
+    // frames find's matches over them.
     void paintRow(const LogLine& line, int row, int y, const LogRowMarks& marks);
     // Paints the caret before cell `column` of the row whose top is at `y`.
     void paintCaret(int column, int y);
@@ -64,7 +66,7 @@ private:
     };
     using Stretches = QVarLengthArray<Stretch, 8>;
 
-    // The three steps of a row: where its look changes, each stretch's look, the drawing.
+    // The three steps of a row, in paintRow's order.
     static Stretches stretchesOf(const LogLine& line, int row, const LogRowMarks& marks);
     Look lookOf(const Stretch& stretch, const std::vector<LogLine::StyleFrom>& styles) const;
     Look lookOfStyle(const LogStyle& style) const;
