@@ -93,8 +93,8 @@ void LogRowPainter::paintRow(const LogLine& line, int row, int y, const LogRowMa
     frameMatches(line, row, y, marks);
 }
 
-// A stretch ends where the mark or the board's style changes, and a run of ASCII also where a
-// character the font table cannot draw comes; any other character is a stretch of its own.
+// A stretch ends where the mark or the board's style changes; a run of one-cell ASCII also ends
+// where another character comes, and any other character is a stretch of its own.
 LogRowPainter::Stretches LogRowPainter::stretchesOf(const LogLine& line, int row,
                                                     const LogRowMarks& marks) {
     const std::vector<LogGlyph>& glyphs = line.glyphs();
@@ -111,21 +111,18 @@ LogRowPainter::Stretches LogRowPainter::stretchesOf(const LogLine& line, int row
     line.rowGlyphs(row, &first, &last);
     for (int i = first; i < last;) {
         const LogGlyph& start = glyphs[size_t(i)];
-        const Stretch stretch{i, i + 1, markOf(start),
-                              styles.empty() ? -1 : styleIndexAt(styles, start.textPos),
-                              drawsInRun(start, shown)};
+        const Mark mark = markOf(start);
+        const int style = styles.empty() ? -1 : styleIndexAt(styles, start.textPos);
+        const bool ascii = drawsInRun(start, shown);
         // Glyphs go on in text order, so the style holds up to where the next one starts.
-        const int styleEnd = size_t(stretch.style + 1) < styles.size()
-                                 ? styles[size_t(stretch.style + 1)].textPos
-                                 : INT_MAX;
+        const int styleEnd =
+            size_t(style + 1) < styles.size() ? styles[size_t(style + 1)].textPos : INT_MAX;
         int next = i + 1;
-        if (stretch.ascii)
+        if (ascii)
             while (next < last && drawsInRun(glyphs[size_t(next)], shown) &&
-                   markOf(glyphs[size_t(next)]) == stretch.mark &&
-                   glyphs[size_t(next)].textPos < styleEnd)
+                   markOf(glyphs[size_t(next)]) == mark && glyphs[size_t(next)].textPos < styleEnd)
                 ++next;
-        stretches.append(stretch);
-        stretches.back().last = next;
+        stretches.append({i, next, mark, style, ascii});
         i = next;
     }
     return stretches;
