@@ -372,10 +372,13 @@ private:
             shown_->append(bytes_.data() + begin, end - begin);
         if (!runs_ || begin == end)
             return;
-        if (!runs_->empty() && runs_->back().end == begin && runs_->back().style == state_.style)
-            runs_->back().end = end;
+        if (runs_->empty())
+            return runs_->push_back({begin, end, 0, state_.style});
+        LogStyledRun& last = runs_->back();
+        if (last.end == begin && last.style == state_.style)
+            last.end = end;
         else
-            runs_->push_back({begin, end, state_.style});
+            runs_->push_back({begin, end, last.shown + last.length(), state_.style});
     }
 
     QByteArrayView bytes_;
@@ -393,7 +396,7 @@ std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState&
     std::vector<LogStyledRun> runs;
     if (state.within == Within::Text && isPlainText(bytes)) {
         if (!bytes.isEmpty())
-            runs.push_back({0, bytes.size(), state.style});
+            runs.push_back({0, bytes.size(), 0, state.style});
         return runs;
     }
     Reader(bytes, state, &runs).readAll();

@@ -85,13 +85,17 @@ struct LogEscapeState {
     }
 };
 
-// A stretch of a line's bytes that shows, in one style: bytes [begin, end).
+// A stretch of a line's bytes that shows, in one style: bytes [begin, end) of the line as
+// stored, which are bytes [shown, shown + length()) of what the line shows.
 struct LogStyledRun {
     qsizetype begin = 0;
     qsizetype end = 0;
+    qsizetype shown = 0;
     LogStyle style;
+
+    qsizetype length() const { return end - begin; }
     friend bool operator==(const LogStyledRun& a, const LogStyledRun& b) {
-        return a.begin == b.begin && a.end == b.end && a.style == b.style;
+        return a.begin == b.begin && a.end == b.end && a.shown == b.shown && a.style == b.style;
     }
 };
 

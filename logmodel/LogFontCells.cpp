@@ -2,9 +2,22 @@
 
 #include <QChar>
 #include <QFontInfo>
+#include <QImage>
 #include <QString>
 
 #include <cmath>
+
+namespace {
+// Whether glyph `glyph` of `font` covers any pixel, as Qt renders it.
+bool hasInk(const QRawFont& font, quint32 glyph) {
+    const QImage coverage = font.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+    for (int y = 0; y < coverage.height(); ++y)
+        for (int x = 0; x < coverage.width(); ++x)
+            if (qAlpha(coverage.pixel(x, y)) != 0 || qGray(coverage.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+} // namespace
 
 LogFontCells::LogFontCells(const QFont& font)
     : font_(font), metrics_(font), cellWidth_(qMax<qreal>(1, metrics_.horizontalAdvance(u'M'))),
@@ -31,6 +44,7 @@ LogFontCells::LogFontCells(const QFont& font)
     for (int ch = 0x20; ch < 0x7f; ++ch)
         if (qAbs(metrics_.horizontalAdvance(QChar(ch)) - cellWidth_) > 0.01)
             asciiGlyphs_[size_t(ch)] = 0;
+    blankInked_ = hasInk(rawFont_, asciiGlyphs_[size_t(' ')]);
 }
 
 int LogFontCells::cellsOf(char32_t ch) const {

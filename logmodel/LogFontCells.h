@@ -30,6 +30,9 @@ public:
     // cell), so such text goes the ordinary way.
     const QRawFont& rawFont() const { return rawFont_; }
     quint32 asciiGlyph(char16_t ch) const { return ch < 128 ? asciiGlyphs_[ch] : 0; }
+    // Whether the glyph of ASCII `ch` puts any ink down: false for a blank that draws nothing,
+    // which a run of glyphs can leave out.
+    bool asciiInked(char16_t ch) const { return ch != u' ' || blankInked_; }
     // The font in bold, in italics or both, where the font has that face at the same pitch (so
     // text keeps its cells); the plain font for what it lacks.
     const QFont& styledFont(bool bold, bool italic) const {
@@ -48,6 +51,7 @@ private:
     QRawFont rawFont_;
     std::array<quint32, 128> asciiGlyphs_{};
     std::array<QFont, 4> variants_; // plain, bold, italic, both
+    bool blankInked_ = true;
     bool hasBold_ = false;
     bool hasItalic_ = false;
 };

@@ -100,7 +100,7 @@ LogLine::LogLine(QString text, const LogFontCells& cells, int columns, int prefi
 void LogLine::setStyles(const LogShownText& shown, int prefixLength) {
     const QByteArrayView bytes = shown.bytes();
     LogStyle last;
-    for (const LogShownRun& run : shown.runs()) {
+    for (const LogStyledRun& run : shown.runs()) {
         if (run.style == last)
             continue;
         const int at = logTextUnits(bytes.first(run.shown));

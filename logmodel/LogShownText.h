@@ -20,15 +20,6 @@ enum class LogTextMode : quint8 {
     Hex,    // every byte as a dump of rows of 16
 };
 
-// A stretch of shown bytes in one style: bytes [shown, shown + length) of what shows are bytes
-// [raw, raw + length) of the line as stored.
-struct LogShownRun {
-    qsizetype shown = 0;
-    qsizetype raw = 0;
-    qsizetype length = 0;
-    LogStyle style;
-};
-
 class LogShownText {
 public:
     // Line `bytes` read from `start`, the state where it starts (LogStore::styleAt).
@@ -43,7 +34,7 @@ public:
     // What shows, valid while the line's bytes are.
     QByteArrayView bytes() const { return hidden_ ? QByteArrayView(shown_) : whole_; }
     // In order, none empty; a line without a style of its own has one plain run or none.
-    const std::vector<LogShownRun>& runs() const { return runs_; }
+    const std::vector<LogStyledRun>& runs() const { return runs_; }
     // Whether some byte of the line is hidden.
     bool hidesBytes() const { return hidden_; }
 
@@ -58,5 +49,5 @@ private:
     QByteArrayView whole_;
     QByteArray shown_; // when some byte is hidden
     bool hidden_ = false;
-    std::vector<LogShownRun> runs_;
+    std::vector<LogStyledRun> runs_;
 };

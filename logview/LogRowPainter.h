@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QVarLengthArray>
 
 #include <utility>
 #include <vector>
@@ -36,12 +37,43 @@ public:
 
     // Fills `region` with the background.
     void fillBackground(const QRegion& region);
-    // Paints row `row` of `line` with its top at `y`.
+    // Paints row `row` of `line` with its top at `y`: splits it where its look changes, gives
+    // each stretch its look (the selection, the prefix or the board's style), draws them, and
+    // frames find's matches over them.
     void paintRow(const LogLine& line, int row, int y, const LogRowMarks& marks);
     // Paints the caret before cell `column` of the row whose top is at `y`.
     void paintCaret(int column, int y);
 
 private:
+    enum class Mark : quint8 { Plain, Prefix, Selected };
+    // Glyphs [first, last) of a row, drawn at once: one mark, one style of the board's (an index
+    // into the line's styles, -1 for the theme's), and either one glyph run of the font's table
+    // (ascii) or a single character shaped by Qt.
+    struct Stretch {
+        int first;
+        int last;
+        Mark mark;
+        int style;
+        bool ascii;
+    };
+    // How a stretch looks: its colours, its face and its underline.
+    struct Look {
+        QColor pen;
+        QColor fill; // invalid: the log's own background
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+    };
+    using Stretches = QVarLengthArray<Stretch, 8>;
+
+    // The three steps of a row, in paintRow's order.
+    static Stretches stretchesOf(const LogLine& line, int row, const LogRowMarks& marks);
+    Look lookOf(const Stretch& stretch, const std::vector<LogLine::StyleFrom>& styles) const;
+    Look lookOfStyle(const LogStyle& style) const;
+    void draw(const LogLine& line, const Stretch& stretch, const Look& look, int y);
+    bool drawAscii(const LogLine& line, const Stretch& stretch, QPointF origin);
+    void frameMatches(const LogLine& line, int row, int y, const LogRowMarks& marks);
+
     QPainter& painter_;
     const LogFontCells& cells_;
     const QPalette& colours_;

@@ -202,6 +202,7 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
         for (const LogStyledRun& run : runs) {
             EXPECT_LE(at, run.begin);
             EXPECT_LT(run.begin, run.end);
+            EXPECT_EQ(run.shown, shows.size()) << "where the run starts in what shows";
             at = run.end;
             shows += bytes.sliced(run.begin, run.end - run.begin);
         }

@@ -32,8 +32,8 @@ LogStyle foreground(int index) {
 // The styles of what a line shows, each with the text it covers.
 std::vector<std::pair<QByteArray, LogStyle>> styledText(const LogShownText& shown) {
     std::vector<std::pair<QByteArray, LogStyle>> result;
-    for (const LogShownRun& run : shown.runs())
-        result.emplace_back(shown.bytes().sliced(run.shown, run.length).toByteArray(), run.style);
+    for (const LogStyledRun& run : shown.runs())
+        result.emplace_back(shown.bytes().sliced(run.shown, run.length()).toByteArray(), run.style);
     return result;
 }
 
