@@ -1,0 +1,109 @@
+#pragma once
+
+// Talking to the board, at the window's foot: the send row (the field and its history, the line
+// end, Send, Reset and Ctrl+Shift+B), the sent lines in the log, and the status bar with the
+// figures it shows. What is sent goes through a PortSender, which never waits for the board.
+//
+// The window makes one and gives it what it needs: the port, the log, the Announcer, a way to ask
+// what the window is doing (monitoring, the lists' choice, View > Sent Lines) and its one way of
+// adding a line to the log. It reads none of the window's controls; the window tells it what
+// happens to the port.
+//
+//     BoardTalk talk(window);
+//     layout->addWidget(talk.row());
+//     talk.portStateChanged();    // after Start, Stop, and every open and close
+//     talk.portClosing();         // before the port closes: what waits is dropped, and counted
+//     talk.countReceived(got);    // what a read took from the board
+//     talk.refreshStatusBar();    // once per tick
+
+#include "LogStore.h"
+#include "SendHistory.h"
+#include "StatusFigures.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Announcer;
+class LogView;
+class PastedText;
+class PortSender;
+class QByteArray;
+class QMainWindow;
+class SendRow;
+class SentLines;
+class StatusBarView;
+class TSercado;
+
+class BoardTalk : public QObject {
+    Q_OBJECT
+public:
+    // What the window is doing, as far as the row and the status bar depend on it.
+    struct WindowState {
+        bool monitoring = false;     // from Start to Stop, asleep or not
+        QString chosenPort;          // the port list's chosen port, "COM1"; empty when none is
+        quint32 chosenSpeed = 0;     // the speed list's chosen speed, in bit/s
+        bool sentLinesShown = false; // View > Sent Lines
+    };
+
+    // What the window gives, all of it living as long as the window.
+    struct Window {
+        // The row's first parent, the message boxes' owner, and where Ctrl+Shift+B works.
+        QMainWindow* widget = nullptr;
+        TSercado* port = nullptr;
+        LogView* log = nullptr;
+        Announcer* announcer = nullptr;
+        std::function<WindowState()> state;
+        // The window's one way of adding a line of its own to the log: as bytes, or a status line
+        // in the locale's character set.
+        std::function<void(const QByteArray& line, qint64 arrivalMs, LogStore::Mark mark)> addLine;
+        std::function<void(const QString& text)> addStatusLine;
+    };
+
+    explicit BoardTalk(Window window);
+
+    SendRow* row() const { return row_; }
+    PortSender* sender() const { return sender_; }
+    StatusBarView* statusBar() const { return statusBar_; }
+
+    // Enter or Send: the field's line goes to the board. While the port is closed the text stays
+    // in the field, and the status bar says why.
+    void send();
+    // Reset or Ctrl+Shift+B: a break, while the port is open.
+    void reset();
+
+    // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
+    // and close.
+    void portClosing();
+    void portStateChanged();
+    // The port list's or the speed list's choice changed.
+    void choiceChanged();
+    void countReceived(qint64 bytes);
+    void refreshStatusBar();
+    // The log was cleared: the sent lines still to show are forgotten.
+    void logCleared();
+
+private:
+    void connectRow();
+    void walkHistory(bool older);
+    void pageLog(int direction);
+    void sendPasted(const QString& text);
+    void sayPasteDropped(const PastedText& paste);
+    bool fitsInQueue(const QByteArray& bytes);
+    // `bytes` are `lines` on the wire.
+    void queueLines(PastedText lines, const QByteArray& bytes);
+    StatusFigures figures() const;
+
+    Window window_;
+    SendRow* row_;
+    PortSender* sender_;
+    StatusBarView* statusBar_;
+    SentLines* sentLines_;
+    SendHistory history_;
+    qint64 received_ = 0;  // bytes read from the board in this run
+    QString chosenPort_;   // the port list's chosen port, as the window last said
+    QString chosenDevice_; // and the device it stands for now
+    QString openPort_;     // the port monitored, "COM1"
+    QString portDevice_;   // the device it was opened on
+};
