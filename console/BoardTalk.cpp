@@ -51,11 +51,8 @@ QString devicePathOf(const QString& port) {
 BoardTalk::BoardTalk(Window window)
     : window_(std::move(window)), row_(new SendRow(window_.widget)), sender_(new PortSender(this)),
       statusBar_(new StatusBarView(window_.widget->statusBar(), [this] { return figures(); })),
-      // A sent line is the program's own, stamped with the time it was sent like a received one.
-      sentLines_(
-          new SentLines([this](const QByteArray& line,
-                               qint64 sentMs) { window_.addLine(line, sentMs, LogStore::Own); },
-                        this)) {
+      sentLines_(new SentLines(
+          [this](const QByteArray& line, qint64 sentMs) { addSentLine(line, sentMs); }, this)) {
     showCopyNotes(window_.log->copying(), statusBar_);
     // The state as it changes, and a passing note.
     connect(statusBar_, &StatusBarView::stateChanged, window_.announcer, &Announcer::say);
@@ -80,6 +77,11 @@ void BoardTalk::connectRow() {
     connect(field, &SendField::olderWanted, this, [this] { walkHistory(true); });
     connect(field, &SendField::newerWanted, this, [this] { walkHistory(false); });
     connect(field, &SendField::pageWanted, this, &BoardTalk::pageLog);
+}
+
+// A sent line is the program's own, stamped with the time it was sent like a received one.
+void BoardTalk::addSentLine(const QByteArray& line, qint64 sentMs) {
+    window_.addLine(line, sentMs, LogStore::Own);
 }
 
 void BoardTalk::walkHistory(bool older) {

@@ -86,6 +86,7 @@ public:
 
 private:
     void connectRow();
+    void addSentLine(const QByteArray& line, qint64 sentMs);
     void walkHistory(bool older);
     void pageLog(int direction);
     void sendPasted(const QString& text);
