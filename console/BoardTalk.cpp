@@ -53,6 +53,7 @@ BoardTalk::BoardTalk(Window window)
       statusBar_(new StatusBarView(window_.widget->statusBar(), [this] { return figures(); })),
       sentLines_(new SentLines(
           [this](const QByteArray& line, qint64 sentMs) { addSentLine(line, sentMs); }, this)) {
+    takeChoice();
     showCopyNotes(window_.log->copying(), statusBar_);
     // The state as it changes, and a passing note.
     connect(statusBar_, &StatusBarView::stateChanged, window_.announcer, &Announcer::say);
@@ -152,7 +153,7 @@ bool BoardTalk::fitsInQueue(const QByteArray& bytes) {
 
 void BoardTalk::queueLines(PastedText lines, const QByteArray& bytes) {
     sender_->send(bytes);
-    if (window_.state().sentLinesShown)
+    if (window_.sentLinesShown())
         sentLines_->show(std::move(lines), platform::environment().localMsecs());
     refreshStatusBar();
 }
@@ -184,14 +185,17 @@ void BoardTalk::portStateChanged() {
     refreshStatusBar();
 }
 
-// The device is looked up once per choice, not at every tick.
 void BoardTalk::choiceChanged() {
-    const QString port = window_.state().chosenPort;
-    if (port != chosenPort_) {
-        chosenPort_ = port;
-        chosenDevice_ = devicePathOf(port);
-    }
+    takeChoice();
     refreshStatusBar();
+}
+
+// The device is looked up once per choice, not at every tick.
+void BoardTalk::takeChoice() {
+    Choice chosen = window_.choice();
+    if (chosen.port != chosen_.port)
+        chosenDevice_ = devicePathOf(chosen.port);
+    chosen_ = std::move(chosen);
 }
 
 void BoardTalk::countReceived(qint64 bytes) {
@@ -207,16 +211,16 @@ void BoardTalk::logCleared() {
 }
 
 StatusFigures BoardTalk::figures() const {
-    const WindowState window = window_.state();
+    const bool monitoring = window_.monitoring();
     const bool open = window_.port->Connect();
     StatusFigures figures;
-    figures.state = !window.monitoring ? PortState::Stopped
-                    : open             ? PortState::Monitoring
-                                       : PortState::BoardAway;
-    // While monitoring, the port being watched, whatever the list shows meanwhile.
-    figures.port = window.monitoring ? openPort_ : chosenPort_;
-    figures.device = open ? portDevice_ : window.monitoring ? QString() : chosenDevice_;
-    figures.speed = window.monitoring ? window_.port->BaudRate() : window.chosenSpeed;
+    figures.state = !monitoring ? PortState::Stopped
+                    : open      ? PortState::Monitoring
+                                : PortState::BoardAway;
+    // While monitoring, the port being watched, whatever the lists show meanwhile.
+    figures.port = monitoring ? openPort_ : chosen_.port;
+    figures.device = open ? portDevice_ : monitoring ? QString() : chosenDevice_;
+    figures.speed = monitoring ? window_.port->BaudRate() : chosen_.speed;
     figures.received = received_;
     figures.sent = sender_->sent();
     figures.waiting = sender_->waiting();

@@ -39,12 +39,10 @@ class TSercado;
 class BoardTalk : public QObject {
     Q_OBJECT
 public:
-    // What the window is doing, as far as the row and the status bar depend on it.
-    struct WindowState {
-        bool monitoring = false;     // from Start to Stop, asleep or not
-        QString chosenPort;          // the port list's chosen port, "COM1"; empty when none is
-        quint32 chosenSpeed = 0;     // the speed list's chosen speed, in bit/s
-        bool sentLinesShown = false; // View > Sent Lines
+    // What the port list and the speed list have chosen.
+    struct Choice {
+        QString port;      // "COM1"; empty when no port is chosen
+        quint32 speed = 0; // in bit/s
     };
 
     // What the window gives, all of it living as long as the window.
@@ -54,7 +52,12 @@ public:
         TSercado* port = nullptr;
         LogView* log = nullptr;
         Announcer* announcer = nullptr;
-        std::function<WindowState()> state;
+        // What the window is doing, asked when it matters: whether it monitors at every refresh
+        // of the status bar, so it must be cheap to answer.
+        std::function<bool()> monitoring;     // from Start to Stop, asleep or not
+        std::function<bool()> sentLinesShown; // View > Sent Lines
+        // The lists' choice: asked at the start, and whenever the window tells of a new one.
+        std::function<Choice()> choice;
         // The window's one way of adding a line of its own to the log: as bytes, or a status line
         // in the locale's character set.
         std::function<void(const QByteArray& line, qint64 arrivalMs, LogStore::Mark mark)> addLine;
@@ -94,6 +97,7 @@ private:
     bool fitsInQueue(const QByteArray& bytes);
     // `bytes` are `lines` on the wire.
     void queueLines(PastedText lines, const QByteArray& bytes);
+    void takeChoice();
     StatusFigures figures() const;
 
     Window window_;
@@ -103,8 +107,8 @@ private:
     SentLines* sentLines_;
     SendHistory history_;
     qint64 received_ = 0;  // bytes read from the board in this run
-    QString chosenPort_;   // the port list's chosen port, as the window last said
-    QString chosenDevice_; // and the device it stands for now
+    Choice chosen_;        // as the window last said
+    QString chosenDevice_; // the device the chosen port stands for now
     QString openPort_;     // the port monitored, "COM1"
     QString portDevice_;   // the device it was opened on
 };

@@ -152,7 +152,7 @@ private:
 
     // Talking to the board and the status bar (Sending.cpp).
     void AddBoardTalk();
-    BoardTalk::WindowState boardTalkState() const;
+    BoardTalk::Choice chosenPortAndSpeed() const;
     // Goes before the window's children: its sender lets go of the port before the component, a
     // child made before it, closes it.
     std::unique_ptr<BoardTalk> talk_;

@@ -17,7 +17,9 @@ void TForm9::AddBoardTalk() {
     window.port = Sercado_;
     window.log = ui->Memo1;
     window.announcer = announcer_;
-    window.state = [this] { return boardTalkState(); };
+    window.monitoring = [this] { return monitoring_; };
+    window.sentLinesShown = [this] { return ui->SentLines->isChecked(); };
+    window.choice = [this] { return chosenPortAndSpeed(); };
     window.addLine = [this](const QByteArray& line, qint64 arrivalMs, LogStore::Mark mark) {
         AddLogLine(line, arrivalMs, mark);
     };
@@ -34,15 +36,13 @@ void TForm9::AddBoardTalk() {
         connect(list, &QComboBox::currentIndexChanged, talk_.get(), &BoardTalk::choiceChanged);
 }
 
-BoardTalk::WindowState TForm9::boardTalkState() const {
-    BoardTalk::WindowState state;
-    state.monitoring = monitoring_;
+BoardTalk::Choice TForm9::chosenPortAndSpeed() const {
+    BoardTalk::Choice chosen;
     const int port = ui->ComboBox2->currentIndex();
-    state.chosenPort = port < 0 ? QString() : ui->ComboBox2->itemData(port).toString();
+    chosen.port = port < 0 ? QString() : ui->ComboBox2->itemData(port).toString();
     // The speed list's entries are the speeds themselves, as Start reads them.
-    state.chosenSpeed = ui->ComboBox3->currentText().toUInt();
-    state.sentLinesShown = ui->SentLines->isChecked();
-    return state;
+    chosen.speed = ui->ComboBox3->currentText().toUInt();
+    return chosen;
 }
 
 void TForm9::SendClick(QObject*) {

@@ -11,6 +11,8 @@
 #include "SendField.h"
 #include "SendRow.h"
 #include "Sercado.h"
+#include "StatusBarView.h"
+#include "SysfsTree.h"
 #include "environment.h"
 
 #include <QLabel>
@@ -44,7 +46,9 @@ protected:
         given.port = port;
         given.log = log;
         given.announcer = announcer;
-        given.state = [this] { return state; };
+        given.monitoring = [this] { return monitoring; };
+        given.sentLinesShown = [this] { return sentLinesShown; };
+        given.choice = [this] { return chosen; };
         given.addLine = [this](const QByteArray& line, qint64 arrivalMs, LogStore::Mark mark) {
             added.append({line, arrivalMs, mark});
         };
@@ -71,7 +75,9 @@ protected:
     TSercado* port = new TSercado(&window);
     LogView* log = new LogView(&window);
     Announcer* announcer = new Announcer(&window);
-    BoardTalk::WindowState state;
+    bool monitoring = false;
+    bool sentLinesShown = false;
+    BoardTalk::Choice chosen{QStringLiteral("COM1"), 57600};
     QList<Added> added;
     QStringList statusLines;
     std::unique_ptr<BoardTalk> talk;
@@ -82,6 +88,7 @@ TEST_F(Talk, TheStatusBarShowsWhatTheWindowSaysAndWhatThePortDoes) {
     const struct {
         const char* what;
         bool monitoring;
+        bool choiceTold; // the window tells of a new choice
         const char* chosenPort;
         quint32 chosenSpeed;
         bool portOpen;
@@ -89,21 +96,23 @@ TEST_F(Talk, TheStatusBarShowsWhatTheWindowSaysAndWhatThePortDoes) {
         QString portShown;
         const char* speedShown;
     } steps[] = {
-        {"stopped: the lists' choice", false, "COM1", 57600, false, "Stopped", "COM1 " + device,
-         "57600 bit/s"},
-        {"stopped: another choice, of no device", false, "COM9", 9600, false, "Stopped", "COM9",
-         "9600 bit/s"},
-        {"monitoring: the port open, whatever the lists say", true, "COM9", 9600, true,
+        {"stopped: the lists' choice at the start", false, false, "COM1", 57600, false, "Stopped",
+         "COM1 " + device, "57600 bit/s"},
+        {"stopped: another choice, of no device", false, true, "COM9", 9600, false, "Stopped",
+         "COM9", "9600 bit/s"},
+        {"monitoring: the port open, whatever the lists say", true, false, "COM9", 9600, true,
          "Monitoring", "COM1 " + device, "115200 bit/s"},
-        {"monitoring, the port closed: the board away", true, "COM9", 9600, false, "Board away",
-         "COM1", "115200 bit/s"},
+        {"monitoring, the port closed: the board away", true, false, "COM9", 9600, false,
+         "Board away", "COM1", "115200 bit/s"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
-        state.monitoring = s.monitoring;
-        state.chosenPort = QString::fromLatin1(s.chosenPort);
-        state.chosenSpeed = s.chosenSpeed;
-        talk->choiceChanged();
+        monitoring = s.monitoring;
+        chosen = {QString::fromLatin1(s.chosenPort), s.chosenSpeed};
+        if (s.choiceTold)
+            talk->choiceChanged();
+        else
+            talk->refreshStatusBar();
         if (s.portOpen && !port->Connect())
             openPort();
         if (!s.portOpen && port->Connect()) {
@@ -121,13 +130,13 @@ TEST_F(Talk, TheStatusBarShowsWhatTheWindowSaysAndWhatThePortDoes) {
 // The window's one way of adding a line keeps a line of the program's own apart from the board's
 // and ends the board's line before it: a line put into the log by any other way would lose that.
 TEST_F(Talk, SentAndStatusLinesGoThroughTheWindowsWayOfAddingALine) {
-    state.monitoring = true;
+    monitoring = true;
     openPort();
     sendLine("quiet");
     EXPECT_EQ(board.receive(1000, 7), "quiet\r\n");
     EXPECT_EQ(added, QList<Added>{}) << "the window said Sent Lines is off";
 
-    state.sentLinesShown = true;
+    sentLinesShown = true;
     sendLine("version");
     EXPECT_EQ(board.receive(1000, 9), "version\r\n");
     const qint64 sentMs = platform::environment().localMsecs();
@@ -159,6 +168,19 @@ TEST_F(InTheWindow, AnotherPortOrSpeedChosenWhileStoppedShowsAtOnce) {
     const QString port = form->ComboBox2()->itemData(other).toString();
     const QString device = other == 0 ? board.devicePath() : second.devicePath();
     EXPECT_EQ(shown("StatusPort"), port + u' ' + device);
+}
+
+// With no port to choose, no choice of a port ever changes; the speed list's first choice is
+// shown all the same.
+TEST_F(InTheWindow, WithNoPortTheStatusBarShowsTheChosenSpeed) {
+    SysfsTree noPorts;
+    noPorts.useAsEnvironment();
+    auto form = makeWindow();
+    ASSERT_EQ(form->ComboBox2()->count(), 0);
+    form->statusBarView()->refresh();
+    const auto* bar = form->statusBar();
+    EXPECT_EQ(bar->findChild<QLabel*>("StatusPort")->text(), "No serial port");
+    EXPECT_EQ(bar->findChild<QLabel*>("StatusSpeed")->text(), "9600 bit/s");
 }
 
 // The sender lets go of the port before the port is closed: the break it holds is ended on the
