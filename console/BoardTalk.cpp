@@ -198,10 +198,6 @@ void BoardTalk::takeChoice() {
     chosen_ = std::move(chosen);
 }
 
-void BoardTalk::countReceived(qint64 bytes) {
-    received_ += bytes;
-}
-
 void BoardTalk::refreshStatusBar() {
     statusBar_->refresh();
 }

@@ -82,7 +82,7 @@ public:
     void portStateChanged();
     // The port list's or the speed list's choice changed.
     void choiceChanged();
-    void countReceived(qint64 bytes);
+    void countReceived(qint64 bytes) { received_ += bytes; }
     void refreshStatusBar();
     // The log was cleared: the sent lines still to show are forgotten.
     void logCleared();
