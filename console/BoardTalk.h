@@ -6,8 +6,8 @@
 //
 // The window makes one and gives it what it needs: the port, the log, the Announcer, a way to ask
 // what the window is doing (monitoring, the lists' choice, View > Sent Lines) and its one way of
-// adding a line to the log. It reads none of the window's controls; the window tells it what
-// happens to the port.
+// adding a line to the log. It reads none of the window's controls (the lists, the Start button,
+// the menu items) but asks; the window tells it what happens to the port.
 //
 //     BoardTalk talk(window);
 //     layout->addWidget(talk.row());
@@ -29,7 +29,6 @@ class Announcer;
 class LogView;
 class PastedText;
 class PortSender;
-class QByteArray;
 class QMainWindow;
 class SendRow;
 class SentLines;
