@@ -16,7 +16,7 @@ void TForm9::AddLogSpeaking() {
     // In the log itself a screen reader speaks what arrives (LogAccessChanges); a user who
     // types a command hears the answer without leaving the field.
     connect(LogSpeech::of(ui->Memo1), &LogSpeech::sayElsewhere, this, [this](const QString& text) {
-        if (sendRow_ && sendRow_->field()->hasFocus())
+        if (talk_ && talk_->row()->field()->hasFocus())
             SayThis(text);
     });
     auto* newest = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);

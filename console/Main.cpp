@@ -12,7 +12,6 @@
 #include "MenuBarWalk.h"
 #include "PopupComboBox.h"
 #include "PortList.h"
-#include "PortSender.h"
 #include "SendRow.h"
 #include "Sercado.h"
 #include "SettingsFile.h"
@@ -71,7 +70,7 @@ TForm9::TForm9(QWidget* parent)
     MakeMenuBarReachable();
     AddFindBar();
     AddTextSizeKeys();
-    AddSendRow();
+    AddBoardTalk();
     // A closed list changed by a key says its new entry: the watch drive, the port, the speed, the
     // line end.
     for (PopupComboBox* list : findChildren<PopupComboBox*>())
@@ -81,10 +80,7 @@ TForm9::TForm9(QWidget* parent)
     FitToScreen();
 }
 
-// The sender lets go of the port before the component, a child made before it, closes it.
-TForm9::~TForm9() {
-    sender_->detach();
-}
+TForm9::~TForm9() = default;
 
 // Radio items draw as such when they share an exclusive group; the handlers still set every check
 // mark themselves, and "Darc" stays a plain check item outside the group.

@@ -4,11 +4,10 @@
 // menus. Everything the program does happens in its event handlers, on the one UI thread; each
 // handler runs guarded, so an error ends that handler in the error box and the program goes on.
 
+#include "BoardTalk.h"
 #include "LineAssembler.h"
 #include "LogStore.h"
 #include "LogViewLines.h"
-#include "SendHistory.h"
-#include "StatusFigures.h"
 
 #include <QMainWindow>
 #include <QVariant>
@@ -22,10 +21,8 @@ class QTimer;
 class FindBar;
 class KernelNews;
 class LogView;
-class PastedText;
 class PortSender;
 class SendRow;
-class SentLines;
 class StatusBarView;
 class TSercado;
 
@@ -78,8 +75,7 @@ public:
     // saved). The lines rewrap; the caret and the view's place stay.
     void TextSizeClick(QObject* Sender);
 
-    // The send row (Sending.cpp): Enter or Send sends the field's line; Reset or Ctrl+Shift+B
-    // sends a break.
+    // The send row's Send and Reset, done by BoardTalk (Sending.cpp).
     void SendClick(QObject* Sender);
     void ResetClick(QObject* Sender);
 
@@ -100,9 +96,9 @@ public:
     FindBar* findBar() const { return findBar_; }
     QTimer* Timer1() const { return Timer1_; }
     TSercado* Sercado() const { return Sercado_; }
-    SendRow* sendRow() const { return sendRow_; }
-    PortSender* portSender() const { return sender_; }
-    StatusBarView* statusBarView() const { return statusBar_; }
+    SendRow* sendRow() const;
+    PortSender* portSender() const;
+    StatusBarView* statusBarView() const;
     // The one way the window speaks to a screen reader beyond what the focus shows.
     Announcer* announcer() const { return announcer_; }
 
@@ -155,29 +151,9 @@ private:
     quint32 watchedDriveBit_ = 0;
 
     // Talking to the board and the status bar (Sending.cpp).
-    void AddSendRow();
-    void ConnectSendRow();
-    void SendPastedText(const QString& text);
-    void SayPasteDropped(const PastedText& paste);
-    bool FitsInQueue(const QByteArray& bytes);
-    // `bytes` are `lines` on the wire.
-    void QueueLines(PastedText lines, const QByteArray& bytes);
-    // Called before the port is closed (Stop, the board gone), and after every Start, Stop, open
-    // and close.
-    void PortClosing();
-    void PortStateChanged();
-    void ChosenPortChanged();
-    void RefreshStatusBar();
-    StatusFigures statusFigures() const;
-
-    SendRow* sendRow_ = nullptr;
-    PortSender* sender_ = nullptr;
-    StatusBarView* statusBar_ = nullptr;
-    SentLines* sentLines_ = nullptr;
-    SendHistory history_;
-    qint64 received_ = 0;  // bytes read from the board in this run
-    QString chosenPort_;   // the port list's chosen entry's port name, "COM1"
-    QString chosenDevice_; // and the device it stands for now
-    QString openPort_;     // the port monitored, "COM1"
-    QString portDevice_;   // the device it was opened on
+    void AddBoardTalk();
+    BoardTalk::Choice chosenPortAndSpeed() const;
+    // Goes before the window's children: its sender lets go of the port before the component, a
+    // child made before it, closes it.
+    std::unique_ptr<BoardTalk> talk_;
 };

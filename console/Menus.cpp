@@ -5,7 +5,6 @@
 #include "LogView.h"
 #include "Main.h"
 #include "MessageBox.h"
-#include "SentLines.h"
 #include "SettingsFile.h"
 #include "Theme.h"
 #include "accessible/LogSpeech.h"
@@ -33,7 +32,7 @@ void TForm9::BsBlackClick(QObject* Sender) {
 
 void TForm9::LogClearClick(QObject*) {
     ui->Memo1->clearLines();
-    sentLines_->clear();
+    talk_->logCleared();
     Receive.lineNoLongerLast();
 }
 

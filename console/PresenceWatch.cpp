@@ -70,18 +70,18 @@ void TForm9::ReconnectBoard() {
     AddLogLine(status::kConnected + timeStampNow(), LogStore::StyleAnew);
     ui->Memo1->moveToEnd();
     setWindowTitle(captions::kOpen);
-    PortStateChanged();
+    talk_->portStateChanged();
 }
 
 void TForm9::DisconnectBoard() {
     // Every byte it sent before it went has been read: the line it was printing ends there, and
     // what it prints once back starts a line of its own.
     Receive.endArrivingLine();
-    PortClosing();
+    talk_->portClosing();
     Sercado_->Close();
     AddLogLine(status::kDisconnected + timeStampNow());
     setWindowTitle(captions::kClosed);
     ConnectFlag = false;
     ui->Memo1->moveToEnd();
-    PortStateChanged();
+    talk_->portStateChanged();
 }

@@ -86,11 +86,11 @@ void TForm9::Start() {
     // A first tick whatever the kernel says: a watch drive already gone at Start is noticed.
     monitoring_ = true;
     Timer1_->start(kTickMs);
-    PortStateChanged();
+    talk_->portStateChanged();
 }
 
 void TForm9::Stop() {
-    PortClosing();
+    talk_->portClosing();
     ui->Button1->setText(QStringLiteral("Start"));
     announcer_->say(ui->Button1->text());
     Timer1_->stop();
@@ -105,7 +105,7 @@ void TForm9::Stop() {
     Receive.LastCode = 0;
     Sercado_->Close();
     ConnectFlag = false;
-    PortStateChanged();
+    talk_->portStateChanged();
 }
 
 void TForm9::Timer1Timer(QObject*) {
@@ -113,7 +113,7 @@ void TForm9::Timer1Timer(QObject*) {
     const bool changed = WatchBoard();
     const bool bytesWaited = Sercado_->InQueue() > 0;
     ReadWaitingBytes();
-    RefreshStatusBar();
+    talk_->refreshStatusBar();
     if (!changed && !bytesWaited)
         SleepUntilNews();
 }
@@ -159,7 +159,7 @@ void TForm9::ReadWaitingBytes() {
             Receive.Receive(buffer[i], mode);
         waiting -= got;
         taken += got;
-        received_ += got;
+        talk_->countReceived(got);
         if (waiting <= 0 && spent.elapsed() < kTickBudgetMs)
             waiting = Sercado_->InQueue(taken >= kBusyBoardBytes ? kRefillWaitMs : 0);
     }
