@@ -171,13 +171,19 @@ qint64 LogRows::rowsOf(int first, int last, const LogStore& store) const {
 template <LogTextMode Mode>
 qint64 LogRows::sumRows(int first, int last, const LogStore& store) const {
     qint64 rows = 0;
-    LogWidthCodes::Reader codes = codes_.readerFrom(first);
-    store.forEachLength(first, last, [&](qsizetype bytes, bool arrived) {
-        const auto [code, rawCode] = codes.next();
-        const qsizetype size = sizeIn<Mode>(Line{code, rawCode, bytes, arrived});
+    const auto add = [&rows, this](qsizetype size, bool arrived) {
         rows +=
             size < kTabledSizes ? rowsBySize_[arrived][size_t(size)] : rowsOfSize(size, arrived);
-    });
+    };
+    // Only what decides the rows under the mode is read: the codes, or the byte counts.
+    if constexpr (Mode == LogTextMode::Hex) {
+        store.forEachLength(first, last, add);
+    } else {
+        store.forEachArrival(
+            first, last,
+            [&add, codes = codes_.readerFrom(first, Mode == LogTextMode::Raw)](
+                bool arrived) mutable { add(codes.next() & LogLine::kWidthLimit, arrived); });
+    }
     return rows;
 }
 

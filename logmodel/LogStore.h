@@ -84,6 +84,8 @@ public:
     // Calls visit(byteCount, hasArrival) for lines first .. last-1, in order, without a lookup
     // per line.
     template <typename Visit> void forEachLength(int first, int last, Visit visit) const;
+    // Calls visit(hasArrival) for lines first .. last-1, in order, without a lookup per line.
+    template <typename Visit> void forEachArrival(int first, int last, Visit visit) const;
     // Lines removed since the store was made, clear() counting each line it removes. Lines before
     // count() - (removedLines() - r) as they stood when removedLines() was r are as they were
     // then, as a table of the last lines' facts kept apart from the store needs to know.
@@ -213,6 +215,19 @@ template <typename Visit> void LogStore::forEachLength(int first, int last, Visi
             const quint32 length = lengths.next();
             visit(qsizetype(length), stamps.next());
         }
+        first = end;
+    }
+}
+
+template <typename Visit> void LogStore::forEachArrival(int first, int last, Visit visit) const {
+    if (first >= last)
+        return;
+    for (int s = segmentOf(first); first < last; ++s) {
+        const Segment& segment = segments_[size_t(s)];
+        const int end = qMin(last, segment.firstLine + segment.size());
+        auto stamps = segment.arrivals.stampsFrom(size_t(first - segment.firstLine));
+        for (int i = first; i < end; ++i)
+            visit(stamps.next());
         first = end;
     }
 }

@@ -47,15 +47,8 @@ void LogWidthCodes::set(int line, quint16 code, quint16 rawCode) {
         at.rawWidths.set(inBlock(line), rawCode);
 }
 
-LogWidthCodes::Reader::Reader(const LogWidthCodes& codes, int line) : codes_(codes) {
+LogWidthCodes::Reader::Reader(const LogWidthCodes& codes, int line, bool raw)
+    : codes_(codes), raw_(raw) {
     if (line < codes.count())
         enter(line / kBlockLines, inBlock(line));
-}
-
-void LogWidthCodes::Reader::enter(int block, size_t k) {
-    const Block& at = codes_.blocks_[size_t(block)];
-    block_ = block;
-    left_ = int(at.widths.size() - k);
-    widths_ = at.widths.readerFrom(k);
-    rawWidths_ = at.rawColumn().readerFrom(k);
 }

@@ -26,27 +26,26 @@ public:
     quint16 rawCode(int line) const { return block(line).rawColumn().at(inBlock(line)); }
     void set(int line, quint16 code, quint16 rawCode);
 
-    // Reads the codes of lines from `line` on, in order, one look a line.
+    // Reads the shown codes, or the raw ones, of lines from `line` on, in order, one look a line.
     class Reader {
     public:
-        Reader(const LogWidthCodes& codes, int line);
-        // The next line's codes, shown and raw.
-        std::pair<quint16, quint16> next() {
+        Reader(const LogWidthCodes& codes, int line, bool raw);
+        quint16 next() {
             if (left_ == 0)
                 enter(block_ + 1, 0);
             --left_;
-            return {widths_.next(), rawWidths_.next()};
+            return column_.next();
         }
 
     private:
         void enter(int block, size_t k);
         const LogWidthCodes& codes_;
+        bool raw_;
         int block_ = 0;
         int left_ = 0; // lines of the block still to read
-        LogByteColumn<quint16>::Reader widths_;
-        LogByteColumn<quint16>::Reader rawWidths_;
+        LogByteColumn<quint16>::Reader column_;
     };
-    Reader readerFrom(int line) const { return Reader(*this, line); }
+    Reader readerFrom(int line, bool raw = false) const { return Reader(*this, line, raw); }
 
 private:
     struct Block {
@@ -63,3 +62,10 @@ private:
     std::vector<Block> blocks_;
     int count_ = 0;
 };
+
+inline void LogWidthCodes::Reader::enter(int block, size_t k) {
+    const Block& at = codes_.blocks_[size_t(block)];
+    block_ = block;
+    left_ = int(at.widths.size() - k);
+    column_ = (raw_ ? at.rawColumn() : at.widths).readerFrom(k);
+}

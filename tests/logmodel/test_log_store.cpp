@@ -51,15 +51,20 @@ void expectSame(const Fed& fed, const std::vector<Kept>& model) {
             continue;
         int i = from;
         LogWidthCodes::Reader codes = fed.codes.readerFrom(from);
+        LogWidthCodes::Reader rawCodes = fed.codes.readerFrom(from, true);
         store.forEachLength(from, store.count(), [&](qsizetype bytes, bool arrived) {
             const Kept& kept = model[size_t(i++)];
-            const auto [code, rawCode] = codes.next();
-            ASSERT_EQ(code, kept.code);
-            ASSERT_EQ(rawCode, kept.rawCode);
+            ASSERT_EQ(codes.next(), kept.code);
+            ASSERT_EQ(rawCodes.next(), kept.rawCode);
             ASSERT_EQ(bytes, kept.bytes.size());
             ASSERT_EQ(arrived, kept.arrival != LogStore::kNoArrival);
         });
         EXPECT_EQ(i, store.count()) << "from " << from;
+        int j = from;
+        store.forEachArrival(from, store.count(), [&](bool arrived) {
+            ASSERT_EQ(arrived, model[size_t(j++)].arrival != LogStore::kNoArrival);
+        });
+        EXPECT_EQ(j, store.count()) << "from " << from;
     }
     for (int c = 0; c < store.chunkCount(); ++c) {
         const LogChunk chunk = fed.chunks.chunk(c);
