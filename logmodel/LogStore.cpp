@@ -32,7 +32,10 @@ void LogStore::startSegment() {
     qsizetype expected = 0;
     if (!segments_.empty()) {
         Segment& sealed = segments_.back();
-        sealed.text.squeeze();
+        // Copied into a buffer of its size, the reserved one freed whole, which the next
+        // segment's reservation then takes: shrunk in place, each sealed text left a remainder
+        // the next segments did not fill, or stayed a mapping of its own rounded up to pages.
+        sealed.text = QByteArray(sealed.text.constData(), sealed.text.size());
         sealed.ends.squeeze();
         sealed.arrivals.squeeze();
         // The next segment most likely holds lines like the last one, so one reservation saves

@@ -86,9 +86,9 @@ public:
     template <typename Visit> void forEachLength(int first, int last, Visit visit) const;
     // Calls visit(hasArrival) for lines first .. last-1, in order, without a lookup per line.
     template <typename Visit> void forEachArrival(int first, int last, Visit visit) const;
-    // Lines removed since the store was made, clear() counting each line it removes. Lines before
-    // count() - (removedLines() - r) as they stood when removedLines() was r are as they were
-    // then, as a table of the last lines' facts kept apart from the store needs to know.
+    // Lines removed since the store was made, clear() counting every line it removes: what tells
+    // a table of the last lines' facts which still hold. Of the n lines there were when it was r,
+    // the first n - (removedLines() - r) are as they were then.
     qint64 removedLines() const { return removed_; }
 
     // The board's style and open sequence where line `index` starts (0 <= index <= count()).

@@ -93,7 +93,7 @@ qint64 LogAccessOffsets::spanEnd(int line) const {
     const int chunk = store_.chunkOf(line);
     const int inChunk = line - store_.chunkFirstLine(chunk);
     const qint64 start = chunkStart(chunk);
-    // A whole chunk of counted lines spans what the store sums for it.
+    // A whole chunk of counted lines spans what is summed for it.
     if (inChunk == store_.chunkLines(chunk) - 1)
         return start + chunkSpan(chunk);
     sumLines(chunk, inChunk + 1);
