@@ -186,7 +186,8 @@ private:
     void measureNewLines();
     // What line `bytes` measures in the view's font, `shown` being what it shows with its
     // sequences hidden (the same bytes when nothing is hidden): the one way a line is measured,
-    // as it arrives and again in a font that measures it differently.
+    // as it arrives and again in a font that measures it differently. It finds the line's width
+    // codes and the UTF-16 units of its text (logTextUnits), as it shows and as it shows raw.
     struct Measures {
         quint16 code = 0;
         quint16 rawCode = 0;

@@ -5,7 +5,8 @@
 void LogChunks::forgetRemoved() const {
     const qint64 removed = store_.removedLines() - removed_;
     if (removed > 0) {
-        // The lines past this one may have been removed and others added in their place.
+        // Of the lines there were when the ends were last written, those from here on may
+        // have been removed and others added in their place.
         const qint64 unchanged = lines_ - removed;
         for (const Written& kept : written_) {
             const qint64 lines =
