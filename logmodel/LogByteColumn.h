@@ -68,6 +68,7 @@ public:
     // Reads lines from `k` on, in order: each call gives the next line's number.
     class Reader {
     public:
+        Reader() = default; // reads nothing until one from a column is put in its place
         Reader(const LogByteColumn& column, size_t k)
             : small_(column.small_.data() + k), aside_(column.firstAsideFrom(k)) {}
         Wide next() {
@@ -78,8 +79,8 @@ public:
         quint8 peek() const { return *small_; }
 
     private:
-        const quint8* small_;
-        typename std::vector<std::pair<quint16, Wide>>::const_iterator aside_;
+        const quint8* small_ = nullptr;
+        typename std::vector<std::pair<quint16, Wide>>::const_iterator aside_{};
     };
     Reader readerFrom(size_t k) const { return Reader(*this, k); }
 

@@ -48,8 +48,8 @@ qsizetype LogRows::sizeOf(const Line& line) const {
     return sizeIn<LogTextMode::Hex>(line);
 }
 
-LogRows::Line LogRows::lineOf(const LogStore& store, int line) {
-    return Line{store.widthCode(line), store.rawWidthCode(line), store.bytes(line).size(),
+LogRows::Line LogRows::lineOf(const LogStore& store, int line) const {
+    return Line{codes_.code(line), codes_.rawCode(line), store.bytes(line).size(),
                 store.hasArrival(line)};
 }
 
@@ -121,12 +121,14 @@ void LogRows::recount() {
 
 void LogRows::add(int index, const Line& line) {
     count(line, 1);
+    codes_.push(line.code, line.rawCode);
     lines_ = index + 1;
     blockStarts_.resize(std::min(blockStarts_.size(), size_t(index / kBlockLines) + 1));
 }
 
 void LogRows::remove(int index, const Line& line) {
     count(line, -1);
+    codes_.popBack();
     lines_ = index;
     blockStarts_.resize(std::min(blockStarts_.size(), size_t(index / kBlockLines) + 1));
 }
@@ -139,7 +141,18 @@ void LogRows::clear() {
         counts.clear();
     total_ = 0;
     lines_ = 0;
+    codes_.clear();
     blockStarts_.resize(1);
+}
+
+void LogRows::setWidthCodes(int index, quint16 code, quint16 rawCode, const LogStore& store) {
+    Line line = lineOf(store, index);
+    count(line, -1);
+    line.code = code;
+    line.rawCode = rawCode;
+    count(line, 1);
+    codes_.set(index, code, rawCode);
+    blockStarts_.resize(std::min(blockStarts_.size(), size_t(index / kBlockLines) + 1));
 }
 
 // The mode is chosen once for all the lines, not for each of millions.
@@ -158,12 +171,19 @@ qint64 LogRows::rowsOf(int first, int last, const LogStore& store) const {
 template <LogTextMode Mode>
 qint64 LogRows::sumRows(int first, int last, const LogStore& store) const {
     qint64 rows = 0;
-    store.forEachWidthCode(
-        first, last, [&](quint16 code, quint16 rawCode, qsizetype bytes, bool arrived) {
-            const qsizetype size = sizeIn<Mode>(Line{code, rawCode, bytes, arrived});
-            rows += size < kTabledSizes ? rowsBySize_[arrived][size_t(size)]
-                                        : rowsOfSize(size, arrived);
-        });
+    const auto add = [&rows, this](qsizetype size, bool arrived) {
+        rows +=
+            size < kTabledSizes ? rowsBySize_[arrived][size_t(size)] : rowsOfSize(size, arrived);
+    };
+    // Only what decides the rows under the mode is read: the codes, or the byte counts.
+    if constexpr (Mode == LogTextMode::Hex) {
+        store.forEachLength(first, last, add);
+    } else {
+        store.forEachArrival(
+            first, last,
+            [&add, codes = codes_.readerFrom(first, Mode == LogTextMode::Raw)](
+                bool arrived) mutable { add(codes.next() & LogLine::kWidthLimit, arrived); });
+    }
     return rows;
 }
 

@@ -7,10 +7,12 @@
 // dumps have their own histograms (of raw widths, of byte counts), so switching how lines show
 // recounts too.
 // Row numbers of lines are summed per block of 4096 lines when first asked and cached until the
-// width changes or the block does.
+// width changes or the block does. The width codes of the lines counted in are kept here
+// (LogWidthCodes), as they were counted.
 
 #include "LogShownText.h"
 #include "LogStore.h"
+#include "LogWidthCodes.h"
 
 #include <vector>
 
@@ -36,14 +38,20 @@ public:
         qsizetype bytes = 0;
         bool arrived = false;
     };
-    static Line lineOf(const LogStore& store, int line);
+    // Counted line `line` as counted, its byte count and arrival read from `store`.
+    Line lineOf(const LogStore& store, int line) const;
+    // The width codes counted for line `line` (0 <= line < lines counted in).
+    quint16 widthCode(int line) const { return codes_.code(line); }
+    quint16 rawWidthCode(int line) const { return codes_.rawCode(line); }
     // Rows of `line` under the mode, exact unless rowsAreNominal says otherwise.
     int nominalRows(const Line& line) const;
     bool rowsAreNominal(const Line& line) const;
-    // Counts line `index` in; lines are counted in and out at the end.
+    // Counts line `index` in, keeping its codes; lines are counted in and out at the end.
     void add(int index, const Line& line);
     void remove(int index, const Line& line);
     void clear();
+    // Counts counted line `index` again with new width codes (measured in another font).
+    void setWidthCodes(int index, quint16 code, quint16 rawCode, const LogStore& store);
 
     // Rows of all lines counted in.
     qint64 total() const { return total_; }
@@ -68,6 +76,7 @@ private:
     void recount();
     void count(const Line& line, int by);
 
+    LogWidthCodes codes_;
     int columns_;
     int prefixCells_ = 0;
     LogTextMode mode_ = LogTextMode::Styled;

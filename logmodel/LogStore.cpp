@@ -1,8 +1,5 @@
 #include "LogStore.h"
 
-#include "LogHexDump.h"
-#include "LogText.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -35,10 +32,11 @@ void LogStore::startSegment() {
     qsizetype expected = 0;
     if (!segments_.empty()) {
         Segment& sealed = segments_.back();
-        sealed.text.squeeze();
+        // Copied into a buffer of its size, the reserved one freed whole, which the next
+        // segment's reservation then takes: shrunk in place, each sealed text left a remainder
+        // the next segments did not fill, or stayed a mapping of its own rounded up to pages.
+        sealed.text = QByteArray(sealed.text.constData(), sealed.text.size());
         sealed.ends.squeeze();
-        sealed.widths.squeeze();
-        sealed.rawWidths.squeeze();
         sealed.arrivals.squeeze();
         // The next segment most likely holds lines like the last one, so one reservation saves
         // growing its buffer step by step.
@@ -46,7 +44,6 @@ void LogStore::startSegment() {
     }
     segment.text.reserve(expected);
     segment.ends.reserve(kSegmentLines);
-    segment.widths.reserve(kSegmentLines);
     segment.arrivals.reserve(kSegmentLines);
     segments_.push_back(std::move(segment));
 }
@@ -68,10 +65,6 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
         segment.scattered.push_back(Scattered{quint16(segment.size()), !outside});
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push(quint32(bytes.size()));
-    segment.widths.pushCode(0);
-    if (!segment.rawWidths.empty())
-        segment.rawWidths.pushCode(0);
-    segment.hexUnits += logHexDump::length(bytes.size());
     if (arrivalMs == kNoArrival) {
         segment.arrivals.push(LogArrivalSteps::kNone);
     } else {
@@ -244,12 +237,6 @@ void LogStore::removeLast() {
         segments_.pop_back();
     Segment& segment = segments_.back();
     const int last = segment.size() - 1;
-    if (last < segment.unitsTold) {
-        segment.units -= logTextUnits(shownText(count_ - 1, LogTextMode::Styled).bytes());
-        segment.rawUnits -= logTextUnits(bytes(count_ - 1));
-        --segment.unitsTold;
-    }
-    segment.hexUnits -= logHexDump::length(bytes(count_ - 1).size());
     if (segment.arrivals.stamped(size_t(last)))
         --segment.arrived;
     if (!segment.marks.empty() && segment.marks.back().first == last)
@@ -257,15 +244,12 @@ void LogStore::removeLast() {
     if (!segment.scattered.empty() && segment.scattered.back().line == last)
         segment.scattered.pop_back();
     segment.ends.popBack();
-    segment.widths.popBack();
-    if (!segment.rawWidths.empty())
-        segment.rawWidths.popBack();
     segment.arrivals.popBack();
-    trimWrittenEnds(int(segments_.size()) - 1);
     const quint32 end = segment.size() == 0 ? 0 : segment.ends.end(size_t(last - 1));
     textBytes_ -= segment.text.size() - end;
     segment.text.truncate(end);
     --count_;
+    ++removed_;
     if (count_ % kStyleBlockLines == 0 && !styleStarts_.empty() &&
         styleStarts_.back().first == count_ / kStyleBlockLines)
         styleStarts_.pop_back();
@@ -278,6 +262,7 @@ void LogStore::removeLast() {
 }
 
 void LogStore::clear() {
+    removed_ += count_;
     segments_.clear();
     count_ = 0;
     textBytes_ = 0;
@@ -285,7 +270,6 @@ void LogStore::clear() {
     beforeLast_ = tail_ = LogEscapeState();
     beforeLastKnown_ = true;
     askedLine_ = -1;
-    endsWritten_.clear();
     startSegment();
 }
 
@@ -303,88 +287,8 @@ QByteArrayView LogStore::bytes(int index) const {
     return segment.line(size_t(index - segment.firstLine));
 }
 
-quint16 LogStore::widthCode(int index) const {
-    const Segment& segment = segments_[size_t(segmentOf(index))];
-    return segment.widths.at(size_t(index - segment.firstLine));
-}
-
-quint16 LogStore::rawWidthCode(int index) const {
-    const Segment& segment = segments_[size_t(segmentOf(index))];
-    return segment.rawColumn().at(size_t(index - segment.firstLine));
-}
-
-void LogStore::setWidthCodes(int index, quint16 code, quint16 rawCode) {
-    Segment& segment = segments_[size_t(segmentOf(index))];
-    setCodes(segment, size_t(index - segment.firstLine), code, rawCode);
-}
-
-void LogStore::setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode) {
-    if (segment.rawWidths.empty() && rawCode != code) {
-        // Until now every line's raw width was its shown one.
-        segment.rawWidths = segment.widths;
-    }
-    segment.widths.set(k, code);
-    if (!segment.rawWidths.empty())
-        segment.rawWidths.set(k, rawCode);
-}
-
-void LogStore::setTextUnits(int index, int units, int rawUnits) {
-    Segment& segment = segments_[size_t(segmentOf(index))];
-    tellUnits(segment, size_t(index - segment.firstLine), units, rawUnits);
-}
-
-void LogStore::tellUnits(Segment& segment, size_t k, int units, int rawUnits) {
-    if (int(k) != segment.unitsTold)
-        return;
-    segment.units += units;
-    segment.rawUnits += rawUnits;
-    ++segment.unitsTold;
-}
-
-qint64 LogStore::textUnits(int index, LogTextMode mode) const {
-    const Segment& segment = segments_[size_t(index)];
-    if (mode == LogTextMode::Hex)
-        return segment.hexUnits;
-    const bool raw = mode == LogTextMode::Raw;
-    qint64 units = raw ? segment.rawUnits : segment.units;
-    for (int k = segment.unitsTold; k < segment.size(); ++k)
-        units += logTextUnits(shownText(segment.firstLine + k, mode).bytes());
-    return units;
-}
-
 qint64 LogStore::arrival(int index) const {
     const Segment& segment = segments_[size_t(segmentOf(index))];
     const quint32 offset = segment.arrivals.at(size_t(index - segment.firstLine));
     return offset == LogArrivalSteps::kNone ? kNoArrival : segment.arrivalBase + offset;
-}
-
-LogStore::Chunk LogStore::chunk(int index) const {
-    const Segment& segment = segments_[size_t(index)];
-    std::shared_ptr<const std::vector<quint32>> ends = writtenEnds(index);
-    return Chunk{segment.firstLine, segment.size(),     segment.text.constData(),
-                 ends->data(),      segment.hidesBytes, ends};
-}
-
-std::shared_ptr<const std::vector<quint32>> LogStore::writtenEnds(int index) const {
-    const LogLineEnds& ends = segments_[size_t(index)].ends;
-    for (const auto& [segment, written] : endsWritten_) {
-        if (segment == index) {
-            ends.extendEnds(*written);
-            return written;
-        }
-    }
-    auto written = std::make_shared<std::vector<quint32>>();
-    written->reserve(kSegmentLines); // never moved while it grows with its segment
-    ends.extendEnds(*written);
-    if (endsWritten_.size() == kEndsWrittenKept)
-        endsWritten_.erase(endsWritten_.begin());
-    endsWritten_.emplace_back(index, written);
-    return written;
-}
-
-void LogStore::trimWrittenEnds(int index) {
-    const size_t lines = size_t(segments_[size_t(index)].size());
-    for (const auto& [segment, written] : endsWritten_)
-        if (segment == index && written->size() > lines)
-            written->resize(lines);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 // The log's text, kept once and as received: each segment of up to 4096 lines holds their bytes in
-// one buffer and a compact index per line, a byte each for nearly every line: its length, its
-// display-width code, and the step from the time the line before it arrived (LogLineEnds,
-// LogByteColumn, LogArrivalSteps); so a short line of a board costs about 3 bytes beyond its text,
-// and reading one line at random sums at most 63 bytes of each. Lines are added and removed only
-// at the end, which is all a log needs.
+// one buffer and a compact index per line, a byte each for nearly every line: its length and the
+// step from the time the line before it arrived (LogLineEnds, LogByteColumn, LogArrivalSteps); so
+// a short line of a board costs about 2 bytes beyond its text, and reading one line at random
+// sums at most 63 bytes of each. Lines are added and removed only at the end, which is all a log
+// needs.
+//
+// The store keeps what a log is. A part that needs a fact about every line (its width, its
+// decoded length, where it ends in its segment's text) keeps it in a table of its own, fed from
+// readLines as lines arrive; forEachLength reads what the store keeps of each line in order.
 //
 // The board's terminal style carries from line to line (LogEscapes.h), so the store also follows
 // it as lines are stored: the style where every 128th line starts is kept, and the style at any
@@ -25,7 +29,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <vector>
 
 class LogStore {
@@ -58,32 +61,35 @@ public:
     int count() const { return count_; }
     // The bytes of line `index` (0 <= index < count()), valid until the store next changes.
     QByteArrayView bytes(int index) const;
-    // The display-width codes kept for line `index` (0 until set), of its text as shown and of
-    // its bytes shown raw; see LogLine::measure.
-    quint16 widthCode(int index) const;
-    quint16 rawWidthCode(int index) const;
-    void setWidthCodes(int index, quint16 code, quint16 rawCode);
-    // What measuring a line found (LogLine::measure): its width codes and the UTF-16 units of its
-    // text (logTextUnits, LogText.h), as it shows and as it shows raw.
-    struct Measures {
-        quint16 code = 0;
-        quint16 rawCode = 0;
-        int units = 0;
-        int rawUnits = 0;
+    // A line as readLines hands it: its place (in the log, and as line `inChunk` of chunk
+    // `chunk`), its bytes, what it shows with its sequences hidden (the same bytes when nothing is
+    // hidden), and whether it arrived (hasArrival).
+    struct ReadLine {
+        int index = 0;
+        int chunk = 0;
+        int inChunk = 0;
+        QByteArrayView bytes;
+        QByteArrayView shown;
+        bool arrived = false;
     };
-    // Measures lines first .. count()-1 in order, once each as they arrive: `measure(index,
-    // bytes, shown, arrived)` is given a line's bytes and what it shows with its sequences hidden
-    // (the same bytes when nothing is hidden), and returns its Measures, which the store keeps
-    // (setWidthCodes, setTextUnits). One pass, without a lookup per line.
-    template <typename Measure> void measureLines(int first, Measure measure);
+    // Calls read(const ReadLine&) for lines first .. count()-1, in order: one pass, without a
+    // lookup per line, which is how the tables of other parts are fed as lines arrive. The views
+    // are valid during the call.
+    template <typename Read> void readLines(int first, Read read) const;
     // When line `index` arrived, as given to append.
     qint64 arrival(int index) const;
     bool hasArrival(int index) const { return arrival(index) != kNoArrival; }
     // Whether line `index` is the board's: it arrived and is not marked Own.
     bool isReceived(int index) const { return hasArrival(index) && !(marks(index) & Own); }
-    // Calls visit(code, rawCode, byteCount, hasArrival) for lines first .. last-1, in order,
-    // without a lookup per line.
-    template <typename Visit> void forEachWidthCode(int first, int last, Visit visit) const;
+    // Calls visit(byteCount, hasArrival) for lines first .. last-1, in order, without a lookup
+    // per line.
+    template <typename Visit> void forEachLength(int first, int last, Visit visit) const;
+    // Calls visit(hasArrival) for lines first .. last-1, in order, without a lookup per line.
+    template <typename Visit> void forEachArrival(int first, int last, Visit visit) const;
+    // Lines removed since the store was made, clear() counting every line it removes: what tells
+    // a table of the last lines' facts which still hold. Of the n lines there were when it was r,
+    // the first n - (removedLines() - r) are as they were then.
+    qint64 removedLines() const { return removed_; }
 
     // The board's style and open sequence where line `index` starts (0 <= index <= count()).
     LogEscapeState styleAt(int index) const;
@@ -99,38 +105,26 @@ public:
     // Bytes of text held.
     qint64 textBytes() const { return textBytes_; }
 
-    // Tells the UTF-16 units of line `index`'s text (logTextUnits, LogText.h) as it shows and as
-    // it shows raw, as measuring it found them, so the length of the decoded text of millions of
-    // lines is a sum of one number per segment. Lines are told once each, in order; a line told
-    // again is not counted again.
-    void setTextUnits(int index, int units, int rawUnits);
-
-    // The text of one segment as stored, for scanning it whole: lines firstLine ..
-    // firstLine + lines - 1, line firstLine + k at text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
-    // Valid until the store next changes. The ends are written out from the lines' lengths when
-    // a chunk is first asked for, kept for the last four chunks asked and written on as their
-    // lines change; heldEnds keeps them alive while the chunk is.
-    struct Chunk {
-        int firstLine = 0;
-        int lines = 0;
-        const char* text = nullptr;
-        const quint32* ends = nullptr;
-        // Whether some byte of it may be hidden: it holds an ESC, or its first line carries on a
-        // sequence the cap cut.
-        bool hidesBytes = false;
-        std::shared_ptr<const std::vector<quint32>> heldEnds = nullptr;
-        qsizetype size() const { return lines == 0 ? 0 : qsizetype(ends[lines - 1]); }
-    };
+    // The store's segments, "chunks" to the parts that read one whole: lines firstLine ..
+    // firstLine + lines - 1 with their bytes one after another in one text, valid until the store
+    // next changes.
+    static constexpr int kChunkLines = 4096; // at most
     int chunkCount() const { return int(segments_.size()); }
-    Chunk chunk(int index) const;
-    // The first line of chunk `index` and how many it holds, without writing its ends out.
+    // The first line of chunk `index` and how many it holds.
     int chunkFirstLine(int index) const { return segments_[size_t(index)].firstLine; }
     int chunkLines(int index) const { return segments_[size_t(index)].size(); }
     // The chunk that holds line `index` (0 <= index < count()).
     int chunkOf(int index) const { return segmentOf(index); }
-    // UTF-16 units of the text of chunk `index`'s lines as `mode` shows them (lines not told by
-    // setTextUnits are decoded now), and how many of its lines arrived (hasArrival).
-    qint64 textUnits(int index, LogTextMode mode) const;
+    const char* chunkText(int index) const { return segments_[size_t(index)].text.constData(); }
+    // Appends to `ends` where chunk `index`'s lines end in its text, from line ends.size() on:
+    // line k of the chunk is text[k == 0 ? 0 : ends[k - 1] .. ends[k]).
+    void writeChunkEnds(int index, std::vector<quint32>& ends) const {
+        segments_[size_t(index)].ends.extendEnds(ends);
+    }
+    // Whether some byte of chunk `index` may be hidden: it holds an ESC, or its first line
+    // carries on a sequence the cap cut.
+    bool chunkHidesBytes(int index) const { return segments_[size_t(index)].hidesBytes; }
+    // How many of chunk `index`'s lines arrived (hasArrival).
     int arrivedLines(int index) const { return segments_[size_t(index)].arrived; }
     // The marks of chunk `index`'s lines: (line within the chunk, its marks), in order.
     const std::vector<std::pair<quint16, quint8>>& chunkMarks(int index) const {
@@ -154,9 +148,6 @@ private:
         int firstLine = 0;
         QByteArray text;
         LogLineEnds ends;
-        LogByteColumn<quint16> widths; // width code of each line as shown
-        // And shown raw, kept only once some line's differs: most logs hide nothing.
-        LogByteColumn<quint16> rawWidths;
         // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
         std::vector<std::pair<quint16, quint8>> marks;
         bool hidesBytes = false;
@@ -165,15 +156,8 @@ private:
         // 49 days of each other.
         LogArrivalSteps arrivals;
         qint64 arrivalBase = kNoArrival;
-        int arrived = 0;     // lines with an arrival time
-        int unitsTold = 0;   // lines from the first whose text's units are summed in units
-        qint64 units = 0;    // as they show
-        qint64 rawUnits = 0; // shown raw
-        qint64 hexUnits = 0; // as dumps, for every line
+        int arrived = 0; // lines with an arrival time
         int size() const { return int(ends.size()); }
-        const LogByteColumn<quint16>& rawColumn() const {
-            return rawWidths.empty() ? widths : rawWidths;
-        }
         QByteArrayView line(size_t k) const {
             return QByteArrayView(text.constData() + ends.start(k), ends.length(k));
         }
@@ -183,7 +167,7 @@ private:
             return at != marks.end() && at->first == k ? (at++)->second : 0;
         }
     };
-    static constexpr int kSegmentLines = 4096;
+    static constexpr int kSegmentLines = kChunkLines;
     static constexpr int kStyleBlockLines = 128;
 
     static void follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks);
@@ -193,20 +177,11 @@ private:
     static QByteArrayView shownOf(const Segment& segment, QByteArrayView line, bool arrived,
                                   quint8 marks, bool scattered, LogEscapeState& among,
                                   QByteArray& room);
-    static void setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode);
-    static void tellUnits(Segment& segment, size_t k, int units, int rawUnits);
     void followLast();
     const LogEscapeState& lastStart() const;
     LogEscapeState readStyleAt(int index) const;
 
     bool fits(const Segment& segment, QByteArrayView bytes, qint64 arrivalMs) const;
-    // The ends of segment `index` written out, as chunk() hands them. Each kept one holds the
-    // ends of its segment's first lines: a line added to the segment is written on to it when
-    // asked again, a line removed is cut off it (trimWrittenEnds), so the last segment, asked at
-    // every line that arrives, is not written out whole each time.
-    std::shared_ptr<const std::vector<quint32>> writtenEnds(int index) const;
-    void trimWrittenEnds(int index);
-    static constexpr size_t kEndsWrittenKept = 4;
     void startSegment();
     int segmentOf(int index) const;
 
@@ -224,38 +199,46 @@ private:
     // each line once.
     mutable int askedLine_ = -1;
     mutable LogEscapeState asked_;
-    // The ends chunk() wrote out last, by segment: find and its count each read one at a time.
-    mutable std::vector<std::pair<int, std::shared_ptr<std::vector<quint32>>>> endsWritten_;
+    qint64 removed_ = 0;
 };
 
-template <typename Visit> void LogStore::forEachWidthCode(int first, int last, Visit visit) const {
+template <typename Visit> void LogStore::forEachLength(int first, int last, Visit visit) const {
     if (first >= last)
         return;
     for (int s = segmentOf(first); first < last; ++s) {
         const Segment& segment = segments_[size_t(s)];
         const int end = qMin(last, segment.firstLine + segment.size());
         const size_t k = size_t(first - segment.firstLine);
-        auto widths = segment.widths.readerFrom(k);
-        auto rawWidths = segment.rawColumn().readerFrom(k);
         auto lengths = segment.ends.lengthsFrom(k);
         auto stamps = segment.arrivals.stampsFrom(k);
         for (int i = first; i < end; ++i) {
-            const quint16 code = widths.next();
-            const quint16 rawCode = rawWidths.next();
             const quint32 length = lengths.next();
-            visit(code, rawCode, qsizetype(length), stamps.next());
+            visit(qsizetype(length), stamps.next());
         }
         first = end;
     }
 }
 
-template <typename Measure> void LogStore::measureLines(int first, Measure measure) {
+template <typename Visit> void LogStore::forEachArrival(int first, int last, Visit visit) const {
+    if (first >= last)
+        return;
+    for (int s = segmentOf(first); first < last; ++s) {
+        const Segment& segment = segments_[size_t(s)];
+        const int end = qMin(last, segment.firstLine + segment.size());
+        auto stamps = segment.arrivals.stampsFrom(size_t(first - segment.firstLine));
+        for (int i = first; i < end; ++i)
+            visit(stamps.next());
+        first = end;
+    }
+}
+
+template <typename Read> void LogStore::readLines(int first, Read read) const {
     if (first >= count_)
         return;
     LogEscapeState among = styleAt(first); // its style does not change what shows
     QByteArray room;                       // for what a line shows, kept from line to line
     for (int s = segmentOf(first); first < count_; ++s) {
-        Segment& segment = segments_[size_t(s)];
+        const Segment& segment = segments_[size_t(s)];
         size_t k = size_t(first - segment.firstLine);
         auto mark = std::lower_bound(
             segment.marks.cbegin(), segment.marks.cend(), k,
@@ -275,9 +258,7 @@ template <typename Measure> void LogStore::measureLines(int first, Measure measu
             scattered += apart;
             const QByteArrayView shown =
                 shownOf(segment, bytes, arrived, segment.marksAt(k, mark), apart, among, room);
-            const Measures found = measure(first, bytes, shown, arrived);
-            setCodes(segment, k, found.code, found.rawCode);
-            tellUnits(segment, k, found.units, found.rawUnits);
+            read(ReadLine{first, s, int(k), bytes, shown, arrived});
         }
     }
 }

@@ -100,7 +100,7 @@ void LogFind::slice() {
         emit countChanged();
 }
 
-qsizetype LogFind::lineStart(const LogStore::Chunk& chunk, int line) const {
+qsizetype LogFind::lineStart(const LogChunk& chunk, int line) const {
     const int k = line - chunk.firstLine;
     return k == 0 ? 0 : qsizetype(chunk.ends[k - 1]);
 }
@@ -126,14 +126,14 @@ LogFind::ChunkPlace LogFind::chunkPlaceBackward(Place place) const {
     if (place.line >= store_.count() || (place.byte == 0 && place.line > 0)) {
         const int line = backwardLine(place);
         const int c = store_.chunkOf(line);
-        const LogStore::Chunk chunk = chunks_.chunk(c);
+        const LogChunk chunk = chunks_.chunk(c);
         return ChunkPlace{c, qsizetype(chunk.ends[line - chunk.firstLine])};
     }
     return chunkPlaceForward(place);
 }
 
 LogFind::Place LogFind::placeOf(int chunk, qsizetype offset) const {
-    const LogStore::Chunk c = chunks_.chunk(chunk);
+    const LogChunk c = chunks_.chunk(chunk);
     const int k = int(std::upper_bound(c.ends, c.ends + c.lines, quint32(offset)) - c.ends);
     if (k >= c.lines)
         return Place{c.firstLine + c.lines, 0};
@@ -164,7 +164,7 @@ void LogFind::stepForward() {
     if (counter_.searchesStored(pattern_, atChunk))
         return stepForwardStored(atChunk);
     const ChunkPlace at = chunkPlaceForward(s.at);
-    const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
+    const LogChunk chunk = chunks_.chunk(at.chunk);
     qsizetype limit = qMin(chunk.size(), at.offset + kPieceBytes);
     qsizetype stop = -1; // where a search that went around ends
     if (s.wrapped) {
@@ -200,7 +200,7 @@ void LogFind::stepForward() {
 // without making its copy that shows: places are turned into bytes as stored and back.
 void LogFind::stepForwardStored(int index) {
     Search& s = search_;
-    const LogStore::Chunk chunk = store_.chunk(index);
+    const LogChunk chunk = chunks_.stored(index);
     const qsizetype from = storedOffset(chunk, s.at);
     // The piece ends with a line, so the next one starts at a line's start, which needs no
     // reading of its sequences to be found as stored.
@@ -244,7 +244,7 @@ void LogFind::stepForwardStored(int index) {
 }
 
 // Where `place` (within `chunk`, or the end of the log) is in the chunk's bytes as stored.
-qsizetype LogFind::storedOffset(const LogStore::Chunk& chunk, Place place) const {
+qsizetype LogFind::storedOffset(const LogChunk& chunk, Place place) const {
     if (place.line >= chunk.firstLine + chunk.lines)
         return chunk.size();
     // A line's start is its first byte as stored, whatever it hides there: no match starts in
@@ -268,7 +268,7 @@ void LogFind::stepBackward() {
     if (counter_.searchesStored(pattern_, atChunk))
         return stepBackwardStored(atChunk);
     const ChunkPlace at = chunkPlaceBackward(s.at);
-    const LogStore::Chunk chunk = chunks_.chunk(at.chunk);
+    const LogChunk chunk = chunks_.chunk(at.chunk);
     // The block ends at `at` and starts at a line's start about a piece before it.
     const qsizetype want = at.offset - kPieceBytes;
     const int k = want <= 0
@@ -303,7 +303,7 @@ void LogFind::stepBackward() {
 // the last of its matches found one after the other.
 void LogFind::stepBackwardStored(int index) {
     Search& s = search_;
-    const LogStore::Chunk chunk = store_.chunk(index);
+    const LogChunk chunk = chunks_.stored(index);
     const int atLine = backwardLine(s.at);
     const qsizetype end = atLine == s.at.line ? storedOffset(chunk, s.at)
                                               : qsizetype(chunk.ends[atLine - chunk.firstLine]);
@@ -342,7 +342,7 @@ void LogFind::stepBackwardStored(int index) {
 
 void LogFind::stepCount() {
     const int c = int(before_.size()) - 1;
-    const LogStore::Chunk chunk = store_.chunk(c);
+    const LogChunk chunk = chunks_.stored(c);
     // Whole lines, about a piece of their bytes as stored.
     const qsizetype want = lineStart(chunk, chunk.firstLine + countLine_) + kPieceBytes;
     const int end = qMin(chunk.lines, int(std::lower_bound(chunk.ends, chunk.ends + chunk.lines,
@@ -374,9 +374,9 @@ qint64 LogFind::count() const {
     if (countPending())
         return -1;
     const int last = store_.chunkCount() - 1;
-    const LogStore::Chunk chunk = store_.chunk(last);
+    const int first = store_.chunkFirstLine(last);
     return before_[size_t(last)] +
-           counter_.count(pattern_, last, chunk.firstLine, chunk.firstLine + chunk.lines);
+           counter_.count(pattern_, last, first, first + store_.chunkLines(last));
 }
 
 qint64 LogFind::indexOf(const LogMatch& match) const {
@@ -385,7 +385,7 @@ qint64 LogFind::indexOf(const LogMatch& match) const {
     const int c = store_.chunkOf(match.line);
     if (c >= int(before_.size()))
         return -1;
-    const LogStore::Chunk chunk = chunks_.chunk(c);
+    const LogChunk chunk = chunks_.chunk(c);
     return before_[size_t(c)] +
            countIn(c, lineStart(chunk, match.line) + chunks_.shownByte(match.line, match.start));
 }

@@ -5,7 +5,7 @@
 // timer), so the window never waits for a search however long the log is. Lines that arrive
 // meanwhile are searched and counted too; lines the log deletes are counted out.
 //
-// The count is kept per segment of the store (LogStore::Chunk): one number per 4096 lines, so
+// The count is kept per segment of the store (LogChunk): one number per 4096 lines, so
 // find costs next to nothing beside the log itself.
 
 #include "LogFindCount.h"
@@ -102,7 +102,7 @@ private:
     void slice();
     void stepForward();
     void stepForwardStored(int index);
-    qsizetype storedOffset(const LogStore::Chunk& chunk, Place place) const;
+    qsizetype storedOffset(const LogChunk& chunk, Place place) const;
     void stepBackward();
     void stepBackwardStored(int index);
     int backwardLine(Place place) const;
@@ -114,7 +114,7 @@ private:
     ChunkPlace chunkPlaceForward(Place place) const;
     ChunkPlace chunkPlaceBackward(Place place) const;
     Place placeOf(int chunk, qsizetype offset) const;
-    qsizetype lineStart(const LogStore::Chunk& chunk, int line) const;
+    qsizetype lineStart(const LogChunk& chunk, int line) const;
     qint64 countIn(int chunk, qsizetype limit) const;
 
     LogView* view_;

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-LogLayout::LogLayout(const LogStore& store, const LogRows& rows, const LogFontCells& cells)
-    : store_(store), rows_(rows), cells_(cells) {}
+LogLayout::LogLayout(const LogStore& store, const LogRows& rows, const LogUnitSums& units,
+                     const LogFontCells& cells)
+    : store_(store), rows_(rows), units_(units), cells_(cells) {}
 
 QString LogLayout::lineText(int line) const {
     if (line < 0 || line >= store_.count())
@@ -36,10 +37,10 @@ qint64 LogLayout::textLength(int from, int to) const {
     qint64 length = (to - from) - (from == 0 ? 1 : 0); // the line breaks
     for (int line = from; line < to;) {
         const int index = store_.chunkOf(line);
-        const LogStore::Chunk chunk = store_.chunk(index);
-        const int chunkEnd = chunk.firstLine + chunk.lines;
-        if (line == chunk.firstLine && chunkEnd <= to) {
-            length += store_.textUnits(index, textMode()) + store_.arrivedLines(index) * prefix;
+        const int chunkFirst = store_.chunkFirstLine(index);
+        const int chunkEnd = chunkFirst + store_.chunkLines(index);
+        if (line == chunkFirst && chunkEnd <= to) {
+            length += units_.units(store_, index, textMode()) + store_.arrivedLines(index) * prefix;
             line = chunkEnd;
             continue;
         }
@@ -77,7 +78,7 @@ void LogLayout::appendText(QString& text, int from, int to, LogEscapeState* styl
 }
 
 int LogLayout::rowsOf(int line) const {
-    const LogRows::Line counted = LogRows::lineOf(store_, line);
+    const LogRows::Line counted = rows_.lineOf(store_, line);
     if (rows_.rowsAreNominal(counted))
         return rows_.nominalRows(counted);
     return layoutOf(line).rows();
@@ -90,9 +91,9 @@ bool LogLayout::isLoose(int line) const {
 quint16 LogLayout::shownWidthCode(int line) const {
     switch (textMode()) {
     case LogTextMode::Styled:
-        return store_.widthCode(line);
+        return rows_.widthCode(line);
     case LogTextMode::Raw:
-        return store_.rawWidthCode(line);
+        return rows_.rawWidthCode(line);
     case LogTextMode::Hex:
         break;
     }

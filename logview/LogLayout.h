@@ -13,6 +13,7 @@
 #include "LogSelection.h"
 #include "LogStore.h"
 #include "LogTextPos.h"
+#include "LogUnitSums.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -28,9 +29,10 @@ public:
         }
     };
 
-    // Lays out the lines of `store` in the font and grid of `cells` at the width of `rows`;
-    // all three outlive the layout.
-    LogLayout(const LogStore& store, const LogRows& rows, const LogFontCells& cells);
+    // Lays out the lines of `store` in the font and grid of `cells` at the width of `rows`, the
+    // lines' decoded lengths summed by `units`; all four outlive the layout.
+    LogLayout(const LogStore& store, const LogRows& rows, const LogUnitSums& units,
+              const LogFontCells& cells);
 
     void setArrivalShown(bool shown) { arrivalShown_ = shown; }
     bool arrivalShown() const { return arrivalShown_; }
@@ -49,8 +51,8 @@ public:
     // `style` is the board's style where line `from` starts and is left where line `to` starts;
     // without it, it is looked up.
     void appendText(QString& text, int from, int to, LogEscapeState* style = nullptr) const;
-    // UTF-16 units appendText(text, from, to) appends, from the sums the store keeps for its
-    // segments: only lines in a segment the range covers in part are laid out.
+    // UTF-16 units appendText(text, from, to) appends, from the sums kept for the store's
+    // segments (LogUnitSums): only lines in a segment the range covers in part are laid out.
     qint64 textLength(int from, int to) const;
     // The board's style where line `line` starts (LogStore::styleAt).
     LogEscapeState styleAt(int line) const { return store_.styleAt(line); }
@@ -83,6 +85,7 @@ public:
 private:
     const LogStore& store_;
     const LogRows& rows_;
+    const LogUnitSums& units_;
     const LogFontCells& cells_;
     bool arrivalShown_ = false;
 };

@@ -55,7 +55,8 @@ void LogView::deleteLastLine() {
     if (last < 0)
         return;
     if (last < measured_) {
-        rows_.remove(last, LogRows::lineOf(store_, last));
+        rows_.remove(last, rows_.lineOf(store_, last));
+        units_.forgetLast(store_);
         measured_ = last;
     }
     copy_.lineRemoved(last);
@@ -69,6 +70,7 @@ void LogView::clearLines() {
     copy_.cancel(LogCopy::End::Cleared);
     store_.clear();
     rows_.clear();
+    units_.clear();
     measured_ = 0;
     firstChangedLine_ = 0;
     top_ = RowPos();
@@ -127,19 +129,19 @@ void LogView::flush() {
 // A line is measured as it shows and as it shows raw, so switching how lines show counts rows
 // without measuring a line again.
 void LogView::measureNewLines() {
-    store_.measureLines(
-        measured_, [this](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
-            const LogStore::Measures found = measureLine(bytes, shown);
-            rows_.add(index, LogRows::Line{found.code, found.rawCode, bytes.size(), arrived});
-            return found;
-        });
+    store_.readLines(measured_, [this](const LogStore::ReadLine& line) {
+        const Measures found = measureLine(line.bytes, line.shown);
+        rows_.add(line.index,
+                  LogRows::Line{found.code, found.rawCode, line.bytes.size(), line.arrived});
+        units_.tell(line, found.units, found.rawUnits);
+    });
     measured_ = store_.count();
 }
 
 // What shows is the line's bytes less those it hides, so a line as long as its bytes shows them
 // all and is measured once.
-LogStore::Measures LogView::measureLine(QByteArrayView bytes, QByteArrayView shown) const {
-    LogStore::Measures found;
+LogView::Measures LogView::measureLine(QByteArrayView bytes, QByteArrayView shown) const {
+    Measures found;
     found.rawCode = LogLine::measure(bytes, cells_, &found.rawUnits);
     found.code = found.rawCode;
     found.units = found.rawUnits;
@@ -217,7 +219,7 @@ void LogView::syncScrollBar() {
     scrollScale_ = 1 + max / kScrollLimit;
     qint64 value = max;
     if (!followEnd_ && store_.count() > 0) {
-        const int lineRows = rows_.nominalRows(LogRows::lineOf(store_, top_.line));
+        const int lineRows = rows_.nominalRows(rows_.lineOf(store_, top_.line));
         value = qMin(max, rows_.rowOfLine(top_.line, store_) + qMin(top_.row, lineRows - 1));
     }
     syncing_ = true;

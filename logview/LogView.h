@@ -29,6 +29,7 @@
 #include "LogSelection.h"
 #include "LogStore.h"
 #include "LogTextPos.h"
+#include "LogUnitSums.h"
 
 #include <QAbstractScrollArea>
 #include <QByteArray>
@@ -109,6 +110,9 @@ public:
 
     // The lines as stored, for searching them (LogFind); valid while the view lives.
     const LogStore& store() const { return store_; }
+    // The lines' width codes and rows as counted, and their decoded lengths, as measured.
+    const LogRows& rows() const { return rows_; }
+    const LogUnitSums& unitSums() const { return units_; }
     // Highlights every match of `pattern` on screen; the empty pattern highlights nothing.
     void setHighlight(const LogPattern& pattern);
     const LogPattern& highlight() const { return highlight_; }
@@ -182,8 +186,15 @@ private:
     void measureNewLines();
     // What line `bytes` measures in the view's font, `shown` being what it shows with its
     // sequences hidden (the same bytes when nothing is hidden): the one way a line is measured,
-    // as it arrives and again in a font that measures it differently.
-    LogStore::Measures measureLine(QByteArrayView bytes, QByteArrayView shown) const;
+    // as it arrives and again in a font that measures it differently. It finds the line's width
+    // codes and the UTF-16 units of its text (logTextUnits), as it shows and as it shows raw.
+    struct Measures {
+        quint16 code = 0;
+        quint16 rawCode = 0;
+        int units = 0;
+        int rawUnits = 0;
+    };
+    Measures measureLine(QByteArrayView bytes, QByteArrayView shown) const;
     void relayout();
     void takeFont();
     void remeasureLines();
@@ -220,10 +231,11 @@ private:
 
     LogStore store_;
     LogRows rows_;
+    LogUnitSums units_;
     LogFontCells cells_;
-    LogLayout layout_{store_, rows_, cells_};
+    LogLayout layout_{store_, rows_, units_, cells_};
     LogCopy copy_{layout_};
-    int measured_ = 0;               // lines whose width codes are set and counted in rows_
+    int measured_ = 0;               // lines counted in rows_ and units_
     LogScreen shown_;                // what the screen shows once the repaints asked for are done
     int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows
     bool flushPending_ = false;

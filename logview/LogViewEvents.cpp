@@ -128,14 +128,12 @@ void LogView::takeFont() {
 
 // Only lines with characters beyond ASCII have widths that depend on the font.
 void LogView::remeasureLines() {
-    rows_.clear();
     for (int i = 0; i < measured_; ++i) {
-        if (store_.rawWidthCode(i) & LogLine::kFontBit) {
+        if (rows_.rawWidthCode(i) & LogLine::kFontBit) {
             const LogShownText shown = store_.shownText(i, LogTextMode::Styled);
-            const LogStore::Measures found = measureLine(store_.bytes(i), shown.bytes());
-            store_.setWidthCodes(i, found.code, found.rawCode);
+            const Measures found = measureLine(store_.bytes(i), shown.bytes());
+            rows_.setWidthCodes(i, found.code, found.rawCode, store_);
         }
-        rows_.add(i, LogRows::lineOf(store_, i));
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Above one scattered line in this many, reading the lines one by one costs more than the copy.
 constexpr int kScatteredShare = 8;
 
-qsizetype lineOffset(const LogStore::Chunk& chunk, int line) {
+qsizetype lineOffset(const LogChunk& chunk, int line) {
     const int k = line - chunk.firstLine;
     return k == 0 ? 0 : qsizetype(chunk.ends[k - 1]);
 }
@@ -34,7 +34,7 @@ quint32 escapesIn(const char* at) {
 
 bool hasOwnLine(const LogStore& store, int index) {
     const auto& marks = store.chunkMarks(index);
-    return store.arrivedLines(index) != store.chunk(index).lines ||
+    return store.arrivedLines(index) != store.chunkLines(index) ||
            std::any_of(marks.begin(), marks.end(), [](const std::pair<quint16, quint8>& m) {
                return m.second & LogStore::Own;
            });
@@ -48,9 +48,9 @@ bool hasOwnLine(const LogStore& store, int index) {
 // looked at once, 16 at a time, from the match back.
 class StoredMatches {
 public:
-    StoredMatches(const LogStore& store, int index, const LogStore::Scattered* scattered,
-                  const LogStore::Scattered* scatteredEnd)
-        : store_(store), chunk_(store.chunk(index)), allReceived_(!hasOwnLine(store, index)),
+    StoredMatches(const LogStore& store, const LogChunk& chunk, int index,
+                  const LogStore::Scattered* scattered, const LogStore::Scattered* scatteredEnd)
+        : store_(store), chunk_(chunk), allReceived_(!hasOwnLine(store, index)),
           scattered_(scattered), scatteredEnd_(scatteredEnd) {}
 
     // What the scan calls for each match found: false to have it go on from resume().
@@ -130,7 +130,7 @@ private:
     }
 
     const LogStore& store_;
-    const LogStore::Chunk chunk_;
+    const LogChunk chunk_;
     const bool allReceived_;
     const LogStore::Scattered* scattered_; // the next scattered line
     const LogStore::Scattered* const scatteredEnd_;
@@ -160,19 +160,20 @@ qint64 LogFindCount::count(const LogPattern& pattern, int index, int first, int 
 
 bool LogFindCount::searchesStored(const LogPattern& pattern, int index) const {
     return chunks_.mode() == LogTextMode::Styled && pattern.foundAroundSequences() &&
-           store_.chunk(index).hidesBytes;
+           store_.chunkHidesBytes(index);
 }
 
 LogFindCount::StoredMatch LogFindCount::firstStored(const LogPattern& pattern, int index,
                                                     qsizetype from, qsizetype limit,
                                                     qsizetype notBefore) const {
-    const LogStore::Chunk chunk = store_.chunk(index);
+    const LogChunk chunk = chunks_.stored(index);
     limit = qMin(limit, chunk.size());
     StoredMatch first;
     if (pattern.isEmpty() || from >= limit)
         return first;
     const std::vector<LogStore::Scattered>& scattered = store_.scatteredLines(index);
-    StoredMatches matches(store_, index, scattered.data(), scattered.data() + scattered.size());
+    StoredMatches matches(store_, chunk, index, scattered.data(),
+                          scattered.data() + scattered.size());
     for (qsizetype at = from;;) {
         pattern.scan(chunk, at, limit, [&](int line, qsizetype start, qsizetype stop) {
             const qint64 before = matches.counted();
@@ -210,7 +211,7 @@ LogFindCount::StoredMatch LogFindCount::firstStored(const LogPattern& pattern, i
 }
 
 LogFindCount::StoredMatch LogFindCount::firstScattered(const LogPattern& pattern,
-                                                       const LogStore::Chunk& chunk, int line,
+                                                       const LogChunk& chunk, int line,
                                                        qsizetype from, qsizetype limit) const {
     const qsizetype lineStart = lineOffset(chunk, line);
     const LogShownText shown = store_.shownText(line, LogTextMode::Styled);
@@ -225,7 +226,7 @@ LogFindCount::StoredMatch LogFindCount::firstScattered(const LogPattern& pattern
 }
 
 qint64 LogFindCount::countShown(const LogPattern& pattern, int index, int first, int end) const {
-    const LogStore::Chunk chunk = chunks_.chunk(index);
+    const LogChunk chunk = chunks_.chunk(index);
     qint64 n = 0;
     pattern.scan(chunk, lineOffset(chunk, first), lineOffset(chunk, end),
                  [&n](int, qsizetype, qsizetype) {
@@ -236,7 +237,7 @@ qint64 LogFindCount::countShown(const LogPattern& pattern, int index, int first,
 }
 
 qint64 LogFindCount::countStored(const LogPattern& pattern, int index, int first, int end) const {
-    const LogStore::Chunk chunk = store_.chunk(index);
+    const LogChunk chunk = chunks_.stored(index);
     const std::vector<LogStore::Scattered>& scattered = store_.scatteredLines(index);
     const auto within = [](const LogStore::Scattered& s, int k) { return s.line < k; };
     const auto from =
@@ -246,7 +247,7 @@ qint64 LogFindCount::countStored(const LogPattern& pattern, int index, int first
         return countShown(pattern, index, first, end);
     qsizetype at = lineOffset(chunk, first);
     const qsizetype limit = lineOffset(chunk, end);
-    StoredMatches matches(store_, index, scattered.data() + (from - scattered.begin()),
+    StoredMatches matches(store_, chunk, index, scattered.data() + (from - scattered.begin()),
                           scattered.data() + (to - scattered.begin()));
     for (;;) {
         pattern.scan(chunk, at, limit, [&matches](int line, qsizetype start, qsizetype stop) {

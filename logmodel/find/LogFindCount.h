@@ -52,7 +52,7 @@ private:
     qint64 countShown(const LogPattern& pattern, int index, int first, int end) const;
     qint64 countStored(const LogPattern& pattern, int index, int first, int end) const;
     qint64 countScattered(const LogPattern& pattern, int line, bool startsWithin) const;
-    StoredMatch firstScattered(const LogPattern& pattern, const LogStore::Chunk& chunk, int line,
+    StoredMatch firstScattered(const LogPattern& pattern, const LogChunk& chunk, int line,
                                qsizetype from, qsizetype limit) const;
 
     const LogStore& store_;

@@ -13,7 +13,7 @@
 // in one buffer): 16 candidate starts at a step are tested on two bytes each, and only those that
 // pass are matched whole, so a log of gigabytes is searched in about a second in any script.
 
-#include "LogStore.h"
+#include "LogChunks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -42,8 +42,7 @@ public:
     // in order, until found returns false. Returns where a scan that goes on starts: after the
     // last match reported, or `limit` when that is further.
     template <typename Found>
-    qsizetype scan(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
-                   Found found) const;
+    qsizetype scan(const LogChunk& chunk, qsizetype from, qsizetype limit, Found found) const;
 
     // Whether the matches in a stretch of shown bytes are those found in the same bytes as
     // stored: the pattern holds no ESC, so no match holds the start of a hidden sequence, and no
@@ -85,10 +84,10 @@ private:
 
     // What scan calls for each match: found(context, line, start, end), as the Found of scan.
     using Sink = bool (*)(void* context, int line, qsizetype start, qsizetype end);
-    qsizetype scanFor(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+    qsizetype scanFor(const LogChunk& chunk, qsizetype from, qsizetype limit, Sink sink,
                       void* context) const;
     template <int kProbes>
-    qsizetype scanWith(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+    qsizetype scanWith(const LogChunk& chunk, qsizetype from, qsizetype limit, Sink sink,
                        void* context) const;
     // The end of a match, character by character, at `at` in the line [lineStart, lineEnd) of
     // `text`, or -1.
@@ -114,7 +113,7 @@ private:
 };
 
 template <typename Found>
-qsizetype LogPattern::scan(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
+qsizetype LogPattern::scan(const LogChunk& chunk, qsizetype from, qsizetype limit,
                            Found found) const {
     // The scan itself is compiled once, apart; it reaches `found` through one call per match.
     const Sink sink = [](void* context, int line, qsizetype start, qsizetype end) {
@@ -125,7 +124,7 @@ qsizetype LogPattern::scan(const LogStore::Chunk& chunk, qsizetype from, qsizety
 
 template <typename Found> void LogPattern::scanLine(QByteArrayView line, Found found) const {
     const quint32 end = quint32(line.size());
-    const LogStore::Chunk one{0, 1, line.data(), &end};
+    const LogChunk one{0, 1, line.data(), &end};
     scan(one, 0, line.size(), [&](int, qsizetype start, qsizetype stop) {
         found(start, stop);
         return true;

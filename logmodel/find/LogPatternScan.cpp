@@ -48,8 +48,8 @@ qsizetype LogPattern::matchEnd(const char* text, qsizetype lineStart, qsizetype 
     return end;
 }
 
-qsizetype LogPattern::scanFor(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
-                              Sink sink, void* context) const {
+qsizetype LogPattern::scanFor(const LogChunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+                              void* context) const {
     // One probe, as for every text of ASCII, needs no loop over probes in the scan's inner step.
     return probes_.size() == 1 ? scanWith<1>(chunk, from, limit, sink, context)
                                : scanWith<kMaxProbes>(chunk, from, limit, sink, context);
@@ -96,8 +96,8 @@ __attribute__((noinline)) qsizetype nextHits(const Lanes* lanes, int probes, con
 #endif
 
 template <int kProbes>
-qsizetype LogPattern::scanWith(const LogStore::Chunk& chunk, qsizetype from, qsizetype limit,
-                               Sink sink, void* context) const {
+qsizetype LogPattern::scanWith(const LogChunk& chunk, qsizetype from, qsizetype limit, Sink sink,
+                               void* context) const {
     limit = qMin(limit, chunk.size());
     if (isEmpty() || from >= limit)
         return qMax(from, limit);

@@ -8,10 +8,10 @@
 //
 // Nothing is decoded while no assistive technology listens (QAccessible::isActive): the index only
 // forgets the lines that changed, and a later question catches it up without events. Catching up
-// decodes nothing either (LogAccessOffsets sums what the store measured), so a listener's first
-// question, or every line's time stamp shown, costs no more on ten million lines than on a few.
-// Changes whose old text is no longer at hand (lines deleted above the last, LogClear) or that are
-// too long to carry (a whole log added at once) are told without their text: a
+// decodes nothing either (LogAccessOffsets sums what measuring found, LogUnitSums), so a listener's
+// first question, or every line's time stamp shown, costs no more on ten million lines than on a
+// few. Changes whose old text is no longer at hand (lines deleted above the last, LogClear) or that
+// are too long to carry (a whole log added at once) are told without their text: a
 // QAccessibleTextUpdateEvent with empty texts at the first changed offset, then the caret's new
 // place. Qt's AT-SPI bridge sends a removal's text in full and would otherwise carry a copy of the
 // whole log over the bus.

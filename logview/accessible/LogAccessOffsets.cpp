@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-LogAccessOffsets::LogAccessOffsets(const LogStore& store) : store_(store), shown_(store) {}
+LogAccessOffsets::LogAccessOffsets(const LogStore& store, const LogUnitSums& units)
+    : store_(store), units_(units), shown_(store) {}
 
 void LogAccessOffsets::setMode(LogTextMode mode) {
     if (mode == shown_.mode())
@@ -54,8 +55,8 @@ void LogAccessOffsets::truncate(int lines) {
 }
 
 qint64 LogAccessOffsets::chunkSpan(int chunk) const {
-    return store_.textUnits(chunk, shown_.mode()) + qint64(store_.arrivedLines(chunk)) * prefix_ +
-           store_.chunkLines(chunk);
+    return units_.units(store_, chunk, shown_.mode()) +
+           qint64(store_.arrivedLines(chunk)) * prefix_ + store_.chunkLines(chunk);
 }
 
 qint64 LogAccessOffsets::chunkStart(int chunk) const {
@@ -71,32 +72,29 @@ void LogAccessOffsets::sumLines(int chunk, int lines) const {
         summedChunk_ = chunk;
         lineEnds_.clear();
     }
-    const LogStore::Chunk c = shown_.chunk(chunk);
+    const LogChunk c = shown_.chunk(chunk);
     int k = int(lineEnds_.size());
     if (k >= lines)
         return;
     qint64 end = k == 0 ? 0 : lineEnds_.back();
     const int prefix = prefix_;
     const bool dumps = shown_.mode() == LogTextMode::Hex;
-    store_.forEachWidthCode(
-        c.firstLine + k, c.firstLine + lines, [&](quint16, quint16, qsizetype bytes, bool arrived) {
-            const quint32 from = k == 0 ? 0 : c.ends[k - 1];
-            const qint64 units =
-                dumps ? logHexDump::length(bytes)
-                      : logTextUnits(QByteArrayView(c.text + from, c.ends[k] - from));
-            end += units + (arrived ? prefix : 0) + 1;
-            lineEnds_.push_back(end);
-            ++k;
-        });
+    store_.forEachLength(c.firstLine + k, c.firstLine + lines, [&](qsizetype bytes, bool arrived) {
+        const quint32 from = k == 0 ? 0 : c.ends[k - 1];
+        const qint64 units = dumps ? logHexDump::length(bytes)
+                                   : logTextUnits(QByteArrayView(c.text + from, c.ends[k] - from));
+        end += units + (arrived ? prefix : 0) + 1;
+        lineEnds_.push_back(end);
+        ++k;
+    });
 }
 
 qint64 LogAccessOffsets::spanEnd(int line) const {
     const int chunk = store_.chunkOf(line);
-    const LogStore::Chunk c = store_.chunk(chunk);
-    const int inChunk = line - c.firstLine;
+    const int inChunk = line - store_.chunkFirstLine(chunk);
     const qint64 start = chunkStart(chunk);
-    // A whole chunk of counted lines spans what the store sums for it.
-    if (inChunk == c.lines - 1)
+    // A whole chunk of counted lines spans what is summed for it.
+    if (inChunk == store_.chunkLines(chunk) - 1)
         return start + chunkSpan(chunk);
     sumLines(chunk, inChunk + 1);
     return start + lineEnds_[size_t(inChunk)];
@@ -108,19 +106,19 @@ int LogAccessOffsets::lineAt(qint64 offset) const {
     const auto after =
         std::upper_bound(chunkStarts_.begin(), chunkStarts_.begin() + lastChunk + 1, offset);
     const int chunk = int(after - chunkStarts_.begin()) - 1;
-    const LogStore::Chunk c = store_.chunk(chunk);
-    const int counted = qMin(c.lines, lines_ - c.firstLine);
+    const int firstLine = store_.chunkFirstLine(chunk);
+    const int counted = qMin(store_.chunkLines(chunk), lines_ - firstLine);
     const qint64 inChunk = offset - chunkStarts_[size_t(chunk)];
     if (summedChunk_ != chunk)
         sumLines(chunk, 0);
     // The lines are summed a batch at a time, as far as the offset and not much further.
     while (lineEnds_.empty() || lineEnds_.back() <= inChunk) {
         if (int(lineEnds_.size()) >= counted - 1)
-            return c.firstLine + counted - 1;
+            return firstLine + counted - 1;
         sumLines(chunk, qMin(counted - 1, int(lineEnds_.size()) + kSumBatch));
     }
     const auto end = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), inChunk);
-    return c.firstLine + int(end - lineEnds_.begin());
+    return firstLine + int(end - lineEnds_.begin());
 }
 
 int LogAccessOffsets::firstLineFrom(qint64 offset) const {

@@ -4,10 +4,10 @@
 // units of each line's text (LogText.h) after, for the lines that arrived, a prefix of a given
 // length (their arrival time while those are shown). Built for ten million lines and more without
 // decoding them: a segment of the store (LogStore) spans the units its lines were measured to
-// have, its arrival prefixes and its '\n's, so a segment's start is a sum of one number per
-// segment before it, and a line's start within its segment is summed from the lines before it,
-// which are decoded only when beyond ASCII, for one segment at a time. Offsets are 64-bit: the
-// index itself has no limit.
+// have (LogUnitSums), its arrival prefixes and its '\n's, so a segment's start is a sum of one
+// number per segment before it, and a line's start within its segment is summed from the lines
+// before it, which are decoded only when beyond ASCII, for one segment at a time. Offsets are
+// 64-bit: the index itself has no limit.
 //
 // Lines are counted in (extendTo) and forgotten (truncate) as they change: the store may change
 // beyond the counted lines, and the counted ones must be as they were when counted. Until the
@@ -18,6 +18,7 @@
 
 #include "LogShownChunks.h"
 #include "LogStore.h"
+#include "LogUnitSums.h"
 
 #include <QtGlobal>
 
@@ -25,8 +26,8 @@
 
 class LogAccessOffsets {
 public:
-    // The index over `store`, which outlives it.
-    explicit LogAccessOffsets(const LogStore& store);
+    // The index over `store`, whose lines' units `units` sums; both outlive it.
+    LogAccessOffsets(const LogStore& store, const LogUnitSums& units);
 
     // UTF-16 units before the text of each line that arrived (LogStore::hasArrival), 0 for none.
     // A change forgets every line.
@@ -70,6 +71,7 @@ private:
     void sumLines(int chunk, int lines) const;
 
     const LogStore& store_;
+    const LogUnitSums& units_;
     LogShownChunks shown_; // the lines' texts as they show, a chunk at a time
     int prefix_ = 0;
     int lines_ = 0;

@@ -1,7 +1,8 @@
 #include "LogAccessText.h"
 
-LogAccessText::LogAccessText(const LogStore& store, LineText lineText, qint64 limit)
-    : lineText_(std::move(lineText)), offsets_(store), limit_(qMax<qint64>(1, limit)) {}
+LogAccessText::LogAccessText(const LogStore& store, const LogUnitSums& units, LineText lineText,
+                             qint64 limit)
+    : lineText_(std::move(lineText)), offsets_(store, units), limit_(qMax<qint64>(1, limit)) {}
 
 int LogAccessText::firstLine() const {
     const qint64 length = offsets_.length();

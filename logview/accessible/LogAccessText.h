@@ -23,8 +23,10 @@ public:
     // The text of line `line` of the store, as shown.
     using LineText = std::function<QString(int line)>;
 
-    // The text of `store`'s lines (which outlives it), read through `lineText`.
-    LogAccessText(const LogStore& store, LineText lineText, qint64 limit = INT_MAX);
+    // The text of `store`'s lines, read through `lineText`, their units summed by `units`
+    // (both outlive it).
+    LogAccessText(const LogStore& store, const LogUnitSums& units, LineText lineText,
+                  qint64 limit = INT_MAX);
 
     // The index under the text; lines are counted in and out through it.
     LogAccessOffsets& offsets() { return offsets_; }

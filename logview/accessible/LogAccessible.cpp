@@ -21,7 +21,7 @@ void installLogAccessibleFactory() {
 LogAccessible::LogAccessible(LogView* view)
     // A terminal's role: a screen reader speaks what arrives at a terminal's caret.
     : QAccessibleWidget(view, QAccessible::Terminal),
-      text_(view->store(), [view](int line) { return view->lineText(line); }),
+      text_(view->store(), view->unitSums(), [view](int line) { return view->lineText(line); }),
       changes_(view, &text_),
       caretWatch_(view, [this](LogView::TextPos pos) { return synced().offsetOf(pos); }) {}
 

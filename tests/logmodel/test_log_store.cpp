@@ -1,7 +1,10 @@
 // What the store gives back is what it was given, whatever the lines' lengths, widths and arrival
-// times: the store packs them a byte a line where it can, and keeps the rest aside.
+// times: the store packs them a byte a line where it can, and keeps the rest aside. So do the
+// tables fed from it as lines arrive: the width codes, and the chunks' ends find writes out.
 
+#include "LogChunks.h"
 #include "LogStore.h"
+#include "LogWidthCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +20,54 @@ struct Kept {
     quint16 rawCode;
 };
 
+// A store with the width codes of its lines beside it, and find's chunks of it.
+struct Fed {
+    LogStore store;
+    LogWidthCodes codes;
+    LogChunks chunks{store};
+    void removeLast() {
+        store.removeLast();
+        codes.popBack();
+    }
+};
+
 // Checks every line the store holds against what was given, read at random and in order.
-void expectSame(const LogStore& store, const std::vector<Kept>& model) {
+void expectSame(const Fed& fed, const std::vector<Kept>& model) {
+    const LogStore& store = fed.store;
+    ASSERT_EQ(fed.codes.count(), store.count());
     ASSERT_EQ(store.count(), int(model.size()));
     qint64 text = 0;
     for (int i = 0; i < store.count(); ++i) {
         const Kept& kept = model[size_t(i)];
         ASSERT_EQ(store.bytes(i).toByteArray(), kept.bytes) << "line " << i;
         ASSERT_EQ(store.arrival(i), kept.arrival) << "line " << i;
-        ASSERT_EQ(store.widthCode(i), kept.code) << "line " << i;
-        ASSERT_EQ(store.rawWidthCode(i), kept.rawCode) << "line " << i;
+        ASSERT_EQ(fed.codes.code(i), kept.code) << "line " << i;
+        ASSERT_EQ(fed.codes.rawCode(i), kept.rawCode) << "line " << i;
         text += kept.bytes.size();
     }
     EXPECT_EQ(store.textBytes(), text);
-    int i = 0;
-    store.forEachWidthCode(0, store.count(),
-                           [&](quint16 code, quint16 rawCode, qsizetype bytes, bool arrived) {
-                               const Kept& kept = model[size_t(i++)];
-                               ASSERT_EQ(code, kept.code);
-                               ASSERT_EQ(rawCode, kept.rawCode);
-                               ASSERT_EQ(bytes, kept.bytes.size());
-                               ASSERT_EQ(arrived, kept.arrival != LogStore::kNoArrival);
-                           });
-    EXPECT_EQ(i, store.count());
+    for (const int from : {0, 1, 4095, 4096, 4097, store.count() / 2}) {
+        if (from > store.count())
+            continue;
+        int i = from;
+        LogWidthCodes::Reader codes = fed.codes.readerFrom(from);
+        LogWidthCodes::Reader rawCodes = fed.codes.readerFrom(from, true);
+        store.forEachLength(from, store.count(), [&](qsizetype bytes, bool arrived) {
+            const Kept& kept = model[size_t(i++)];
+            ASSERT_EQ(codes.next(), kept.code);
+            ASSERT_EQ(rawCodes.next(), kept.rawCode);
+            ASSERT_EQ(bytes, kept.bytes.size());
+            ASSERT_EQ(arrived, kept.arrival != LogStore::kNoArrival);
+        });
+        EXPECT_EQ(i, store.count()) << "from " << from;
+        int j = from;
+        store.forEachArrival(from, store.count(), [&](bool arrived) {
+            ASSERT_EQ(arrived, model[size_t(j++)].arrival != LogStore::kNoArrival);
+        });
+        EXPECT_EQ(j, store.count()) << "from " << from;
+    }
     for (int c = 0; c < store.chunkCount(); ++c) {
-        const LogStore::Chunk chunk = store.chunk(c);
+        const LogChunk chunk = fed.chunks.chunk(c);
         qsizetype at = 0;
         for (int k = 0; k < chunk.lines; ++k) {
             const QByteArray& bytes = model[size_t(chunk.firstLine + k)].bytes;
@@ -90,7 +116,8 @@ class LogStoreKeeps : public testing::TestWithParam<Shape> {};
 TEST_P(LogStoreKeeps, WhatItWasGivenAcrossSegmentsAndRemovals) {
     const Shape& shape = GetParam();
     std::mt19937 random(7);
-    LogStore store;
+    Fed fed;
+    LogStore& store = fed.store;
     std::vector<Kept> model;
     qint64 time = 1'700'000'000'000;
     auto add = [&](int i) {
@@ -103,36 +130,39 @@ TEST_P(LogStoreKeeps, WhatItWasGivenAcrossSegmentsAndRemovals) {
         store.append(bytes, arrival);
         const quint16 code = shape.code(i, unsigned(random()));
         const quint16 rawCode = r % 5 == 0 ? quint16(code ^ 0x100) : code;
-        store.setWidthCodes(store.count() - 1, code, rawCode);
+        fed.codes.push(code, rawCode);
         model.push_back(Kept{bytes, arrival, code, rawCode});
     };
     // Past a segment's 4096 lines, with lines removed at and about its edges.
     for (int i = 0; i < 9000; ++i) {
         add(i);
         if (i % 97 == 0 || i == 4096 || i == 4095 + 64) {
-            store.removeLast();
+            fed.removeLast();
             model.pop_back();
         }
+        if (i % 1000 == 0)
+            expectSame(fed, model); // the chunks keep ends to be followed from here on
     }
-    expectSame(store, model);
+    expectSame(fed, model);
     for (int i = 0; i < 5000; ++i) {
-        store.removeLast();
+        fed.removeLast();
         model.pop_back();
     }
-    expectSame(store, model);
+    expectSame(fed, model);
     for (int i = 0; i < 200; ++i)
         add(i);
-    expectSame(store, model);
+    expectSame(fed, model);
 }
 
 TEST_P(LogStoreKeeps, WidthCodesSetAgainInAnyOrder) {
     const Shape& shape = GetParam();
     std::mt19937 random(11);
-    LogStore store;
+    Fed fed;
     std::vector<Kept> model;
     for (int i = 0; i < 300; ++i) {
         const QByteArray bytes(shape.length(i, unsigned(random())), 'x');
-        store.append(bytes, 1000 + i);
+        fed.store.append(bytes, 1000 + i);
+        fed.codes.push(0, 0);
         model.push_back(Kept{bytes, 1000 + i, 0, 0});
     }
     for (int round = 0; round < 3; ++round) {
@@ -140,11 +170,11 @@ TEST_P(LogStoreKeeps, WidthCodesSetAgainInAnyOrder) {
             const int i = int(random() % 300);
             const quint16 code = shape.code(i, unsigned(random()));
             const quint16 rawCode = shape.code(i, unsigned(random()));
-            store.setWidthCodes(i, code, rawCode);
+            fed.codes.set(i, code, rawCode);
             model[size_t(i)].code = code;
             model[size_t(i)].rawCode = rawCode;
         }
-        expectSame(store, model);
+        expectSame(fed, model);
     }
 }
 
@@ -160,23 +190,26 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LogStoreKeeps, testing::ValuesIn(kShapes),
 // A chunk handed out keeps its ends whatever the store does meanwhile to the chunks it writes out.
 TEST(LogStoreChunks, HoldTheirEndsWhileOthersAreWritten) {
     LogStore store;
+    const LogChunks chunks(store);
     for (int i = 0; i < 6 * 4096; ++i)
         store.append(QByteArray(1 + i % 300, 'y'), i);
-    const LogStore::Chunk first = store.chunk(0);
+    const LogChunk first = chunks.chunk(0);
     for (int c = 1; c < store.chunkCount(); ++c)
-        store.chunk(c);
+        chunks.chunk(c);
     for (int k = 0; k < first.lines; ++k)
-        ASSERT_EQ(first.ends[k], store.chunk(0).ends[k]);
+        ASSERT_EQ(first.ends[k], chunks.chunk(0).ends[k]);
 }
 
-// The ends of the last chunk follow it as its last line is replaced, again and again, and as lines
-// are removed down into the chunk before it.
+// The ends of the last chunk follow it as its last line is replaced, again and again, as lines
+// are removed down into the chunk before it, as several lines are replaced between two asks, and
+// as the log is cleared and filled again.
 TEST(LogStoreChunks, FollowTheLastLineAsItIsReplaced) {
     LogStore store;
+    const LogChunks chunks(store);
     std::vector<int> lengths;
     auto expectEnds = [&] {
         for (int c = 0; c < store.chunkCount(); ++c) {
-            const LogStore::Chunk chunk = store.chunk(c);
+            const LogChunk chunk = chunks.chunk(c);
             quint32 end = 0;
             for (int k = 0; k < chunk.lines; ++k) {
                 end += quint32(lengths[size_t(chunk.firstLine + k)]);
@@ -203,6 +236,24 @@ TEST(LogStoreChunks, FollowTheLastLineAsItIsReplaced) {
     }
     store.append(QByteArray(3, 'a'), 2);
     lengths.push_back(3);
+    expectEnds();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 5; ++i) {
+            store.removeLast();
+            lengths.pop_back();
+        }
+        for (int i = 0; i < 5; ++i) {
+            lengths.push_back(10 + round + i);
+            store.append(QByteArray(lengths.back(), 'r'), 3);
+        }
+        expectEnds();
+    }
+    store.clear();
+    lengths.clear();
+    for (int i = 0; i < 4096 + 3; ++i) {
+        lengths.push_back(1 + i % 5);
+        store.append(QByteArray(lengths.back(), 'c'), 4);
+    }
     expectEnds();
 }
 

@@ -7,6 +7,7 @@
 #include "LogLine.h"
 #include "LogStore.h"
 #include "LogView.h"
+#include "LogWidthCodes.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -163,8 +164,8 @@ TEST(LogColours, TheStyleAtEachLineIsTheSameWhereverItIsAskedFrom) {
 }
 
 // Measuring lines as they arrive sees what each shows, read on from line to line as showing it
-// reads it, and the store keeps both widths, also those of lines measured before the first line
-// whose widths differ.
+// reads it, and the table of width codes fed from it keeps both widths, also those of lines
+// measured before the first line whose widths differ.
 TEST(LogColours, MeasuringSeesWhatEachLineShowsAndKeepsBothWidths) {
     struct Line {
         QByteArray bytes;
@@ -182,27 +183,31 @@ TEST(LogColours, MeasuringSeesWhatEachLineShowsAndKeepsBothWidths) {
         {"plain last", kArrived, 0},
     };
     LogStore store;
+    LogWidthCodes codes;
     std::vector<QByteArray> seen;
-    auto measure = [&](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
-        EXPECT_EQ(bytes, store.bytes(index));
-        EXPECT_EQ(arrived, store.hasArrival(index));
-        seen.push_back(shown.toByteArray());
-        return LogStore::Measures{quint16(shown.size()), quint16(bytes.size()), 0, 0};
+    auto measure = [&](const LogStore::ReadLine& line) {
+        EXPECT_EQ(line.index, int(seen.size()));
+        EXPECT_EQ(line.bytes, store.bytes(line.index));
+        EXPECT_EQ(line.arrived, store.hasArrival(line.index));
+        EXPECT_EQ(line.chunk, store.chunkOf(line.index));
+        EXPECT_EQ(line.inChunk, line.index - store.chunkFirstLine(line.chunk));
+        seen.push_back(line.shown.toByteArray());
+        codes.push(quint16(line.shown.size()), quint16(line.bytes.size()));
     };
     for (size_t i = 0; i < lines.size(); ++i) {
         store.append(lines[i].bytes, lines[i].arrival);
         if (lines[i].marks)
             store.markLast(LogStore::Mark(lines[i].marks));
         if (i == 0 || i == 4) // measured in steps, as lines reach the view
-            store.measureLines(int(seen.size()), measure);
+            store.readLines(int(seen.size()), measure);
     }
-    store.measureLines(int(seen.size()), measure);
+    store.readLines(int(seen.size()), measure);
     ASSERT_EQ(seen.size(), lines.size());
     for (int i = 0; i < store.count(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[size_t(i)], store.shownText(i, LogTextMode::Styled).bytes());
-        EXPECT_EQ(store.widthCode(i), seen[size_t(i)].size());
-        EXPECT_EQ(store.rawWidthCode(i), lines[size_t(i)].bytes.size());
+        EXPECT_EQ(codes.code(i), seen[size_t(i)].size());
+        EXPECT_EQ(codes.rawCode(i), lines[size_t(i)].bytes.size());
     }
     EXPECT_EQ(seen[1], "[WARN][main]: low");
     EXPECT_EQ(seen[5], "shown");
@@ -218,9 +223,8 @@ TEST(LogColours, MeasuringAtRandomSeesWhatEachLineShows) {
     std::mt19937 random(11);
     LogStore store;
     std::vector<QByteArray> seen;
-    auto measure = [&](int, QByteArrayView bytes, QByteArrayView shown, bool) {
-        seen.push_back(shown.toByteArray());
-        return LogStore::Measures{quint16(shown.size()), quint16(bytes.size()), 0, 0};
+    auto measure = [&](const LogStore::ReadLine& line) {
+        seen.push_back(line.shown.toByteArray());
     };
     for (int i = 0; i < 3000; ++i) {
         QByteArray line;
@@ -230,9 +234,9 @@ TEST(LogColours, MeasuringAtRandomSeesWhatEachLineShows) {
         if (random() % 20 == 0)
             store.markLast(random() % 2 ? LogStore::CutByCap : LogStore::Own);
         if (random() % 50 == 0)
-            store.measureLines(int(seen.size()), measure);
+            store.readLines(int(seen.size()), measure);
     }
-    store.measureLines(int(seen.size()), measure);
+    store.readLines(int(seen.size()), measure);
     ASSERT_EQ(int(seen.size()), store.count());
     for (int i = 0; i < store.count(); ++i)
         ASSERT_EQ(seen[size_t(i)], store.shownText(i, LogTextMode::Styled).bytes())

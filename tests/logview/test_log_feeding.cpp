@@ -269,8 +269,8 @@ TEST_F(LogViewShown, ALineMeasuredAgainInANewFontMeasuresAsOneArrivingInIt) {
     settle();
     for (int i = 0; i < fresh.lineCount(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(view.store().widthCode(i), fresh.store().widthCode(i));
-        EXPECT_EQ(view.store().rawWidthCode(i), fresh.store().rawWidthCode(i));
+        EXPECT_EQ(view.rows().widthCode(i), fresh.rows().widthCode(i));
+        EXPECT_EQ(view.rows().rawWidthCode(i), fresh.rows().rawWidthCode(i));
     }
     for (const LogTextMode mode : {LogTextMode::Styled, LogTextMode::Raw}) {
         view.setTextMode(mode);

@@ -2,6 +2,7 @@
 // store of several segments, and the text's window when it passes the offset limit.
 
 #include "LogText.h"
+#include "LogUnitSums.h"
 #include "QtPrinters.h"
 #include "accessible/LogAccessOffsets.h"
 #include "accessible/LogAccessText.h"
@@ -34,17 +35,22 @@ QByteArray lineOf(int n) {
 class Lines {
 public:
     LogStore store;
+    LogUnitSums sums;
     int prefix = 0;
 
     // Adds a line; with `told`, its units are told as measuring it does.
     void add(const QByteArray& bytes, bool arrived, bool told) {
         store.append(bytes, arrived ? 1000 : LogStore::kNoArrival);
         if (told)
-            store.setTextUnits(store.count() - 1, logTextUnits(bytes), logTextUnits(bytes));
+            store.readLines(store.count() - 1, [this](const LogStore::ReadLine& line) {
+                sums.tell(line, logTextUnits(line.bytes), logTextUnits(line.bytes));
+            });
     }
     void cut(int lines) {
-        while (store.count() > lines)
+        while (store.count() > lines) {
+            sums.forgetLast(store);
             store.removeLast();
+        }
     }
     QString lineText(int line) const {
         const QString shown = prefix && store.hasArrival(line) ? QString(prefix, u'#') : QString();
@@ -83,7 +89,7 @@ void expectMatches(const LogAccessOffsets& offsets, const Lines& model) {
 
 TEST(LogAccessOffsets, FollowsLinesAddedAndCutAcrossSegments) {
     Lines model;
-    LogAccessOffsets offsets(model.store);
+    LogAccessOffsets offsets(model.store, model.sums);
     EXPECT_EQ(offsets.length(), 0);
     EXPECT_EQ(offsets.firstLineFrom(5), 0);
     // Grow to several of the store's segments (4096 lines), then cut back into a sealed one, at
@@ -112,7 +118,7 @@ TEST(LogAccessOffsets, FollowsLinesAddedAndCutAcrossSegments) {
 
 TEST(LogAccessOffsets, AnArrivalPrefixCountsBeforeEachLineThatArrived) {
     Lines model;
-    LogAccessOffsets offsets(model.store);
+    LogAccessOffsets offsets(model.store, model.sums);
     for (int n = 0; n < 5000; ++n)
         model.add(lineOf(n), n % 2 == 0, true);
     offsets.extendTo(5000);
@@ -131,7 +137,7 @@ TEST(LogAccessOffsets, FirstLineFromAnOffset) {
     Lines model;
     for (const char* line : {"ab", "", "cde"}) // "ab\n\ncde"
         model.add(line, false, true);
-    LogAccessOffsets offsets(model.store);
+    LogAccessOffsets offsets(model.store, model.sums);
     offsets.extendTo(3);
     const struct {
         qint64 offset;
@@ -144,7 +150,7 @@ TEST(LogAccessOffsets, FirstLineFromAnOffset) {
 // Past the limit the text is the newest lines that fit, from a line's start.
 TEST(LogAccessText, PastTheLimitHoldsTheNewestWholeLines) {
     Lines model;
-    LogAccessText text(model.store, model.function(), 20);
+    LogAccessText text(model.store, model.sums, model.function(), 20);
     for (int n = 0; n < 6; ++n)
         model.add("line" + QByteArray::number(n), false, true); // 5 characters and '\n' each
     text.offsets().extendTo(6);
@@ -171,7 +177,7 @@ TEST(LogAccessText, RangesAndPositionsOfTheWholeText) {
     for (int n = 0; n < 5000; ++n)
         model.add(lineOf(n), n % 4 == 0, true);
     model.prefix = 14;
-    LogAccessText text(model.store, model.function());
+    LogAccessText text(model.store, model.sums, model.function());
     text.offsets().setArrivalPrefix(14);
     text.offsets().extendTo(5000);
     const QString whole = model.joined(5000);

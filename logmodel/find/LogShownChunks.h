@@ -6,6 +6,7 @@
 // asked again, so a match may span a style change inside a word. Offsets in a line count what it
 // shows; shownByte and the raw ones turn them into bytes as stored and back.
 
+#include "LogChunks.h"
 #include "LogShownText.h"
 #include "LogStore.h"
 
@@ -16,14 +17,16 @@
 
 class LogShownChunks {
 public:
-    explicit LogShownChunks(const LogStore& store) : store_(store) {}
+    explicit LogShownChunks(const LogStore& store) : store_(store), stored_(store) {}
 
     // How the log shows its lines; the copies made go.
     void setMode(LogTextMode mode);
     LogTextMode mode() const { return mode_; }
 
     // Segment `index` as it shows, valid until the next call or until the store changes.
-    LogStore::Chunk chunk(int index) const;
+    LogChunk chunk(int index) const;
+    // Segment `index` as stored, whatever the mode.
+    LogChunk stored(int index) const { return stored_.chunk(index); }
     // Where byte `byte` of line `line` as stored shows in what the line shows, and back: the
     // byte that shown byte `shown` is, and where a stretch of shown bytes that ends at `shown`
     // ends.
@@ -41,12 +44,13 @@ private:
         QByteArray text;
         std::vector<quint32> ends;
     };
-    bool searchedAsStored(const LogStore::Chunk& chunk) const {
+    bool searchedAsStored(const LogChunk& chunk) const {
         return mode_ != LogTextMode::Styled || !chunk.hidesBytes;
     }
     LogShownText lineShows(int line) const;
 
     const LogStore& store_;
+    LogChunks stored_;
     LogTextMode mode_ = LogTextMode::Styled;
     // The copies last asked for: find's search and its count each work through one.
     mutable std::array<Copy, 2> copies_;

@@ -6,8 +6,8 @@ void LogShownChunks::setMode(LogTextMode mode) {
         copy = Copy();
 }
 
-LogStore::Chunk LogShownChunks::chunk(int index) const {
-    LogStore::Chunk stored = store_.chunk(index);
+LogChunk LogShownChunks::chunk(int index) const {
+    LogChunk stored = stored_.chunk(index);
     if (searchedAsStored(stored))
         return stored;
     Copy* copy = nullptr;
