@@ -192,7 +192,7 @@ void printTextSizes(LogView& view) {
 
 // Prints the figures of one search and returns the milliseconds of its full count.
 double printFind(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
-    LogFind find(&view);
+    LogFind find(view.model());
     double wait = 0;
     find.setPattern(LogPattern(QString::fromUtf8(text), matchCase));
     const double countMs = runUntil([&] { return find.count() >= 0; }, &wait);

@@ -22,6 +22,7 @@
 #include "LogCopy.h"
 #include "LogFontCells.h"
 #include "LogLayout.h"
+#include "LogModel.h"
 #include "LogPalette.h"
 #include "LogPattern.h"
 #include "LogRows.h"
@@ -69,7 +70,7 @@ public:
     void clearLines();
     // Adds `mark` to the last line: the length cap ended it (a sequence open at its end goes on
     // on the next line), or the board's style starts afresh after it.
-    void markLastLine(LogStore::Mark mark) { store_.markLast(mark); }
+    void markLastLine(LogStore::Mark mark) { model_.markLastLine(mark); }
     // Puts the end in view while the view follows it. The caret stays where it is: at the end
     // of the text as it grows, unless the user or an assistive technology put it elsewhere, so
     // they can read back while lines arrive. The view follows the end until the user scrolls
@@ -105,9 +106,12 @@ public:
     // its columns meaning other characters now, and the caret goes to its line's start unless
     // it is at the end.
     void setTextMode(LogTextMode mode);
-    LogTextMode textMode() const { return rows_.mode(); }
+    LogTextMode textMode() const { return model_.textMode(); }
 
-    // The lines as stored, for searching them (LogFind); valid while the view lives.
+    // The log's model: its lines, their mode and the news of their changes, for what reads the
+    // log beside the view (find, the screen reader's side); valid while the view lives.
+    const LogModel* model() const { return &model_; }
+    // The lines as stored.
     const LogStore& store() const { return store_; }
     // Highlights every match of `pattern` on screen; the empty pattern highlights nothing.
     void setHighlight(const LogPattern& pattern);
@@ -150,16 +154,9 @@ public:
     void ensureVisible(TextPos pos);
 
 signals:
-    // Lines from `first` on were deleted: the last line, or every line (`first` 0).
-    void linesRemoved(int first);
-    // Every received line's text changed: its arrival time is now shown, or no longer.
+    // Every received line's text changed: its arrival time is now shown, or no longer. The model
+    // tells of the change too (LogModel::linesCaughtUp, all lines changed).
     void arrivalTimesShownChanged(bool shown);
-    // Every line's text may have changed: it is shown another way.
-    void textModeChanged(LogTextMode mode);
-    // Raised at the end of each catch-up (flush) that had operations to catch up with: lines
-    // before `unchanged` are as they were at the previous one, the others were added or
-    // replaced since (all of them after clearLines).
-    void linesCaughtUp(int unchanged);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -218,7 +215,10 @@ private:
     // The board's colours over the log's text and background colours as they are now.
     const LogPalette& boardColours() const;
 
-    LogStore store_;
+    // The view tells the model's news: removals as they happen, and at the end of each catch-up
+    // (flush) that had operations to catch up with, LogModel::caughtUp.
+    LogModel model_;
+    LogStore& store_ = model_.store();
     LogRows rows_;
     LogFontCells cells_;
     LogLayout layout_{store_, rows_, cells_};

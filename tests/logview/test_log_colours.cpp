@@ -329,7 +329,7 @@ TEST_F(LogViewColours, RawShowsEveryByteAndHexItsDumpTheWholeLogAtOnce) {
 // Find matches what shows: a word with a style change inside it is found whole, the match given as
 // the bytes as stored from its first character to its last; sequences match only shown raw.
 TEST_F(LogViewColours, FindMatchesAcrossAStyleChangeInsideAWord) {
-    LogFind find(&view);
+    LogFind find(view.model());
     auto count = [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
         return find.count();
@@ -365,7 +365,7 @@ TEST(LogViewColourFind, CountsOverSegmentsOfColouredLines) {
                          QByteArray::number(i) + " w\x1b[1mo\x1b[0mrd",
                      kArrived);
     view.flush();
-    LogFind find(&view);
+    LogFind find(view.model());
     find.setPattern(LogPattern("word", true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
     EXPECT_EQ(find.count(), 10000);

@@ -286,7 +286,7 @@ struct Outcome {
 
 class LogFindTest : public testing::Test {
 protected:
-    LogFindTest() : find(&view) {}
+    LogFindTest() : find(view.model()) {}
 
     Outcome search(bool forward, int line, int byte) {
         Outcome outcome;
