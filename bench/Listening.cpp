@@ -1,6 +1,7 @@
 #include "Listening.h"
 
 #include "AccessibilitySwitch.h"
+#include "accessible/LogAccessible.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -71,6 +72,9 @@ void readAsAScreenReaderStarting(QObject* log) {
 }
 
 bool startListening() {
+    // The window installs the log's accessible side as it starts; a bare view fed in process has
+    // it from here.
+    installLogAccessibleFactory();
     QAccessible::installUpdateHandler(readAsABridge);
     return switchAccessibility(true);
 }

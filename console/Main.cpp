@@ -18,6 +18,7 @@
 #include "SettingsFile.h"
 #include "Theme.h"
 #include "WindowFit.h"
+#include "accessible/LogAccessible.h"
 #include "drives.h"
 #include "ui_Main.h"
 
@@ -33,6 +34,10 @@
 namespace {
 
 std::unique_ptr<Ui::Form9> buildUi(QMainWindow* window) {
+    // Before the widgets are made: a screen reader already listening asks for each one as it is
+    // made (its name set), and Qt keeps the first answer it gave.
+    installLogAccessibleFactory();
+    installLineFieldAccessibleFactory();
     auto ui = std::make_unique<Ui::Form9>();
     ui->setupUi(window);
     return ui;
@@ -57,8 +62,6 @@ TForm9::TForm9(QWidget* parent)
     : QMainWindow(parent), ui(buildUi(this)), logLines_(*ui->Memo1), Receive(logLines_),
       Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)),
       announcer_(new Announcer(this)) {
-    // Before a screen reader first asks for the send field or the find field.
-    installLineFieldAccessibleFactory();
     Sercado_->setObjectName(QStringLiteral("Sercado"));
     Sercado_->ApplyDesignValues();
     Timer1_->setObjectName(QStringLiteral("Timer1"));

@@ -10,7 +10,6 @@
 #include "LogRowPainter.h"
 #include "LogScrollBar.h"
 #include "LogText.h"
-#include "accessible/LogAccessible.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +24,6 @@ constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
 
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), cells_(font()), cue_(new LogNewLinesCue(this, viewport())) {
-    installLogAccessibleFactory();
     setVerticalScrollBar(new LogScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);

@@ -18,6 +18,9 @@
 // and received lines can be shown after their arrival times. The font (QWidget::setFont) may
 // change at any time, its size as a reader needs it: the lines rewrap, the caret and the selection
 // stay on their characters, and the view on the end or on the line at its top.
+//
+// What a screen reader reads of the view is accessible/LogAccessible.h, which the program installs
+// before it makes its first view; the view knows nothing of it.
 
 #include "LogCopy.h"
 #include "LogFontCells.h"

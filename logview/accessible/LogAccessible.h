@@ -61,5 +61,7 @@ private:
     LogAccessCaretWatch caretWatch_;
 };
 
-// Makes QAccessible build a LogAccessible for every LogView; safe to call more than once.
+// Makes QAccessible build a LogAccessible for every LogView; safe to call more than once. The
+// program calls it before it makes its first LogView (the window does, as it starts): a screen
+// reader already listening asks for a widget as it is made, and Qt keeps that first answer.
 void installLogAccessibleFactory();

@@ -2,6 +2,7 @@
 // store keeps them, the text that shows (copied, found, read aloud) without the hidden sequences,
 // and the raw and dump modes of showing every byte.
 
+#include "AccessibleLogView.h"
 #include "LogFind.h"
 #include "LogHexDump.h"
 #include "LogLine.h"
@@ -276,7 +277,7 @@ protected:
         return text ? text->text(0, text->characterCount()) : QString("(no text interface)");
     }
 
-    LogView view;
+    AccessibleLogView view;
 };
 
 // What shows is what is copied, found and read aloud: no hidden sequence, nothing of OSC titles,
