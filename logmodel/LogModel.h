@@ -39,8 +39,7 @@ public:
     void setTextMode(LogTextMode mode);
     LogTextMode textMode() const { return mode_; }
 
-    // The owner caught up with its changes: lines before `unchanged` read as they did at the
-    // previous news, the others were added, replaced or show anew since.
+    // The owner caught up with its changes; tells linesCaughtUp.
     void caughtUp(int unchanged) { emit linesCaughtUp(unchanged); }
 
 signals:
@@ -48,7 +47,9 @@ signals:
     void linesRemoved(int first);
     // Every line's text may have changed: it is shown another way.
     void textModeChanged(LogTextMode mode);
-    // Told by caughtUp.
+    // The owner caught up with its changes: lines before `unchanged` read as they did at the
+    // previous news, the others were added or replaced since, or show anew (all of them after
+    // clearLines, a change of mode, or of what the owner shows before each line).
     void linesCaughtUp(int unchanged);
 
 private:

@@ -218,8 +218,10 @@ private:
     // The board's colours over the log's text and background colours as they are now.
     const LogPalette& boardColours() const;
 
-    // The view tells the model's news: removals as they happen, and at the end of each catch-up
-    // (flush) that had operations to catch up with, LogModel::caughtUp.
+    // Every change goes through the model, which tells of removals and of a change of mode as
+    // they happen; the view tells it when it caught up (LogModel::caughtUp), at the end of each
+    // flush that had operations to catch up with and after the lines show anew. store_ is the
+    // model's store, into which the view measures each line.
     LogModel model_;
     LogStore& store_ = model_.store();
     LogRows rows_;
