@@ -1,7 +1,6 @@
 #include "Listening.h"
 
 #include "AccessibilitySwitch.h"
-#include "accessible/LogAccessible.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -72,9 +71,6 @@ void readAsAScreenReaderStarting(QObject* log) {
 }
 
 bool startListening() {
-    // The window installs the log's accessible side as it starts; a bare view fed in process has
-    // it from here.
-    installLogAccessibleFactory();
     QAccessible::installUpdateHandler(readAsABridge);
     return switchAccessibility(true);
 }

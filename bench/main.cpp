@@ -41,6 +41,7 @@
 #include "Row.h"
 #include "SendingRow.h"
 #include "Table.h"
+#include "accessible/LogAccessible.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,6 +65,9 @@ int runChildRow(int argc, char** argv, const QString& row, bool quiet) {
     qputenv("QT_QPA_PLATFORM",
             quiet && quietPlan.display == QLatin1String("x") ? "xcb" : "offscreen");
     BusyClock app(argc, argv);
+    // As the window does before it makes its log: Qt asks for a widget's accessible side as the
+    // widget is made, and a bare view made before this would keep the answer it got without it.
+    installLogAccessibleFactory();
     try {
         QString result;
         if (quiet)

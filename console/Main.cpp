@@ -34,8 +34,8 @@
 namespace {
 
 std::unique_ptr<Ui::Form9> buildUi(QMainWindow* window) {
-    // Before the widgets are made: a screen reader already listening asks for each one as it is
-    // made (its name set), and Qt keeps the first answer it gave.
+    // Before the widgets are made: Qt asks for a widget's accessible side as the widget is made
+    // (its name set), listened to or not, and keeps that first answer.
     installLogAccessibleFactory();
     installLineFieldAccessibleFactory();
     auto ui = std::make_unique<Ui::Form9>();

@@ -6,8 +6,8 @@
 #include "LogView.h"
 #include "accessible/LogAccessible.h"
 
-// Installs the screen reader's side before the view is made (the bases are made in turn): a view
-// asked for while accessibility is on keeps the first answer Qt gave for it.
+// Installs the screen reader's side before the view is made (the bases are made in turn): Qt asks
+// for a widget's accessible side as the widget is made and keeps that first answer.
 struct LogAccessibleInstalled {
     LogAccessibleInstalled() { installLogAccessibleFactory(); }
 };
