@@ -13,6 +13,7 @@
 //     int limitMs() const { return int(seconds * 1000) + 600000; }
 
 #include "BusyClock.h"
+#include "accessible/LogAccessible.h"
 #include "Record.h"
 
 #include <QByteArray>
@@ -52,6 +53,9 @@ template <typename Plan, typename Run, typename Show>
 int runAsChild(int argc, char** argv, const Plan& plan, Run run, Show show) {
     qputenv("QT_QPA_PLATFORM", plan.onX() ? "xcb" : "offscreen");
     BusyClock app(argc, argv);
+    // As the window does before it makes its log: Qt asks for a widget's accessible side as the
+    // widget is made, and a bare view made before this would keep the answer it got without it.
+    installLogAccessibleFactory();
     try {
         const auto result = run(plan);
         std::printf("%s\n", qPrintable(recordLine(result)));

@@ -186,7 +186,7 @@ void measureTextSizes(LogView& view, ReadingFigures* figures) {
 // One search: its full count, and with `needleAt` the next match from just after it.
 FindFigures findFigures(LogView& view, const char* text, bool matchCase, qint64 needleAt) {
     FindFigures figures;
-    LogFind find(&view);
+    LogFind find(view.model());
     double wait = 0;
     find.setPattern(LogPattern(QString::fromUtf8(text), matchCase));
     figures.countMs = runUntil([&] { return find.count() >= 0; }, &wait);

@@ -28,7 +28,7 @@ QToolButton* barButton(QWidget* parent, const char* name, const QString& text, c
 } // namespace
 
 FindBar::FindBar(LogView* log, QWidget* parent)
-    : QWidget(parent), log_(log), find_(log), field_(new QLineEdit(this)),
+    : QWidget(parent), log_(log), find_(log->model()), field_(new QLineEdit(this)),
       status_(new QLabel(field_)),
       previous_(barButton(this, "FindPrevious", tr("Previous"), tr("Previous match (Shift+F3)"))),
       next_(barButton(this, "FindNext", tr("Next"), tr("Next match (F3)"))),
@@ -69,7 +69,7 @@ FindBar::FindBar(LogView* log, QWidget* parent)
     connect(&find_, &LogFind::found, this, &FindBar::onFound);
     connect(&find_, &LogFind::notFound, this, &FindBar::onNotFound);
     connect(&find_, &LogFind::countChanged, this, &FindBar::showStatus);
-    connect(log_, &LogView::linesRemoved, this, &FindBar::onLinesRemoved);
+    connect(log_->model(), &LogModel::linesRemoved, this, &FindBar::onLinesRemoved);
     connect(searchingCue_, &QTimer::timeout, this, [this] {
         if (find_.searching())
             status_->setText(tr("Searching\u2026"));

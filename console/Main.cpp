@@ -17,6 +17,7 @@
 #include "SettingsFile.h"
 #include "Theme.h"
 #include "WindowFit.h"
+#include "accessible/LogAccessible.h"
 #include "drives.h"
 #include "ui_Main.h"
 
@@ -32,6 +33,10 @@
 namespace {
 
 std::unique_ptr<Ui::Form9> buildUi(QMainWindow* window) {
+    // Before the widgets are made: Qt asks for a widget's accessible side as the widget is made
+    // (its name set), listened to or not, and keeps that first answer.
+    installLogAccessibleFactory();
+    installLineFieldAccessibleFactory();
     auto ui = std::make_unique<Ui::Form9>();
     ui->setupUi(window);
     return ui;
@@ -56,8 +61,6 @@ TForm9::TForm9(QWidget* parent)
     : QMainWindow(parent), ui(buildUi(this)), logLines_(*ui->Memo1), Receive(logLines_),
       Sercado_(new TSercado(this)), Timer1_(new QTimer(this)), news_(new KernelNews(this)),
       announcer_(new Announcer(this)) {
-    // Before a screen reader first asks for the send field or the find field.
-    installLineFieldAccessibleFactory();
     Sercado_->setObjectName(QStringLiteral("Sercado"));
     Sercado_->ApplyDesignValues();
     Timer1_->setObjectName(QStringLiteral("Timer1"));

@@ -10,7 +10,6 @@
 #include "LogRowPainter.h"
 #include "LogScrollBar.h"
 #include "LogText.h"
-#include "accessible/LogAccessible.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +24,6 @@ constexpr qint64 kScrollLimit = 1 << 30; // scroll bar values stay below this
 
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), cells_(font()), cue_(new LogNewLinesCue(this, viewport())) {
-    installLogAccessibleFactory();
     setVerticalScrollBar(new LogScrollBar(Qt::Vertical, this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +43,7 @@ void LogView::addLine(const QByteArray& bytes, qint64 arrivalMs) {
     // following there, as it does for a caret put above the last line.
     if (followEnd_ && selection_.caretPutOn(store_.count() - 1))
         stopFollowing();
-    store_.append(bytes, arrivalMs);
+    model_.addLine(bytes, arrivalMs);
     firstChangedLine_ = qMin(firstChangedLine_, store_.count() - 1);
     scheduleFlush();
 }
@@ -60,15 +58,13 @@ void LogView::deleteLastLine() {
         measured_ = last;
     }
     copy_.lineRemoved(last);
-    store_.removeLast();
     firstChangedLine_ = qMin(firstChangedLine_, last);
     scheduleFlush();
-    emit linesRemoved(last);
+    model_.deleteLastLine();
 }
 
 void LogView::clearLines() {
     copy_.cancel(LogCopy::End::Cleared);
-    store_.clear();
     rows_.clear();
     units_.clear();
     measured_ = 0;
@@ -77,7 +73,8 @@ void LogView::clearLines() {
     selection_.reset();
     setFollowEnd(true);
     scheduleFlush();
-    emit linesRemoved(0);
+    // Last, so that what hears of it finds the view cleared too.
+    model_.clearLines();
 }
 
 void LogView::moveToEnd() {
@@ -123,7 +120,7 @@ void LogView::flush() {
     shown_ = now;
     firstChangedLine_ = INT_MAX;
     updateCue();
-    emit linesCaughtUp(unchanged);
+    model_.caughtUp(unchanged);
 }
 
 // A line is measured as it shows and as it shows raw, so switching how lines show counts rows
@@ -333,7 +330,7 @@ void LogView::setArrivalTimesShown(bool shown) {
     repaintAll();
     emit arrivalTimesShownChanged(shown);
     // Every received line's text changed, for assistive technologies too.
-    emit linesCaughtUp(0);
+    model_.caughtUp(0);
 }
 
 void LogView::setTextMode(LogTextMode mode) {
@@ -344,12 +341,12 @@ void LogView::setTextMode(LogTextMode mode) {
     // Columns of the old text would stand for other characters in the new one.
     selection_.startLines();
     rows_.setMode(mode);
+    model_.setTextMode(mode);
     top_.row = 0;
     shown_ = LogScreen();
     relayout();
-    emit textModeChanged(mode);
     // Every line's text changed, for assistive technologies too.
-    emit linesCaughtUp(0);
+    model_.caughtUp(0);
 }
 
 void LogView::setHighlight(const LogPattern& pattern) {

@@ -18,10 +18,14 @@
 // and received lines can be shown after their arrival times. The font (QWidget::setFont) may
 // change at any time, its size as a reader needs it: the lines rewrap, the caret and the selection
 // stay on their characters, and the view on the end or on the line at its top.
+//
+// What a screen reader reads of the view is accessible/LogAccessible.h, which the program installs
+// before it makes its first view; the view knows nothing of it.
 
 #include "LogCopy.h"
 #include "LogFontCells.h"
 #include "LogLayout.h"
+#include "LogModel.h"
 #include "LogPalette.h"
 #include "LogPattern.h"
 #include "LogRows.h"
@@ -70,7 +74,7 @@ public:
     void clearLines();
     // Adds `mark` to the last line: the length cap ended it (a sequence open at its end goes on
     // on the next line), or the board's style starts afresh after it.
-    void markLastLine(LogStore::Mark mark) { store_.markLast(mark); }
+    void markLastLine(LogStore::Mark mark) { model_.markLastLine(mark); }
     // Puts the end in view while the view follows it. The caret stays where it is: at the end
     // of the text as it grows, unless the user or an assistive technology put it elsewhere, so
     // they can read back while lines arrive. The view follows the end until the user scrolls
@@ -106,9 +110,12 @@ public:
     // its columns meaning other characters now, and the caret goes to its line's start unless
     // it is at the end.
     void setTextMode(LogTextMode mode);
-    LogTextMode textMode() const { return rows_.mode(); }
+    LogTextMode textMode() const { return model_.textMode(); }
 
-    // The lines as stored, for searching them (LogFind); valid while the view lives.
+    // The log's model: its lines, their mode and the news of their changes, for what reads the
+    // log beside the view (find, the screen reader's side); valid while the view lives.
+    const LogModel* model() const { return &model_; }
+    // The lines as stored.
     const LogStore& store() const { return store_; }
     // The lines' width codes and rows as counted, and their decoded lengths, as measured.
     const LogRows& rows() const { return rows_; }
@@ -154,16 +161,9 @@ public:
     void ensureVisible(TextPos pos);
 
 signals:
-    // Lines from `first` on were deleted: the last line, or every line (`first` 0).
-    void linesRemoved(int first);
-    // Every received line's text changed: its arrival time is now shown, or no longer.
+    // Every received line's text changed: its arrival time is now shown, or no longer. The model
+    // tells of the change too (LogModel::linesCaughtUp, all lines changed).
     void arrivalTimesShownChanged(bool shown);
-    // Every line's text may have changed: it is shown another way.
-    void textModeChanged(LogTextMode mode);
-    // Raised at the end of each catch-up (flush) that had operations to catch up with: lines
-    // before `unchanged` are as they were at the previous one, the others were added or
-    // replaced since (all of them after clearLines).
-    void linesCaughtUp(int unchanged);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -229,7 +229,12 @@ private:
     // The board's colours over the log's text and background colours as they are now.
     const LogPalette& boardColours() const;
 
-    LogStore store_;
+    // Every change goes through the model, which tells of removals and of a change of mode as
+    // they happen; the view tells it when it caught up (LogModel::caughtUp), at the end of each
+    // flush that had operations to catch up with and after the lines show anew. store_ is the
+    // model's store, into which the view measures each line.
+    LogModel model_;
+    LogStore& store_ = model_.store();
     LogRows rows_;
     LogUnitSums units_;
     LogFontCells cells_;

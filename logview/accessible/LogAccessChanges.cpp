@@ -23,7 +23,7 @@ qsizetype commonPrefix(const QString& a, const QString& b) {
 
 LogAccessChanges::LogAccessChanges(LogView* view, LogAccessText* text)
     : view_(view), text_(text), news_([this] { newsDue(); }) {
-    connect(view, &LogView::linesCaughtUp, this, &LogAccessChanges::linesCaughtUp);
+    connect(view->model(), &LogModel::linesCaughtUp, this, &LogAccessChanges::linesCaughtUp);
 }
 
 int LogAccessChanges::arrivalPrefix() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Keeps the log's accessible text (LogAccessText) in step with the view and tells assistive
-// technologies what changed, once per catch-up of the view (LogView::linesCaughtUp), so a tick
+// technologies what changed, once per catch-up of the view (LogModel::linesCaughtUp), so a tick
 // that replaced the growing line a thousand times and added a hundred lines raises one insert
 // event with the new text and, only when the growing line changed other than by growing, one
 // remove event with its old tail.

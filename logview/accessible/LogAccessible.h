@@ -61,5 +61,7 @@ private:
     LogAccessCaretWatch caretWatch_;
 };
 
-// Makes QAccessible build a LogAccessible for every LogView; safe to call more than once.
+// Makes QAccessible build a LogAccessible for every LogView; safe to call more than once. The
+// program calls it before it makes its first LogView (the window does, as it starts): Qt asks for
+// a widget's accessible side as the widget is made, listened to or not, and keeps that answer.
 void installLogAccessibleFactory();

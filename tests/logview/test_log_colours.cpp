@@ -2,6 +2,7 @@
 // store keeps them, the text that shows (copied, found, read aloud) without the hidden sequences,
 // and the raw and dump modes of showing every byte.
 
+#include "AccessibleLogView.h"
 #include "LogFind.h"
 #include "LogHexDump.h"
 #include "LogLine.h"
@@ -280,7 +281,7 @@ protected:
         return text ? text->text(0, text->characterCount()) : QString("(no text interface)");
     }
 
-    LogView view;
+    AccessibleLogView view;
 };
 
 // What shows is what is copied, found and read aloud: no hidden sequence, nothing of OSC titles,
@@ -333,7 +334,7 @@ TEST_F(LogViewColours, RawShowsEveryByteAndHexItsDumpTheWholeLogAtOnce) {
 // Find matches what shows: a word with a style change inside it is found whole, the match given as
 // the bytes as stored from its first character to its last; sequences match only shown raw.
 TEST_F(LogViewColours, FindMatchesAcrossAStyleChangeInsideAWord) {
-    LogFind find(&view);
+    LogFind find(view.model());
     auto count = [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
         return find.count();
@@ -369,7 +370,7 @@ TEST(LogViewColourFind, CountsOverSegmentsOfColouredLines) {
                          QByteArray::number(i) + " w\x1b[1mo\x1b[0mrd",
                      kArrived);
     view.flush();
-    LogFind find(&view);
+    LogFind find(view.model());
     find.setPattern(LogPattern("word", true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return find.count() >= 0; }, kWaitMs));
     EXPECT_EQ(find.count(), 10000);

@@ -2,12 +2,12 @@
 // the new lines; arrival times before received lines, in the view, in copies and in what screen
 // readers get; find matches highlighted on screen.
 
+#include "AccessibleLogView.h"
 #include "LogArrival.h"
 #include "LogNewLinesCue.h"
 #include "LogView.h"
 #include "PaintRecorder.h"
 #include "QtPrinters.h"
-#include "accessible/LogAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,7 +63,7 @@ protected:
 
     // 09:00:00.000 on some day, as local wall-clock milliseconds.
     static constexpr qint64 kNine = (20000LL * 24 + 9) * 3600 * 1000;
-    LogView view;
+    AccessibleLogView view;
 };
 
 void wheelUp(QWidget* port) {

@@ -3,7 +3,7 @@
 // arrive, one announcement per tick, and LogClear told without a copy of the log.
 
 #include "AccessibilitySwitch.h"
-#include "LogView.h"
+#include "AccessibleLogView.h"
 #include "QtPrinters.h"
 #include "accessible/LogAccessItems.h"
 #include "accessible/LogAccessNews.h"
@@ -126,7 +126,7 @@ protected:
         view.moveToEnd();
     }
 
-    LogView view;
+    AccessibleLogView view;
 
 private:
     bool listening_;

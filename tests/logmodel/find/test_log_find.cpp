@@ -1,9 +1,9 @@
-// Find over the log's store: what a pattern matches, next and previous across the store's
-// segments and past the ends, the count, and all of it while lines arrive and go.
+// Find over the log's model, without its view: what a pattern matches, next and previous across
+// the store's segments and past the ends, the count, and all of it while lines arrive and go.
 
 #include "LogFind.h"
 #include "LogText.h"
-#include "LogView.h"
+#include "OwnedLogModel.h"
 #include "QtPrinters.h"
 
 #include <QObject>
@@ -286,7 +286,7 @@ struct Outcome {
 
 class LogFindTest : public testing::Test {
 protected:
-    LogFindTest() : find(&view) {}
+    LogFindTest() : find(log.model()) {}
 
     Outcome search(bool forward, int line, int byte) {
         Outcome outcome;
@@ -312,7 +312,7 @@ protected:
     };
     // Every match of `pattern` in what each line shows under `mode`, in order.
     std::vector<ShownMatch> shownMatches(const LogPattern& pattern, LogTextMode mode) const {
-        const LogStore& store = view.store();
+        const LogStore& store = log.store();
         std::vector<ShownMatch> all;
         for (int line = 0; line < store.count(); ++line) {
             const LogShownText shown =
@@ -329,7 +329,7 @@ protected:
     // end is the first of `all` at or after the place, wrapping at the end; the previous one the
     // last before it, wrapping at the top.
     void expectNextMatchesAsEachLineShows(const std::vector<ShownMatch>& all, LogTextMode mode) {
-        const LogStore& store = view.store();
+        const LogStore& store = log.store();
         for (const int line : {0, 37, 4095, 4096, 6001, store.count() - 1, store.count()}) {
             for (const int byte : {0, 3}) {
                 if (line >= store.count() && byte > 0)
@@ -362,7 +362,7 @@ protected:
     void expectCountsAsEachLineShows(const std::vector<const char*>& patterns,
                                      const std::vector<LogTextMode>& modes) {
         for (const LogTextMode mode : modes) {
-            view.setTextMode(mode);
+            log.setTextMode(mode);
             for (const char* pattern : patterns) {
                 for (const bool matchCase : {true, false}) {
                     SCOPED_TRACE(testing::Message()
@@ -378,7 +378,7 @@ protected:
         }
     }
 
-    LogView view;
+    OwnedLogModel log;
     LogFind find;
 };
 
@@ -393,17 +393,17 @@ protected:
         for (int i = 0; i < kLines; ++i) {
             const bool match =
                 std::find(kMatchLines.begin(), kMatchLines.end(), i) != kMatchLines.end();
-            view.addLine("line " + QByteArray::number(i) + (match ? " has a Match" : " mat"));
+            log.addLine("line " + QByteArray::number(i) + (match ? " has a Match" : " mat"));
             if (i == 200)
-                view.addLine("ch, which ends the line before"); // "mat" + "ch" is no match
+                log.addLine("ch, which ends the line before"); // "mat" + "ch" is no match
         }
         find.setPattern(LogPattern(QStringLiteral("match"), false));
     }
     LogMatch matchIn(int line) const {
-        const int start = int(view.line(line).indexOf("Match"));
+        const int start = int(log.line(line).indexOf("Match"));
         return LogMatch{line, start, start + 5};
     }
-    int lineCount() const { return view.lineCount(); }
+    int lineCount() const { return log.lineCount(); }
 };
 
 TEST_F(AcrossSegments, NextAndPreviousStepThroughEveryMatchAndWrapAtTheEnds) {
@@ -459,7 +459,7 @@ TEST_F(AcrossSegments, NotFoundAnywhere) {
 
 TEST_F(LogFindTest, CountFollowsLinesThatArriveAndGo) {
     for (int i = 0; i < 5000; ++i)
-        view.addLine(i % 1000 == 0 ? "temp=21" : "quiet");
+        log.addLine(i % 1000 == 0 ? "temp=21" : "quiet");
     find.setPattern(LogPattern(QStringLiteral("temp"), false));
     EXPECT_EQ(countedWithin(), 5);
     // A line growing byte by byte is deleted and added again each time; it counts once.
@@ -467,26 +467,26 @@ TEST_F(LogFindTest, CountFollowsLinesThatArriveAndGo) {
     for (const char c : QByteArray("temp=22")) {
         growing += c;
         if (growing.size() > 1)
-            view.deleteLastLine();
-        view.addLine(growing);
+            log.deleteLastLine();
+        log.addLine(growing);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() == 6; }, kWaitMs)) << find.count();
     // Enough new lines to seal the segment being written, so it is counted in slices.
     for (int i = 0; i < 5000; ++i)
-        view.addLine(i == 4000 ? "temp=23" : "quiet");
+        log.addLine(i == 4000 ? "temp=23" : "quiet");
     EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() == 7; }, kWaitMs)) << find.count();
     for (int i = 0; i < 1001; ++i)
-        view.deleteLastLine();
+        log.deleteLastLine();
     EXPECT_TRUE(QTest::qWaitFor([&] { return find.count() == 6; }, kWaitMs)) << find.count();
-    view.clearLines();
+    log.clearLines();
     EXPECT_EQ(countedWithin(), 0);
     EXPECT_FALSE(search(true, 0, 0).found);
 }
 
 TEST_F(LogFindTest, ASearchUnderWayFindsTheLineThatReplacedTheOneItWasIn) {
     for (int i = 0; i < 20000; ++i)
-        view.addLine("nothing to see here, nothing at all");
-    view.addLine("partial");
+        log.addLine("nothing to see here, nothing at all");
+    log.addLine("partial");
     find.setPattern(LogPattern(QStringLiteral("partial line"), true));
     bool found = false;
     LogMatch match;
@@ -494,9 +494,9 @@ TEST_F(LogFindTest, ASearchUnderWayFindsTheLineThatReplacedTheOneItWasIn) {
         found = true;
         match = m;
     });
-    find.findPrevious(view.lineCount(), 0);
-    view.deleteLastLine();
-    view.addLine("partial line, now whole");
+    find.findPrevious(log.lineCount(), 0);
+    log.deleteLastLine();
+    log.addLine("partial line, now whole");
     ASSERT_TRUE(QTest::qWaitFor([&] { return found; }, kWaitMs));
     EXPECT_EQ(match, (LogMatch{20000, 0, 12}));
 }
@@ -509,7 +509,7 @@ TEST_F(LogFindTest, CountsAsAPlainSearchOfEachLineDoes) {
     for (int i = 0; i < 9000; ++i) {
         const QByteArray line = randomLine(random);
         lines.emplace_back(line);
-        view.addLine(line);
+        log.addLine(line);
     }
     std::vector<QString> patterns = kPiecePatterns;
     patterns.insert(patterns.end(), {"aAaA", "-a-", "sSsS"});
@@ -564,11 +564,11 @@ TEST_F(LogFindTest, CountsOverColouredLinesAsASearchOfWhatEachShows) {
             line += pieces[random() % pieces.size()];
         const int kind = int(random() % 40);
         // The program's own lines stand only in the first segment: the others are all received.
-        view.addLine(line, kind == 0 && i < 4096 ? LogStore::kNoArrival : 1000 + i);
+        log.addLine(line, kind == 0 && i < 4096 ? LogStore::kNoArrival : 1000 + i);
         if (kind == 1)
-            view.markLastLine(LogStore::CutByCap);
+            log.markLastLine(LogStore::CutByCap);
         if (kind == 2)
-            view.markLastLine(LogStore::StyleAnew);
+            log.markLastLine(LogStore::StyleAnew);
     }
     expectCountsAsEachLineShows({"battery", "bat", "tery", "te", "x", "xyz", "\u00e9", "\u00e9te",
                                  "ry b", "BATT", "\ufffd", "\x1b", "y^[", "^[[", "^A"},
@@ -604,52 +604,21 @@ TEST_F(LogFindTest, CountsOverTraceLinesAsASearchOfWhatEachShows) {
         line += tails[random() % tails.size()];
         const bool own = kind == 0 && i < 4096;
         if (kind == 4) {
-            view.addLine(line.first(line.size() / 2), 1000 + i); // a line that grows
-            view.deleteLastLine();
+            log.addLine(line.first(line.size() / 2), 1000 + i); // a line that grows
+            log.deleteLastLine();
         }
-        view.addLine(line, own ? LogStore::kNoArrival : 1000 + i);
+        log.addLine(line, own ? LogStore::kNoArrival : 1000 + i);
         if (kind == 1)
-            view.markLastLine(LogStore::CutByCap);
+            log.markLastLine(LogStore::CutByCap);
         if (kind == 2)
-            view.markLastLine(LogStore::StyleAnew);
+            log.markLastLine(LogStore::StyleAnew);
         if (kind == 5 && i < 4096)
-            view.markLastLine(LogStore::Own);
+            log.markLastLine(LogStore::Own);
     }
     expectCountsAsEachLineShows({"mam",     "mama", "am",     "m",    "3m",  "33m",   "m[WARN",
                                  "2K",      "[0m",  "3",      "mbat", "bat", "batx",  "\u00e9",
                                  "\u00e9m", "AM",   "\ufffd", "\x1b", "m^[", "^[[0m", "^A"},
                                 {LogTextMode::Styled, LogTextMode::Raw, LogTextMode::Hex});
-}
-
-// A match found is the characters searched for, where the two cases differ in length too: what
-// the selection (and so a copy) and the highlight take from it.
-TEST_F(LogFindTest, AMatchSelectsTheCharactersItFound) {
-    view.addLine("temp: 3 \xe2\x84\xaa"
-                 "elvin");
-    view.addLine("bad\xff\xfeutf");
-    view.addLine("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, STRA\xe1\xba\x9e"
-                 "E");
-    const struct {
-        const char* pattern;
-        int line;
-        const char* selected;
-    } cases[] = {
-        {"KELVIN", 0, "\u212aelvin"},
-        {"d\ufffd", 1, "d\ufffd"},
-        {"\ufffdu", 1, "\ufffdu"},
-        {"\u043f\u0420\u0418\u0412\u0415\u0442", 2, "\u041f\u0440\u0438\u0432\u0435\u0442"},
-        {"stra\u00dfe", 2, "STRA\u1e9eE"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        find.setPattern(LogPattern(QString::fromUtf8(c.pattern), false));
-        const Outcome outcome = search(true, 0, 0);
-        ASSERT_TRUE(outcome.found);
-        EXPECT_EQ(outcome.match.line, c.line);
-        view.setSelection(view.positionOfByte(c.line, outcome.match.start),
-                          view.positionOfByte(c.line, outcome.match.end));
-        EXPECT_EQ(view.selectedText(), QString::fromUtf8(c.selected));
-    }
 }
 
 } // namespace

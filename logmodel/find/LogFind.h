@@ -9,6 +9,7 @@
 // find costs next to nothing beside the log itself.
 
 #include "LogFindCount.h"
+#include "LogModel.h"
 #include "LogPattern.h"
 #include "LogShownChunks.h"
 
@@ -16,8 +17,6 @@
 #include <QTimer>
 
 #include <vector>
-
-class LogView;
 
 // A match: bytes [start, end) of a line as stored, whole characters of its text. What is matched
 // is what the line shows (LogShownChunks), so a match may hold hidden bytes between its ends.
@@ -37,8 +36,8 @@ public:
     // Longest stretch of work per slice; the event loop runs between slices.
     static constexpr int kSliceMs = 5;
 
-    // Searches the lines of `view`, following its deletions; `view` outlives it.
-    explicit LogFind(LogView* view, QObject* parent = nullptr);
+    // Searches the lines of `model`, following its news; `model` outlives it.
+    explicit LogFind(const LogModel* model, QObject* parent = nullptr);
 
     // Looks for `pattern` from now on: a search under way ends without a result, and the count
     // starts anew. The empty pattern finds and counts nothing.
@@ -117,7 +116,6 @@ private:
     qsizetype lineStart(const LogChunk& chunk, int line) const;
     qint64 countIn(int chunk, qsizetype limit) const;
 
-    LogView* view_;
     const LogStore& store_;
     LogShownChunks chunks_;
     LogFindCount counter_{store_, chunks_};

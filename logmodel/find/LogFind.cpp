@@ -1,7 +1,5 @@
 #include "LogFind.h"
 
-#include "LogView.h"
-
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -15,25 +13,25 @@ constexpr qsizetype kPieceBytes = 64 * 1024;
 constexpr int kGrowthMs = 200;
 } // namespace
 
-LogFind::LogFind(LogView* view, QObject* parent)
-    : QObject(parent), view_(view), store_(view->store()), chunks_(view->store()) {
-    chunks_.setMode(view->textMode());
+LogFind::LogFind(const LogModel* model, QObject* parent)
+    : QObject(parent), store_(model->store()), chunks_(model->store()) {
+    chunks_.setMode(model->textMode());
     // What shows changed, and with it what matches.
-    connect(view, &LogView::textModeChanged, this, [this](LogTextMode mode) {
+    connect(model, &LogModel::textModeChanged, this, [this](LogTextMode mode) {
         chunks_.setMode(mode);
         setPattern(pattern_);
     });
     worker_.setInterval(0);
     connect(&worker_, &QTimer::timeout, this, &LogFind::slice);
-    // Started by the view's news of lines, so the count rests while none arrive.
+    // Started by the model's news of lines, so the count rests while none arrive.
     growth_.setSingleShot(true);
     growth_.setInterval(kGrowthMs);
     connect(&growth_, &QTimer::timeout, this, &LogFind::watchGrowth);
-    connect(view, &LogView::linesCaughtUp, this, [this] {
+    connect(model, &LogModel::linesCaughtUp, this, [this] {
         if (!pattern_.isEmpty() && !growth_.isActive())
             growth_.start();
     });
-    connect(view, &LogView::linesRemoved, this, &LogFind::onLinesRemoved);
+    connect(model, &LogModel::linesRemoved, this, &LogFind::onLinesRemoved);
 }
 
 void LogFind::setPattern(const LogPattern& pattern) {
