@@ -22,7 +22,6 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
-#include <utility>
 #include <vector>
 
 // A colour as the board named it: the theme's default, one of the 256 indexed colours (0 to 15
@@ -95,55 +94,55 @@ struct LogStyledRun {
     }
 };
 
+// Where a sequence ends and what it does: the one rule of the log's reading, which every reader of
+// a line's sequences (LogEscapes::read, follow, writeShown, find's count) takes from here.
+struct LogSequence {
+    enum class Effect : quint8 {
+        Shows,  // no sequence starts at the ESC: it shows as the control byte it is
+        Hidden, // hidden, and does nothing
+        Style,  // a rendition, ESC [ ... m: changes the style with the parameters before its end
+        Open,   // still open where the line ends: within says where it stands
+    };
+    Effect effect = Effect::Hidden;
+    // The byte after it. For Shows, the byte after the ESC, which is read afresh.
+    qsizetype end = 0;
+    // Where a control sequence's parameters start: they run to its final byte at end - 1.
+    qsizetype parameters = 0;
+    LogEscapeState::Within within = LogEscapeState::Within::Text;
+};
+
+// What a line read from a state shows of its bytes: they lie within [first, end), and unless
+// `apart`, they are that stretch of the line, to be read in place.
+struct LogLineShows {
+    qsizetype first = 0;
+    qsizetype end = 0;
+    bool hides = false; // some byte of the line is hidden
+    bool apart = false; // bytes are hidden between two that show
+    QByteArrayView stretchOf(QByteArrayView bytes) const {
+        return bytes.sliced(first, end - first);
+    }
+};
+
 class LogEscapes {
 public:
     static constexpr int kMaxParameters = 32;
     static constexpr char kEscape = 0x1b;
 
+    // The sequence the ESC at byte `at` of `bytes` starts, read from outside any sequence. An ESC
+    // starts a sequence afresh wherever it stands, so what a line read from a plain state shows
+    // can be told ESC by ESC, without reading it from its start: what follows a sequence up to
+    // the next ESC shows. Control sequences, nearly all a board sends, are passed over in place.
+    static LogSequence sequenceAt(QByteArrayView bytes, qsizetype at);
+
     // Reads one line's bytes from `state`, which it leaves as it holds at the line's end (call
     // endLine() on it unless the line was cut by the cap). Returns the stretches that show, in
     // order; adjacent stretches of one style are one run, and no run is empty.
     static std::vector<LogStyledRun> read(QByteArrayView bytes, LogEscapeState& state);
-    // The same reading, keeping only the state: for following the style over lines that are not
-    // shown.
-    static void skip(QByteArrayView bytes, LogEscapeState& state);
-    // Appends to `out` the bytes of `bytes` that show, following only where `state` is among
-    // sequences: its style is left as it was. For searching what shows, which no style changes.
-    static void appendShown(QByteArrayView bytes, LogEscapeState& state, QByteArray& out);
-    // The same into `out`, which has room for all of `bytes`; returns the end of what it wrote.
-    // Control sequences, nearly all a board sends, are passed over in place; the rest is read
-    // as appendShown reads it.
+    // The same reading, keeping only the state and where what the line shows lies: how the store
+    // reads a line once as it arrives, and follows the style over lines that are not shown.
+    static LogLineShows follow(QByteArrayView bytes, LogEscapeState& state);
+    // Writes the bytes of `bytes` that show to `out`, which has room for all of `bytes`, and
+    // returns the end of what it wrote; `state` is followed only where it stands among sequences,
+    // its style left as it was. For searching what shows, which no style changes.
     static char* writeShown(QByteArrayView bytes, LogEscapeState& state, char* out);
-    // Whether `bytes` hold no ESC, so that a line read from a plain state shows whole in it.
-    static bool isPlainText(QByteArrayView bytes);
-
-    // An ESC starts a sequence afresh wherever it stands, so what a line read from a plain state
-    // shows can be told ESC by ESC, without reading it from its start.
-    //
-    // How many of `bytes`, which start with an ESC, are hidden from the first: the sequence it
-    // starts, or 0 when the ESC shows. What follows, up to the next ESC, shows.
-    static qsizetype hiddenLength(QByteArrayView bytes) {
-        // A control sequence, nearly all a board sends, is read in place: parameters and
-        // intermediates (0x20 to 0x3F), then a final byte (0x40 to 0x7E), or another byte that
-        // ends it and is read afresh.
-        if (bytes.size() < 2 || bytes[1] != '[')
-            return otherHiddenLength(bytes);
-        const char* const begin = bytes.data();
-        const char* const end = begin + bytes.size();
-        const char* at = begin + 2;
-        while (at < end && uchar(*at) >= 0x20 && uchar(*at) <= 0x3f)
-            ++at;
-        return (at < end && uchar(*at) >= 0x40 && uchar(*at) <= 0x7e ? at + 1 : at) - begin;
-    }
-    // Whether a line read from a plain state hides bytes between two that it shows, so that what it
-    // shows is not one stretch of its bytes: a style changed inside its text, say, rather than at
-    // its start and end only.
-    static bool hidesWithinShown(QByteArrayView bytes);
-    // Where what a line read from a plain state shows starts and ends, [first, second), for a
-    // line that hides nothing between two bytes it shows (hidesWithinShown): what it shows is
-    // that stretch of its bytes, read without copying it.
-    static std::pair<qsizetype, qsizetype> shownStretch(QByteArrayView bytes);
-
-private:
-    static qsizetype otherHiddenLength(QByteArrayView bytes);
 };

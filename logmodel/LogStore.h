@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class LogStore {
@@ -137,17 +138,23 @@ public:
         return segments_[size_t(index)].marks;
     }
 
-    // A received line whose shown bytes may not be one stretch of its bytes read ESC by ESC
-    // (LogEscapes::hiddenLength): it hides bytes between two that it shows, or it starts within
-    // a sequence the cap cut. Find reads these lines whole and the others in place.
-    struct Scattered {
-        quint16 line = 0; // within its chunk
-        bool startsWithin = false;
+    // A line as the store reads it, for a part that keeps a fact about every line: its bytes,
+    // where it starts among the board's sequences, and what it shows with them hidden.
+    struct Read {
+        int index = 0;
+        QByteArrayView bytes;
+        bool arrived = false;
+        quint8 marks = 0;
+        bool startsWithin = false; // it carries on a sequence the cap cut
+        LogLineShows shows;        // where what it shows lies; all its bytes unless received
+        QByteArrayView shown;      // what it shows, valid for the call
     };
-    // Chunk `index`'s scattered lines, in order; known as lines are stored.
-    const std::vector<Scattered>& scatteredLines(int index) const {
-        return segments_[size_t(index)].scattered;
-    }
+    // Reads lines first .. count()-1 in order, once each, and calls visit(const Read&) for each:
+    // one pass, without a lookup per line.
+    template <typename Visit> void readLines(int first, Visit visit) const;
+    // Lines removed since the store was made: a part that read lines up to some count while
+    // this was `before` must read again those from count - (removedLines() - before) on.
+    qint64 removedLines() const { return removed_; }
 
 private:
     struct Segment {
@@ -160,7 +167,6 @@ private:
         // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
         std::vector<std::pair<quint16, quint8>> marks;
         bool hidesBytes = false;
-        std::vector<Scattered> scattered;
         // Arrival of each line in milliseconds after arrivalBase: a segment holds times within
         // 49 days of each other.
         LogArrivalSteps arrivals;
@@ -186,13 +192,14 @@ private:
     static constexpr int kSegmentLines = 4096;
     static constexpr int kStyleBlockLines = 128;
 
-    static void follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks);
-    // What line k of `segment` shows with its sequences hidden, `among` taken from where the line
-    // starts to where the next one does (as far as where they stand among sequences); written into
-    // `room` only where what shows is not one stretch of the line (it is `scattered`).
-    static QByteArrayView shownOf(const Segment& segment, QByteArrayView line, bool arrived,
-                                  quint8 marks, bool scattered, LogEscapeState& among,
-                                  QByteArray& room);
+    // Takes `state` over a line from where it starts to where the next one does, and tells what
+    // the line shows.
+    static LogLineShows follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
+                               quint8 marks);
+    // Line `read` as it shows, `among` taken from where it starts to where the next one does;
+    // what it shows is written into `room` only where it is not one stretch of the line.
+    static void readShown(const Segment& segment, Read& read, LogEscapeState& among,
+                          QByteArray& room);
     static void setCodes(Segment& segment, size_t k, quint16 code, quint16 rawCode);
     static void tellUnits(Segment& segment, size_t k, int units, int rawUnits);
     void followLast();
@@ -213,6 +220,7 @@ private:
     std::vector<Segment> segments_; // never empty; only the last may hold no line
     int count_ = 0;
     qint64 textBytes_ = 0;
+    qint64 removed_ = 0;
     // The style where line block * kStyleBlockLines starts, as (block, style), for each such line
     // stored where the style is not the fresh one: a style reset at the end of every line, as
     // coloured boards print, costs nothing.
@@ -249,35 +257,45 @@ template <typename Visit> void LogStore::forEachWidthCode(int first, int last, V
     }
 }
 
-template <typename Measure> void LogStore::measureLines(int first, Measure measure) {
+template <typename Visit> void LogStore::readLines(int first, Visit visit) const {
     if (first >= count_)
         return;
-    LogEscapeState among = styleAt(first); // its style does not change what shows
-    QByteArray room;                       // for what a line shows, kept from line to line
+    LogEscapeState among = styleAt(first);
+    QByteArray room; // for what a line shows, kept from line to line
     for (int s = segmentOf(first); first < count_; ++s) {
-        Segment& segment = segments_[size_t(s)];
+        const Segment& segment = segments_[size_t(s)];
         size_t k = size_t(first - segment.firstLine);
         auto mark = std::lower_bound(
             segment.marks.cbegin(), segment.marks.cend(), k,
             [](const std::pair<quint16, quint8>& m, size_t line) { return m.first < line; });
-        auto scattered =
-            std::lower_bound(segment.scattered.cbegin(), segment.scattered.cend(), k,
-                             [](const Scattered& line, size_t at) { return line.line < at; });
         auto lengths = segment.ends.lengthsFrom(k);
         auto stamps = segment.arrivals.stampsFrom(k);
         quint32 start = segment.ends.start(k);
         for (; k < segment.ends.size(); ++k, ++first) {
-            const bool arrived = stamps.next();
+            Read read;
+            read.index = first;
+            read.arrived = stamps.next();
             const quint32 length = lengths.next();
-            const QByteArrayView bytes(segment.text.constData() + start, length);
+            read.bytes = QByteArrayView(segment.text.constData() + start, length);
             start += length;
-            const bool apart = scattered != segment.scattered.cend() && scattered->line == k;
-            scattered += apart;
-            const QByteArrayView shown =
-                shownOf(segment, bytes, arrived, segment.marksAt(k, mark), apart, among, room);
-            const Measures found = measure(first, bytes, shown, arrived);
-            setCodes(segment, k, found.code, found.rawCode);
-            tellUnits(segment, k, found.units, found.rawUnits);
+            read.marks = segment.marksAt(k, mark);
+            readShown(segment, read, among, room);
+            visit(std::as_const(read));
         }
     }
+}
+
+template <typename Measure> void LogStore::measureLines(int first, Measure measure) {
+    if (first >= count_)
+        return;
+    size_t s = size_t(segmentOf(first));
+    readLines(first, [&](const Read& line) {
+        const Measures found = measure(line.index, line.bytes, line.shown, line.arrived);
+        if (line.index >= segments_[s].firstLine + segments_[s].size())
+            ++s;
+        Segment& segment = segments_[s];
+        const size_t k = size_t(line.index - segment.firstLine);
+        setCodes(segment, k, found.code, found.rawCode);
+        tellUnits(segment, k, found.units, found.rawUnits);
+    });
 }

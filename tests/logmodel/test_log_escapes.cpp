@@ -165,17 +165,224 @@ TEST(LogEscapes, SequenceCutByTheCapGoesOnHidden) {
     EXPECT_EQ(shown("[1mx", LogEscapes::read("[1mx", escape)), "x{/ b}");
 }
 
-TEST(LogEscapes, SkipLeavesTheSameStateAsRead) {
+TEST(LogEscapes, FollowLeavesTheSameStateAsRead) {
     const std::vector<QByteArray> lines = {
         "\x1b[1;38;5;20mab", "plain", "x\x1b[7", "m\x1b]0;t", "y\x07\x1b[3m", "\x1b[0;31m",
         // A reset ends what any sequence left open.
         "\x1b[1m\x1b]0;t", "\x1b[0mz", "\x1b[4m\x1b[3", "\x1b[m", "\x1b[7m\x1b", "\x1b[0m"};
     LogEscapeState read;
-    LogEscapeState skipped;
+    LogEscapeState followed;
     for (const QByteArray& line : lines) {
         LogEscapes::read(line, read);
-        LogEscapes::skip(line, skipped);
-        EXPECT_EQ(read, skipped) << line.toStdString();
+        LogEscapes::follow(line, followed);
+        EXPECT_EQ(read, followed) << line.toStdString();
+    }
+}
+
+using Within = LogEscapeState::Within;
+
+// Which bytes of a line show, and where the reading stands at its end, read a byte at a time from
+// `within`: the rule written out apart from the scanner, as a terminal's state machine reads it.
+struct Sorted {
+    std::vector<bool> shows;
+    Within within = Within::Text;
+};
+
+Sorted sortBytes(const QByteArray& bytes, Within within) {
+    Sorted out{std::vector<bool>(size_t(bytes.size()), false), within};
+    qsizetype escape = -1; // the ESC being read, when on this line
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar b = uchar(bytes[i]);
+        Within& w = out.within;
+        bool again = false; // the byte ends what was read and is read afresh
+        switch (w) {
+        case Within::Text:
+            if (b == 0x1b) {
+                escape = i;
+                w = Within::Escape;
+            } else {
+                out.shows[size_t(i)] = true;
+            }
+            break;
+        case Within::Escape:
+            if (b == '[')
+                w = Within::ControlSequence;
+            else if (b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_')
+                w = Within::CommandString;
+            else if (b >= 0x20 && b <= 0x2f)
+                w = Within::EscapeIntermediate;
+            else if (b >= 0x30 && b <= 0x7e)
+                w = Within::Text;
+            else {
+                if (escape >= 0)
+                    out.shows[size_t(escape)] = true;
+                w = Within::Text;
+                again = true;
+            }
+            break;
+        case Within::EscapeIntermediate:
+            if (b < 0x20 || b > 0x2f) {
+                w = Within::Text;
+                again = b < 0x30 || b > 0x7e;
+            }
+            break;
+        case Within::ControlSequence:
+            if (b < 0x20 || b > 0x3f) {
+                w = Within::Text;
+                again = b < 0x40 || b > 0x7e;
+            }
+            break;
+        case Within::CommandString:
+            if (b == 0x07)
+                w = Within::Text;
+            else if (b == 0x1b)
+                w = Within::CommandStringEscape;
+            break;
+        case Within::CommandStringEscape:
+            if (b == '\\') {
+                w = Within::Text;
+            } else {
+                escape = i - 1;
+                w = Within::Escape;
+                again = true;
+            }
+            break;
+        }
+        if (!again)
+            ++i;
+    }
+    return out;
+}
+
+QByteArray shownBytes(const QByteArray& bytes, const std::vector<bool>& shows) {
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (shows[size_t(i)])
+            out += bytes[i];
+    return out;
+}
+
+// A random line of every kind of sequence, whole and cut, among text.
+QByteArray randomLine(std::minstd_rand& random) {
+    static const char* const pieces[] = {"text",
+                                         "a",
+                                         " ",
+                                         "\x01",
+                                         "\xc3\xa9",
+                                         "\t",
+                                         "\x1b[0m",
+                                         "\x1b[m",
+                                         "\x1b[31m",
+                                         "\x1b[1;4m",
+                                         "\x1b[38;5;208m",
+                                         "\x1b[48:2::1:2:3m",
+                                         "\x1b[2K",
+                                         "\x1b[10;20H",
+                                         "\x1b[?25l",
+                                         "\x1b]0;title\x07",
+                                         "\x1b]8;;http://e.org\x1b\\",
+                                         "\x1bPq#0\x1b\\",
+                                         "\x1b"
+                                         "7",
+                                         "\x1b(B",
+                                         "\x1b",
+                                         "\x1b[",
+                                         "\x1b[3",
+                                         "\x1b]0;t",
+                                         "\x1b\x1b",
+                                         "\x1b\x01",
+                                         "[",
+                                         "m",
+                                         ";",
+                                         "\x07",
+                                         "\\",
+                                         "\x1b[3\x01",
+                                         "\x1b]x\x1b"
+                                         "a",
+                                         "\x1b(\x01"};
+    QByteArray line;
+    const int n = int(random() % 9);
+    for (int i = 0; i < n; ++i)
+        line += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    // As coloured boards end their lines, with a reset after whatever came before.
+    if (random() % 3 == 0)
+        line += random() % 2 ? "\x1b[0m" : "\x1b[m?";
+    return line;
+}
+
+// One line as every reader of sequences reads it, against the byte-at-a-time rule.
+void expectEveryReadingAgrees(const QByteArray& bytes, LogEscapeState& state) {
+    SCOPED_TRACE(testing::PrintToString(bytes.toStdString()));
+    const LogEscapeState start = state;
+    const Sorted sorted = sortBytes(bytes, start.within);
+    const QByteArray shows = shownBytes(bytes, sorted.shows);
+
+    // Painting and the text of a line: its runs, in order and inside the line.
+    const std::vector<LogStyledRun> runs = LogEscapes::read(bytes, state);
+    qsizetype at = 0;
+    QByteArray read;
+    for (const LogStyledRun& run : runs) {
+        EXPECT_LE(at, run.begin);
+        EXPECT_LT(run.begin, run.end);
+        at = run.end;
+        read += bytes.sliced(run.begin, run.end - run.begin);
+    }
+    EXPECT_LE(at, bytes.size());
+    EXPECT_EQ(read, shows);
+    EXPECT_EQ(state.within, sorted.within);
+
+    // Storing: the state it leaves, and where what shows lies.
+    LogEscapeState following = start;
+    const LogLineShows extent = LogEscapes::follow(bytes, following);
+    EXPECT_EQ(following, state);
+    const auto first = std::find(sorted.shows.begin(), sorted.shows.end(), true);
+    const auto last = std::find(sorted.shows.rbegin(), sorted.shows.rend(), true).base();
+    const bool apart = first < last && std::find(first, last, false) != last;
+    EXPECT_EQ(extent.apart, apart);
+    EXPECT_EQ(extent.hides, shows.size() != bytes.size());
+    if (!apart) {
+        EXPECT_EQ(extent.stretchOf(bytes).toByteArray(), shows);
+    }
+
+    // Find's copies and its scattered lines.
+    LogEscapeState writing = start;
+    QByteArray written(bytes.size(), '\0');
+    written.truncate(LogEscapes::writeShown(bytes, writing, written.data()) - written.data());
+    EXPECT_EQ(written, shows);
+    EXPECT_EQ(writing.within, sorted.within);
+    EXPECT_EQ(writing.style, start.style) << "the style is left as it was";
+
+    // Find's count, ESC by ESC on a line read from outside any sequence.
+    if (start.within != Within::Text)
+        return;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != LogEscapes::kEscape)
+            continue;
+        qsizetype next = bytes.indexOf(LogEscapes::kEscape, i + 1);
+        next = next < 0 ? bytes.size() : next;
+        const LogSequence sequence = LogEscapes::sequenceAt(bytes, i);
+        const bool escapeShows = sequence.effect == LogSequence::Effect::Shows;
+        if (escapeShows) {
+            EXPECT_EQ(sequence.end, i + 1);
+        }
+        for (qsizetype j = i; j < next; ++j)
+            ASSERT_EQ(sorted.shows[size_t(j)], escapeShows || j >= sequence.end) << "at " << j;
+    }
+}
+
+// Every reader of a line's sequences shows the same bytes, in the same styles, and leaves the
+// same state: over random lines of every kind of sequence, read from a fresh state and from where
+// the line before left it, as on lines the cap cut.
+TEST(LogEscapes, EveryReadingOfAnyBytesAgrees) {
+    std::minstd_rand random(12345); // the same bytes every run
+    LogEscapeState carried;
+    for (int line = 0; line < 4000; ++line) {
+        const QByteArray bytes = randomLine(random);
+        LogEscapeState fresh;
+        expectEveryReadingAgrees(bytes, fresh);
+        expectEveryReadingAgrees(bytes, carried);
+        if (random() % 2)
+            carried.endLine();
     }
 }
 
@@ -183,7 +390,6 @@ TEST(LogEscapes, SkipLeavesTheSameStateAsRead) {
 TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
     std::minstd_rand random(12345); // the same bytes every run
     LogEscapeState readOn;
-    LogEscapeState skippedOn;
     for (int line = 0; line < 2000; ++line) {
         QByteArray bytes;
         for (int i = 0; i < 60; ++i) {
@@ -191,62 +397,11 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
                                  '5',    '2', '\x07', '\\', 'a', '\x01', char(0xc3), '?'};
             bytes.append(pick[random() % sizeof pick]);
         }
-        // As coloured boards end their lines, with a reset after whatever came before.
         if (line % 3 == 0)
             bytes += line % 2 ? "\x1b[0m" : "\x1b[m?";
-        LogEscapeState state;
-        const LogEscapeState start = state;
-        const auto runs = LogEscapes::read(bytes, state);
-        qsizetype at = 0;
-        QByteArray shows;
-        for (const LogStyledRun& run : runs) {
-            EXPECT_LE(at, run.begin);
-            EXPECT_LT(run.begin, run.end);
-            at = run.end;
-            shows += bytes.sliced(run.begin, run.end - run.begin);
-        }
-        EXPECT_LE(at, bytes.size());
-        // The reading that only sorts shown bytes from hidden ones, as find does, agrees.
-        LogEscapeState sorting = start;
-        QByteArray sorted;
-        LogEscapes::appendShown(bytes, sorting, sorted);
-        EXPECT_EQ(sorted, shows) << bytes.toStdString();
-        EXPECT_EQ(sorting.within, state.within);
-        // And the one that writes in place.
-        LogEscapeState writing = start;
-        QByteArray written(bytes.size(), '\0');
-        written.truncate(LogEscapes::writeShown(bytes, writing, written.data()) - written.data());
-        EXPECT_EQ(written, shows) << bytes.toStdString();
-        EXPECT_EQ(writing.within, state.within);
-        // And the one that tells ESC by ESC, as find's count does: what an ESC hides runs from
-        // it, and every byte after that shows up to the next ESC.
-        std::vector<bool> isShown(size_t(bytes.size()), false);
-        for (const LogStyledRun& run : runs)
-            std::fill(isShown.begin() + run.begin, isShown.begin() + run.end, true);
-        const auto firstShown = std::find(isShown.begin(), isShown.end(), true);
-        const auto lastShown = std::find(isShown.rbegin(), isShown.rend(), true).base();
-        const bool hiddenBetween =
-            firstShown < lastShown && std::find(firstShown, lastShown, false) != lastShown;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] != LogEscapes::kEscape)
-                continue;
-            qsizetype next = bytes.indexOf(LogEscapes::kEscape, i + 1);
-            next = next < 0 ? bytes.size() : next;
-            const qsizetype hidden = LogEscapes::hiddenLength(bytes.sliced(i));
-            ASSERT_LE(hidden, next - i) << bytes.toStdString() << " at " << i;
-            for (qsizetype j = i; j < next; ++j)
-                ASSERT_EQ(isShown[size_t(j)], j >= i + hidden)
-                    << bytes.toStdString() << " at " << j;
-        }
-        EXPECT_EQ(LogEscapes::hidesWithinShown(bytes), hiddenBetween) << bytes.toStdString();
-        // And the one that follows only the state, as the store does: from a fresh state, and
-        // from where the line before left it, as on lines the cap cut.
-        LogEscapeState skipping = start;
-        LogEscapes::skip(bytes, skipping);
-        EXPECT_EQ(skipping, state) << bytes.toStdString();
-        LogEscapes::read(bytes, readOn);
-        LogEscapes::skip(bytes, skippedOn);
-        ASSERT_EQ(skippedOn, readOn) << bytes.toStdString();
+        LogEscapeState fresh;
+        expectEveryReadingAgrees(bytes, fresh);
+        expectEveryReadingAgrees(bytes, readOn);
     }
 }
 
