@@ -2,6 +2,10 @@
 // what carries on to the next line.
 
 #include "LogEscapes.h"
+#include "LogFindCount.h"
+#include "LogPattern.h"
+#include "LogShownChunks.h"
+#include "LogStore.h"
 
 #include <gtest/gtest.h>
 
@@ -402,6 +406,130 @@ TEST(LogEscapes, AnyBytesGiveOrderedRunsInsideTheLine) {
         LogEscapeState fresh;
         expectEveryReadingAgrees(bytes, fresh);
         expectEveryReadingAgrees(bytes, readOn);
+    }
+}
+
+// What a line of the store shows, by the byte-at-a-time rule, with the marks it was given.
+struct Expected {
+    QByteArray shows;
+    LogEscapeState start; // the style and open sequence where it starts
+    bool startsWithin = false;
+    bool apart = false; // the board's line hides bytes between two it shows
+};
+
+QByteArray traceLine(std::minstd_rand& random) {
+    static const char* const colours[] = {"31", "33", "39", "90"};
+    return "\x1b[2K\x1b[" + QByteArray(colours[random() % 4]) + "m[INFO] text " +
+           QByteArray::number(int(random() % 1000)) + "\x1b[0m";
+}
+
+// A log of trace lines and random ones, some cut by the cap, some the program's own, some
+// starting the style afresh; a growing line replaced now and then after find has read it.
+TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
+    std::minstd_rand random(777);
+    LogStore store;
+    LogShownChunks chunks(store);
+    const LogFindCount counter(store, chunks);
+    const LogPattern patterns[] = {LogPattern(QStringLiteral("text"), true),
+                                   LogPattern(QStringLiteral("a"), true)};
+    std::vector<Expected> expected;
+    Within within = Within::Text;
+    LogEscapeState style;
+    const auto add = [&] {
+        const QByteArray bytes = random() % 12 == 0 ? randomLine(random) : traceLine(random);
+        const bool arrived = random() % 17 != 0;
+        const quint8 marks = quint8((random() % 5 == 0 ? LogStore::CutByCap : 0) |
+                                    (random() % 23 == 0 ? LogStore::StyleAnew : 0) |
+                                    (arrived && random() % 19 == 0 ? LogStore::Own : 0));
+        store.append(bytes, arrived ? 1000 : LogStore::kNoArrival);
+        for (const LogStore::Mark mark : {LogStore::CutByCap, LogStore::StyleAnew, LogStore::Own})
+            if (marks & mark)
+                store.markLast(mark);
+        Expected line{bytes, style, within != Within::Text, false};
+        if (arrived && !(marks & LogStore::Own)) {
+            const Sorted sorted = sortBytes(bytes, within);
+            line.shows = shownBytes(bytes, sorted.shows);
+            const auto first = std::find(sorted.shows.begin(), sorted.shows.end(), true);
+            const auto last = std::find(sorted.shows.rbegin(), sorted.shows.rend(), true).base();
+            line.apart = first < last && std::find(first, last, false) != last;
+            within = marks & LogStore::CutByCap ? sorted.within : Within::Text;
+            LogEscapes::read(bytes, style);
+            if (!(marks & LogStore::CutByCap))
+                style.endLine();
+        }
+        if (marks & LogStore::StyleAnew) {
+            within = Within::Text;
+            style = LogEscapeState();
+        }
+        expected.push_back(line);
+    };
+    const auto countAll = [&](const LogPattern& pattern) {
+        qint64 n = 0;
+        for (int c = 0; c < store.chunkCount(); ++c)
+            n += counter.count(pattern, c, store.chunkFirstLine(c),
+                               store.chunkFirstLine(c) + store.chunkLines(c));
+        return n;
+    };
+    const auto expectedCount = [&](const LogPattern& pattern) {
+        qint64 n = 0;
+        for (const Expected& line : expected)
+            pattern.scanLine(line.shows, [&n](qsizetype, qsizetype) { ++n; });
+        return n;
+    };
+    for (int i = 0; i < 9000; ++i) {
+        add();
+        if (i % 1500 == 1499) {
+            // Find reads the lines so far; the last is then replaced, as a growing line is.
+            for (const LogPattern& pattern : patterns)
+                ASSERT_EQ(countAll(pattern), expectedCount(pattern)) << "at line " << i;
+            store.removeLast();
+            within = expected.back().startsWithin ? expected.back().start.within : Within::Text;
+            style = expected.back().start;
+            expected.pop_back();
+            add();
+        }
+    }
+    for (const LogPattern& pattern : patterns)
+        EXPECT_EQ(countAll(pattern), expectedCount(pattern));
+
+    // Measuring: each line once, in order, as it shows.
+    int index = 0;
+    store.readLines(0, [&](const LogStore::Read& line) {
+        ASSERT_EQ(line.index, index);
+        const Expected& e = expected[size_t(index++)];
+        ASSERT_EQ(line.shown.toByteArray(), e.shows) << "line " << line.index;
+        ASSERT_EQ(line.startsWithin, e.startsWithin) << "line " << line.index;
+        if (line.arrived && !(line.marks & LogStore::Own)) {
+            ASSERT_EQ(line.shows.apart, e.apart) << "line " << line.index;
+        }
+    });
+    ASSERT_EQ(index, int(expected.size()));
+    // Painting, copies and the screen reader's text: the line's runs in their styles.
+    for (int i = 0; i < store.count(); ++i) {
+        const Expected& e = expected[size_t(i)];
+        ASSERT_EQ(store.styleAt(i), e.start) << "line " << i;
+        const LogShownText text = store.shownText(i, LogTextMode::Styled);
+        ASSERT_EQ(text.bytes().toByteArray(), e.shows) << "line " << i;
+        if (!store.isReceived(i))
+            continue;
+        LogEscapeState start = e.start;
+        const std::vector<LogStyledRun> runs = LogEscapes::read(store.bytes(i), start);
+        ASSERT_EQ(text.runs().size(), runs.size()) << "line " << i;
+        for (size_t r = 0; r < runs.size(); ++r)
+            ASSERT_EQ(text.runs()[r].style, runs[r].style) << "line " << i;
+    }
+    // Find's copies of the segments without their hidden bytes.
+    QByteArray text;
+    std::vector<quint32> ends;
+    for (int c = 0; c < store.chunkCount(); ++c) {
+        store.shownChunk(c, text, ends);
+        quint32 at = 0;
+        for (int k = 0; k < store.chunkLines(c); ++k) {
+            const int line = store.chunkFirstLine(c) + k;
+            ASSERT_EQ(text.mid(at, ends[size_t(k)] - at), expected[size_t(line)].shows)
+                << "line " << line;
+            at = ends[size_t(k)];
+        }
     }
 }
 
