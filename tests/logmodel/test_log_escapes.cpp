@@ -423,6 +423,12 @@ QByteArray traceLine(std::minstd_rand& random) {
            QByteArray::number(int(random() % 1000)) + "\x1b[0m";
 }
 
+// A style changed inside a word, which find reads whole to find the word.
+QByteArray splitWordLine(std::minstd_rand& random) {
+    return "\x1b[2K\x1b[33m[WARN] te\x1b[1mxt " + QByteArray::number(int(random() % 1000)) +
+           "\x1b[0m";
+}
+
 // A log of trace lines and random ones, some cut by the cap, some the program's own, some
 // starting the style afresh; a growing line replaced now and then after find has read it.
 TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
@@ -431,12 +437,17 @@ TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
     LogShownChunks chunks(store);
     const LogFindCount counter(store, chunks);
     const LogPattern patterns[] = {LogPattern(QStringLiteral("text"), true),
-                                   LogPattern(QStringLiteral("a"), true)};
+                                   LogPattern(QStringLiteral("a"), true),
+                                   LogPattern(QStringLiteral("aa"), true)};
     std::vector<Expected> expected;
     Within within = Within::Text;
     LogEscapeState style;
-    const auto add = [&] {
-        const QByteArray bytes = random() % 12 == 0 ? randomLine(random) : traceLine(random);
+    const auto add = [&](bool growing) {
+        // After a line the cap cut within a sequence, one that the sequence may hide bytes of.
+        const bool cut = within != Within::Text;
+        const QByteArray bytes = growing || random() % 30 == 0 ? splitWordLine(random)
+                                 : cut || random() % 10 == 0   ? randomLine(random)
+                                                               : traceLine(random);
         const bool arrived = random() % 17 != 0;
         const quint8 marks = quint8((random() % 5 == 0 ? LogStore::CutByCap : 0) |
                                     (random() % 23 == 0 ? LogStore::StyleAnew : 0) |
@@ -464,10 +475,14 @@ TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
         expected.push_back(line);
     };
     const auto countAll = [&](const LogPattern& pattern) {
+        // In runs of lines short enough that some have few lines to read whole and some many.
+        constexpr int kRun = 40;
         qint64 n = 0;
-        for (int c = 0; c < store.chunkCount(); ++c)
-            n += counter.count(pattern, c, store.chunkFirstLine(c),
-                               store.chunkFirstLine(c) + store.chunkLines(c));
+        for (int c = 0; c < store.chunkCount(); ++c) {
+            const int end = store.chunkFirstLine(c) + store.chunkLines(c);
+            for (int first = store.chunkFirstLine(c); first < end; first += kRun)
+                n += counter.count(pattern, c, first, qMin(first + kRun, end));
+        }
         return n;
     };
     const auto expectedCount = [&](const LogPattern& pattern) {
@@ -477,8 +492,8 @@ TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
         return n;
     };
     for (int i = 0; i < 9000; ++i) {
-        add();
-        if (i % 1500 == 1499) {
+        add(false);
+        if (i % 250 == 249) {
             // Find reads the lines so far; the last is then replaced, as a growing line is.
             for (const LogPattern& pattern : patterns)
                 ASSERT_EQ(countAll(pattern), expectedCount(pattern)) << "at line " << i;
@@ -486,7 +501,7 @@ TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
             within = expected.back().startsWithin ? expected.back().start.within : Within::Text;
             style = expected.back().start;
             expected.pop_back();
-            add();
+            add(true);
         }
     }
     for (const LogPattern& pattern : patterns)
