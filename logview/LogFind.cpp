@@ -16,7 +16,8 @@ constexpr int kGrowthMs = 200;
 } // namespace
 
 LogFind::LogFind(LogView* view, QObject* parent)
-    : QObject(parent), view_(view), store_(view->store()), chunks_(view->store()) {
+    : QObject(parent), view_(view), store_(view->store()), chunks_(view->store()),
+      counter_(store_, chunks_, view->scatteredLines()) {
     chunks_.setMode(view->textMode());
     // What shows changed, and with it what matches.
     connect(view, &LogView::textModeChanged, this, [this](LogTextMode mode) {

@@ -120,7 +120,7 @@ private:
     LogView* view_;
     const LogStore& store_;
     LogShownChunks chunks_;
-    LogFindCount counter_{store_, chunks_};
+    LogFindCount counter_;
     LogPattern pattern_;
     Search search_;
     QTimer worker_;

@@ -109,6 +109,7 @@ void LogView::flush() {
     flushPending_ = false;
     const int unchanged = measured_;
     measureNewLines();
+    scattered_.catchUp();
     if (!followEnd_) {
         if (top_.line >= store_.count())
             setFollowEnd(true);

@@ -25,6 +25,7 @@
 #include "LogPalette.h"
 #include "LogPattern.h"
 #include "LogRows.h"
+#include "LogScatteredLines.h"
 #include "LogScreen.h"
 #include "LogSelection.h"
 #include "LogStore.h"
@@ -109,6 +110,8 @@ public:
 
     // The lines as stored, for searching them (LogFind); valid while the view lives.
     const LogStore& store() const { return store_; }
+    // Find's table of the lines it reads whole, read as lines arrive.
+    const LogScatteredLines& scatteredLines() const { return scattered_; }
     // Highlights every match of `pattern` on screen; the empty pattern highlights nothing.
     void setHighlight(const LogPattern& pattern);
     const LogPattern& highlight() const { return highlight_; }
@@ -219,6 +222,7 @@ private:
     const LogPalette& boardColours() const;
 
     LogStore store_;
+    LogScatteredLines scattered_{store_};
     LogRows rows_;
     LogFontCells cells_;
     LogLayout layout_{store_, rows_, cells_};

@@ -24,8 +24,9 @@
 
 class LogFindCount {
 public:
-    LogFindCount(const LogStore& store, const LogShownChunks& chunks)
-        : store_(store), chunks_(chunks), scattered_(store) {}
+    LogFindCount(const LogStore& store, const LogShownChunks& chunks,
+                 const LogScatteredLines& scattered)
+        : store_(store), chunks_(chunks), scattered_(scattered) {}
 
     // The matches of `pattern` in lines [first, end) of chunk `index`, as the lines show under
     // the chunks' mode.
@@ -47,7 +48,7 @@ public:
                             qsizetype notBefore) const;
 
     // Memory it holds, in bytes.
-    qint64 memoryBytes() const { return shown_.capacity() + scattered_.memoryBytes(); }
+    qint64 memoryBytes() const { return shown_.capacity(); }
 
 private:
     qint64 countShown(const LogPattern& pattern, int index, int first, int end) const;
@@ -58,6 +59,6 @@ private:
 
     const LogStore& store_;
     const LogShownChunks& chunks_;
-    LogScatteredLines scattered_;
+    const LogScatteredLines& scattered_;
     mutable QByteArray shown_; // what a scattered line shows
 };

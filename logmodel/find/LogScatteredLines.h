@@ -5,9 +5,11 @@
 // within a sequence the cap cut. Find reads these lines whole and the others in place
 // (LogFindCount.h).
 //
-// The table reads the store's lines once each, from where it stopped, when it is asked: a line
-// removed is read again when added again (LogStore::removedLines). A coloured board's lines
-// nearly all hide sequences only before and after their text, so the table holds few lines.
+// The table reads the store's lines once each, from where it stopped: it lives as long as the
+// log, and is caught up as lines arrive, so that a find started over millions of lines reads
+// none of them again; a line removed is read again when added again (LogStore::removedLines). A
+// coloured board's lines nearly all hide sequences only before and after their text, so the
+// table holds few lines.
 
 #include "LogStore.h"
 
@@ -30,12 +32,12 @@ public:
 
     // Those among lines [first, end), the store read up to its last line.
     Run within(int first, int end) const;
+    // Reads the lines added since it last read.
+    void catchUp() const;
     // Memory it holds, in bytes.
     qint64 memoryBytes() const { return qint64(lines_.capacity() * sizeof(Line)); }
 
 private:
-    void catchUp() const;
-
     const LogStore& store_;
     mutable std::vector<Line> lines_;
     mutable int read_ = 0;           // lines read

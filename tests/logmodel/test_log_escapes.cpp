@@ -4,6 +4,7 @@
 #include "LogEscapes.h"
 #include "LogFindCount.h"
 #include "LogPattern.h"
+#include "LogScatteredLines.h"
 #include "LogShownChunks.h"
 #include "LogStore.h"
 
@@ -435,7 +436,8 @@ TEST(LogEscapes, TheStoreAndFindReadAsTheRuleDoes) {
     std::minstd_rand random(777);
     LogStore store;
     LogShownChunks chunks(store);
-    const LogFindCount counter(store, chunks);
+    const LogScatteredLines scattered(store);
+    const LogFindCount counter(store, chunks, scattered);
     const LogPattern patterns[] = {LogPattern(QStringLiteral("text"), true),
                                    LogPattern(QStringLiteral("a"), true),
                                    LogPattern(QStringLiteral("aa"), true)};
