@@ -11,8 +11,10 @@
 // where its line ends ends there, unless the line was cut by the length cap: then it goes on being
 // read on the line that carries on (see LogEscapeState::endLine).
 //
-// Reading costs one pass over the bytes, and a line without ESC costs one memchr: the log reads
-// only the lines it lays out or draws, plus each line once as it is stored.
+// Where a sequence ends and what it does is written once (LogEscapes::sequenceAt); every reading
+// of a line walks it with that. Reading costs one pass over the bytes, and a line without ESC
+// costs one memchr: the log reads only the lines it lays out or draws, plus each line once as it
+// is stored and once as the store hands it on (LogStore::readLines) to measuring and find.
 //
 // Parameters the reader does not understand (an unknown code, a colour out of range, more than
 // kMaxParameters) leave the whole sequence without effect, so a garbled sequence never

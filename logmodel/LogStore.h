@@ -116,8 +116,8 @@ public:
         int lines = 0;
         const char* text = nullptr;
         const quint32* ends = nullptr;
-        // Whether some byte of it may be hidden: it holds an ESC, or its first line carries on a
-        // sequence the cap cut.
+        // Whether some byte of it may be hidden: a line of the board's hid some as it was stored,
+        // or its first line carries on a sequence the cap cut.
         bool hidesBytes = false;
         std::shared_ptr<const std::vector<quint32>> heldEnds = nullptr;
         qsizetype size() const { return lines == 0 ? 0 : qsizetype(ends[lines - 1]); }
