@@ -12,25 +12,9 @@ namespace {
 
 using Within = LogEscapeState::Within;
 
-constexpr char kBell = 0x07;
 // Longer control sequences are read to their end but have no effect.
 constexpr qsizetype kMaxSequenceBytes = 256;
 constexpr int kMaxValue = 65535;
-
-bool isParameterByte(uchar b) {
-    return b >= 0x30 && b <= 0x3f;
-}
-bool isIntermediateByte(uchar b) {
-    return b >= 0x20 && b <= 0x2f;
-}
-bool isFinalByte(uchar b) {
-    return b >= 0x40 && b <= 0x7e;
-}
-// ESC ] is an operating-system command; ESC P, X, ^ and _ open the other command strings (device
-// control, start of string, privacy message, application program command), ended alike.
-bool opensCommandString(uchar b) {
-    return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
-}
 
 // A short list kept in place, so reading a rendition allocates nothing: every line of a coloured
 // board holds a few.
@@ -233,71 +217,6 @@ std::optional<LogStyle> renditionOf(QByteArrayView sequence, LogStyle style) {
 
 using Effect = LogSequence::Effect;
 
-// Reads on from byte `at` of `bytes`, standing `within` a sequence, to where the sequence ends.
-// `parameters` is where a control sequence's parameters start, once they have.
-LogSequence scan(QByteArrayView bytes, qsizetype at, Within within, qsizetype parameters) {
-    const qsizetype size = bytes.size();
-    const auto ends = [&](Effect effect, qsizetype end) {
-        return LogSequence{effect, end, parameters, Within::Text};
-    };
-    const auto open = [&](Within where) {
-        return LogSequence{Effect::Open, size, parameters, where};
-    };
-    const auto byte = [&](qsizetype i) { return uchar(bytes[i]); };
-    switch (within) {
-    case Within::Text:
-    case Within::Escape:
-        if (at == size)
-            return open(Within::Escape);
-        if (byte(at) == '[')
-            return scan(bytes, at + 1, Within::ControlSequence, at + 1);
-        if (opensCommandString(byte(at)))
-            return scan(bytes, at + 1, Within::CommandString, parameters);
-        if (isIntermediateByte(byte(at)))
-            return scan(bytes, at + 1, Within::EscapeIntermediate, parameters);
-        if (byte(at) >= 0x30 && byte(at) <= 0x7e)
-            return ends(Effect::Hidden, at + 1); // a two-byte escape: hidden, no effect
-        // No sequence starts here: the ESC shows, and this byte is read afresh.
-        return ends(Effect::Shows, at);
-    case Within::EscapeIntermediate:
-        while (at < size && isIntermediateByte(byte(at)))
-            ++at;
-        if (at == size)
-            return open(Within::EscapeIntermediate);
-        // Its final byte, or anything else, which ends it unread.
-        return ends(Effect::Hidden, byte(at) >= 0x30 && byte(at) <= 0x7e ? at + 1 : at);
-    case Within::ControlSequence:
-        // Parameters and intermediates, then a final byte, or another byte that ends the
-        // sequence without effect and is read afresh.
-        while (at < size && (isParameterByte(byte(at)) || isIntermediateByte(byte(at))))
-            ++at;
-        if (at == size)
-            return open(Within::ControlSequence);
-        if (!isFinalByte(byte(at)))
-            return ends(Effect::Hidden, at);
-        return ends(byte(at) == 'm' ? Effect::Style : Effect::Hidden, at + 1);
-    case Within::CommandString:
-        // Ended by BEL or ESC backslash; an ESC followed by anything else ends it too and starts
-        // an escape of its own.
-        for (; at < size; ++at) {
-            if (byte(at) == uchar(kBell))
-                return ends(Effect::Hidden, at + 1);
-            if (byte(at) != uchar(LogEscapes::kEscape))
-                continue;
-            if (at + 1 == size)
-                return open(Within::CommandStringEscape);
-            return ends(Effect::Hidden, byte(at + 1) == '\\' ? at + 2 : at);
-        }
-        return open(Within::CommandString);
-    case Within::CommandStringEscape:
-        if (at < size && byte(at) == '\\')
-            return ends(Effect::Hidden, at + 1);
-        // The ESC that ended the line before starts an escape of its own.
-        return scan(bytes, at, Within::Escape, parameters);
-    }
-    return ends(Effect::Hidden, at);
-}
-
 // The parameters of a control sequence cut by a line's end, kept in the state until it ends:
 // the first kMaxSequenceBytes, the first marked when there were more, which no rendition takes.
 void keepParameters(QByteArray& kept, QByteArrayView more) {
@@ -318,7 +237,7 @@ public:
         const qsizetype size = bytes_.size();
         qsizetype at = 0;
         if (state_.within != Within::Text)
-            at = take(scan(bytes_, 0, state_.within, 0), true);
+            at = take(LogSequenceScan(bytes_, 0).from(0, state_.within), true);
         while (at < size) {
             const void* escape =
                 std::memchr(bytes_.data() + at, LogEscapes::kEscape, size_t(size - at));
@@ -431,10 +350,6 @@ struct Written {
 };
 
 } // namespace
-
-LogSequence LogEscapes::sequenceAt(QByteArrayView bytes, qsizetype at) {
-    return scan(bytes, at + 1, Within::Escape, 0);
-}
 
 std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState& state) {
     Runs runs;

@@ -113,6 +113,117 @@ struct LogSequence {
     LogEscapeState::Within within = LogEscapeState::Within::Text;
 };
 
+// The rule of where a sequence ends, kept here whole so that find's count, which asks it once
+// for each line with a match, reads it in place: from byte `at` of `bytes`, standing `within` a
+// sequence, to where the sequence ends. `parameters` is where a control sequence's parameters
+// start, once they have.
+class LogSequenceScan {
+public:
+    using Within = LogEscapeState::Within;
+    using Effect = LogSequence::Effect;
+
+    LogSequenceScan(QByteArrayView bytes, qsizetype parameters)
+        : bytes_(bytes), parameters_(parameters) {}
+
+    LogSequence from(qsizetype at, Within within) const {
+        switch (within) {
+        case Within::Text: // not asked: a sequence is read from the byte after its ESC
+        case Within::Escape:
+            return afterEscape(at);
+        case Within::EscapeIntermediate:
+            return afterIntermediate(at);
+        case Within::ControlSequence:
+            return inControlSequence(at);
+        case Within::CommandString:
+            return inCommandString(at);
+        case Within::CommandStringEscape:
+            if (at < size() && byte(at) == '\\')
+                return ends(Effect::Hidden, at + 1);
+            // The ESC that ended the line before starts an escape of its own.
+            return afterEscape(at);
+        }
+        return ends(Effect::Hidden, at);
+    }
+
+private:
+    LogSequence afterEscape(qsizetype at) const {
+        if (at == size())
+            return open(Within::Escape);
+        const uchar b = byte(at);
+        if (b == '[')
+            return LogSequenceScan(bytes_, at + 1).inControlSequence(at + 1);
+        if (opensCommandString(b))
+            return inCommandString(at + 1);
+        if (isIntermediateByte(b))
+            return afterIntermediate(at + 1);
+        if (b >= 0x30 && b <= 0x7e) // a two-byte escape: hidden, no effect
+            return ends(Effect::Hidden, at + 1);
+        // No sequence starts here: the ESC shows, and this byte is read afresh.
+        return ends(Effect::Shows, at);
+    }
+
+    // The rarer sequences are read out of line, so that reading a control sequence in place
+    // stays small where it is inlined.
+    [[gnu::noinline]] LogSequence afterIntermediate(qsizetype at) const {
+        while (at < size() && isIntermediateByte(byte(at)))
+            ++at;
+        if (at == size())
+            return open(Within::EscapeIntermediate);
+        // Its final byte, or anything else, which ends it unread.
+        return ends(Effect::Hidden, byte(at) >= 0x30 && byte(at) <= 0x7e ? at + 1 : at);
+    }
+
+    // Parameters and intermediates, then a final byte, or another byte that ends the sequence
+    // without effect and is read afresh. Where it ends does not depend on its parameters.
+    LogSequence inControlSequence(qsizetype at) const {
+        while (at < size() && (isParameterByte(byte(at)) || isIntermediateByte(byte(at))))
+            ++at;
+        if (at == size())
+            return open(Within::ControlSequence);
+        if (!isFinalByte(byte(at)))
+            return ends(Effect::Hidden, at);
+        return ends(byte(at) == 'm' ? Effect::Style : Effect::Hidden, at + 1);
+    }
+
+    // Ended by BEL or ESC backslash; an ESC followed by anything else ends it too and starts an
+    // escape of its own.
+    [[gnu::noinline]] LogSequence inCommandString(qsizetype at) const {
+        for (; at < size(); ++at) {
+            if (byte(at) == kBell)
+                return ends(Effect::Hidden, at + 1);
+            if (byte(at) != kEscape)
+                continue;
+            if (at + 1 == size())
+                return open(Within::CommandStringEscape);
+            return ends(Effect::Hidden, byte(at + 1) == '\\' ? at + 2 : at);
+        }
+        return open(Within::CommandString);
+    }
+
+    static constexpr uchar kEscape = 0x1b;
+    static constexpr uchar kBell = 0x07;
+    static bool isParameterByte(uchar b) { return b >= 0x30 && b <= 0x3f; }
+    static bool isIntermediateByte(uchar b) { return b >= 0x20 && b <= 0x2f; }
+    static bool isFinalByte(uchar b) { return b >= 0x40 && b <= 0x7e; }
+    // ESC ] is an operating-system command; ESC P, X, ^ and _ open the other command strings
+    // (device control, start of string, privacy message, application program command), ended
+    // alike.
+    static bool opensCommandString(uchar b) {
+        return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+    }
+    qsizetype size() const { return bytes_.size(); }
+    uchar byte(qsizetype i) const { return uchar(bytes_[i]); }
+    LogSequence ends(Effect effect, qsizetype end) const {
+        return LogSequence{effect, end, parameters_, Within::Text};
+    }
+    LogSequence open(LogEscapeState::Within where) const {
+        return LogSequence{LogSequence::Effect::Open, size(), parameters_, where};
+    }
+
+    QByteArrayView bytes_;
+    qsizetype parameters_;
+};
+
 // What a line read from a state shows of its bytes: they lie within [first, end), and unless
 // `apart`, they are that stretch of the line, to be read in place.
 struct LogLineShows {
@@ -134,7 +245,9 @@ public:
     // starts a sequence afresh wherever it stands, so what a line read from a plain state shows
     // can be told ESC by ESC, without reading it from its start: what follows a sequence up to
     // the next ESC shows. Control sequences, nearly all a board sends, are passed over in place.
-    static LogSequence sequenceAt(QByteArrayView bytes, qsizetype at);
+    static LogSequence sequenceAt(QByteArrayView bytes, qsizetype at) {
+        return LogSequenceScan(bytes, 0).from(at + 1, LogEscapeState::Within::Escape);
+    }
 
     // Reads one line's bytes from `state`, which it leaves as it holds at the line's end (call
     // endLine() on it unless the line was cut by the cap). Returns the stretches that show, in
