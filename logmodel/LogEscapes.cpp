@@ -324,8 +324,8 @@ struct Runs {
     }
 };
 
-struct Extent {
-    static constexpr bool kStyles = true;
+template <bool Styles> struct Extent {
+    static constexpr bool kStyles = Styles;
     LogLineShows line;
     qsizetype shown = 0;
     void show(qsizetype begin, qsizetype end, const LogStyle&) {
@@ -349,6 +349,13 @@ struct Written {
     }
 };
 
+template <bool Styles> LogLineShows extentOf(QByteArrayView bytes, LogEscapeState& state) {
+    Extent<Styles> extent;
+    walk(bytes, state, extent);
+    extent.line.hides = extent.shown != bytes.size();
+    return extent.line;
+}
+
 } // namespace
 
 std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState& state) {
@@ -358,10 +365,11 @@ std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState&
 }
 
 LogLineShows LogEscapes::follow(QByteArrayView bytes, LogEscapeState& state) {
-    Extent extent;
-    walk(bytes, state, extent);
-    extent.line.hides = extent.shown != bytes.size();
-    return extent.line;
+    return extentOf<true>(bytes, state);
+}
+
+LogLineShows LogEscapes::extent(QByteArrayView bytes, LogEscapeState& state) {
+    return extentOf<false>(bytes, state);
 }
 
 char* LogEscapes::writeShown(QByteArrayView bytes, LogEscapeState& state, char* out) {

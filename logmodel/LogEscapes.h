@@ -256,6 +256,10 @@ public:
     // The same reading, keeping only the state and where what the line shows lies: how the store
     // reads a line once as it arrives, and follows the style over lines that are not shown.
     static LogLineShows follow(QByteArrayView bytes, LogEscapeState& state);
+    // Where what the line shows lies, `state` followed only where it stands among sequences, its
+    // style left as it was: for measuring lines and for find's table of them, which no style
+    // changes.
+    static LogLineShows extent(QByteArrayView bytes, LogEscapeState& state);
     // Writes the bytes of `bytes` that show to `out`, which has room for all of `bytes`, and
     // returns the end of what it wrote; `state` is followed only where it stands among sequences,
     // its style left as it was. For searching what shows, which no style changes.

@@ -89,10 +89,10 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
 }
 
 LogLineShows LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
-                              quint8 marks) {
+                              quint8 marks, Reading read) {
     LogLineShows shows{0, bytes.size(), false, false};
     if (arrived && !(marks & Own)) {
-        shows = LogEscapes::follow(bytes, state);
+        shows = read(bytes, state);
         if (!(marks & CutByCap))
             state.endLine();
     }
@@ -119,8 +119,9 @@ void LogStore::readShown(const Segment& segment, Read& read, LogEscapeState& amo
             among = LogEscapeState();
         return;
     }
+    // What shows does not depend on the style: `among` follows only where it stands.
     const LogEscapeState start = among;
-    read.shows = follow(among, read.bytes, read.arrived, read.marks);
+    read.shows = follow(among, read.bytes, read.arrived, read.marks, &LogEscapes::extent);
     if (!read.shows.apart) {
         read.shown = read.shows.stretchOf(read.bytes);
         return;

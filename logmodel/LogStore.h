@@ -193,9 +193,11 @@ private:
     static constexpr int kStyleBlockLines = 128;
 
     // Takes `state` over a line from where it starts to where the next one does, and tells what
-    // the line shows.
+    // the line shows; `read` is how a received line is read (LogEscapes::follow, or extent where
+    // the style is not needed).
+    using Reading = LogLineShows (*)(QByteArrayView, LogEscapeState&);
     static LogLineShows follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
-                               quint8 marks);
+                               quint8 marks, Reading read = &LogEscapes::follow);
     // Line `read` as it shows, `among` taken from where it starts to where the next one does;
     // what it shows is written into `room` only where it is not one stretch of the line.
     static void readShown(const Segment& segment, Read& read, LogEscapeState& among,

@@ -348,6 +348,15 @@ void expectEveryReadingAgrees(const QByteArray& bytes, LogEscapeState& state) {
     if (!apart) {
         EXPECT_EQ(extent.stretchOf(bytes).toByteArray(), shows);
     }
+    // Measuring: the same extent, the style left as it was.
+    LogEscapeState measuring = start;
+    const LogLineShows measured = LogEscapes::extent(bytes, measuring);
+    EXPECT_EQ(measured.first, extent.first);
+    EXPECT_EQ(measured.end, extent.end);
+    EXPECT_EQ(measured.apart, extent.apart);
+    EXPECT_EQ(measured.hides, extent.hides);
+    EXPECT_EQ(measuring.within, sorted.within);
+    EXPECT_EQ(measuring.style, start.style);
 
     // Find's copies and its scattered lines.
     LogEscapeState writing = start;
