@@ -368,6 +368,24 @@ LogLineShows LogEscapes::follow(QByteArrayView bytes, LogEscapeState& state) {
     return extentOf<true>(bytes, state);
 }
 
+void LogEscapes::skip(QByteArrayView bytes, LogEscapeState& state) {
+    const void* last =
+        bytes.isEmpty() ? nullptr : memrchr(bytes.data(), kEscape, size_t(bytes.size()));
+    if (last) {
+        const qsizetype at = static_cast<const char*>(last) - bytes.data();
+        const LogSequence sequence = sequenceAt(bytes, at);
+        if (sequence.effect == LogSequence::Effect::Style) {
+            const QByteArrayView parameters =
+                bytes.sliced(sequence.parameters, sequence.end - 1 - sequence.parameters);
+            if (parameters.isEmpty() || parameters == "0") {
+                state = LogEscapeState();
+                return;
+            }
+        }
+    }
+    extentOf<true>(bytes, state);
+}
+
 LogLineShows LogEscapes::extent(QByteArrayView bytes, LogEscapeState& state) {
     return extentOf<false>(bytes, state);
 }

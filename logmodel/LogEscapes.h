@@ -254,8 +254,13 @@ public:
     // order; adjacent stretches of one style are one run, and no run is empty.
     static std::vector<LogStyledRun> read(QByteArrayView bytes, LogEscapeState& state);
     // The same reading, keeping only the state and where what the line shows lies: how the store
-    // reads a line once as it arrives, and follows the style over lines that are not shown.
+    // reads a line once as it arrives.
     static LogLineShows follow(QByteArrayView bytes, LogEscapeState& state);
+    // The state only, for following the style over lines that are not read otherwise: a line
+    // whose last sequence is a reset, as a coloured board ends nearly every line, ends in the
+    // fresh state whatever came before it (an ESC starts a sequence afresh wherever it stands),
+    // and is not read further.
+    static void skip(QByteArrayView bytes, LogEscapeState& state);
     // Where what the line shows lies, `state` followed only where it stands among sequences, its
     // style left as it was: for measuring lines and for find's table of them, which no style
     // changes.

@@ -169,7 +169,7 @@ void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& end
 void LogStore::followLast() {
     const int last = count_ - 1;
     tail_ = lastStart();
-    follow(tail_, bytes(last), hasArrival(last), marks(last));
+    follow(tail_, bytes(last), hasArrival(last), marks(last), &LogStore::skip);
     if (askedLine_ > last)
         askedLine_ = -1;
 }
@@ -195,7 +195,7 @@ quint8 LogStore::marks(int index) const {
 }
 
 void LogStore::followStyle(int index, LogEscapeState& state) const {
-    follow(state, bytes(index), hasArrival(index), marks(index));
+    follow(state, bytes(index), hasArrival(index), marks(index), &LogStore::skip);
 }
 
 const LogEscapeState& LogStore::lastStart() const {

@@ -198,6 +198,11 @@ private:
     using Reading = LogLineShows (*)(QByteArrayView, LogEscapeState&);
     static LogLineShows follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
                                quint8 marks, Reading read = &LogEscapes::follow);
+    // The state alone, where what a line shows is not asked.
+    static LogLineShows skip(QByteArrayView bytes, LogEscapeState& state) {
+        LogEscapes::skip(bytes, state);
+        return LogLineShows();
+    }
     // Line `read` as it shows, `among` taken from where it starts to where the next one does;
     // what it shows is written into `room` only where it is not one stretch of the line.
     static void readShown(const Segment& segment, Read& read, LogEscapeState& among,

@@ -348,6 +348,10 @@ void expectEveryReadingAgrees(const QByteArray& bytes, LogEscapeState& state) {
     if (!apart) {
         EXPECT_EQ(extent.stretchOf(bytes).toByteArray(), shows);
     }
+    // Following the style over lines not read otherwise, as the store does.
+    LogEscapeState skipping = start;
+    LogEscapes::skip(bytes, skipping);
+    EXPECT_EQ(skipping, state);
     // Measuring: the same extent, the style left as it was.
     LogEscapeState measuring = start;
     const LogLineShows measured = LogEscapes::extent(bytes, measuring);
