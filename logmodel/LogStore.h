@@ -76,13 +76,7 @@ public:
     // bytes, shown, arrived)` is given a line's bytes and what it shows with its sequences hidden
     // (the same bytes when nothing is hidden), and returns its Measures, which the store keeps
     // (setWidthCodes, setTextUnits). One pass, without a lookup per line.
-    template <typename Measure> void measureLines(int first, Measure measure) {
-        measureLines(first, measure, [](const Read&) {});
-    }
-    // The same, handing each line as read (readLines) to `also` too: the parts that keep a fact
-    // about every line read in the same pass.
-    template <typename Measure, typename Also>
-    void measureLines(int first, Measure measure, Also also);
+    template <typename Measure> void measureLines(int first, Measure measure);
     // When line `index` arrived, as given to append.
     qint64 arrival(int index) const;
     bool hasArrival(int index) const { return arrival(index) != kNoArrival; }
@@ -298,14 +292,12 @@ template <typename Visit> void LogStore::readLines(int first, Visit visit) const
     }
 }
 
-template <typename Measure, typename Also>
-void LogStore::measureLines(int first, Measure measure, Also also) {
+template <typename Measure> void LogStore::measureLines(int first, Measure measure) {
     if (first >= count_)
         return;
     size_t s = size_t(segmentOf(first));
     readLines(first, [&](const Read& line) {
         const Measures found = measure(line.index, line.bytes, line.shown, line.arrived);
-        also(line);
         if (line.index >= segments_[s].firstLine + segments_[s].size())
             ++s;
         Segment& segment = segments_[s];

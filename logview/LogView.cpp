@@ -129,13 +129,11 @@ void LogView::flush() {
 // without measuring a line again.
 void LogView::measureNewLines() {
     store_.measureLines(
-        measured_,
-        [this](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
+        measured_, [this](int index, QByteArrayView bytes, QByteArrayView shown, bool arrived) {
             const LogStore::Measures found = measureLine(bytes, shown);
             rows_.add(index, LogRows::Line{found.code, found.rawCode, bytes.size(), arrived});
             return found;
-        },
-        [this](const LogStore::Read& line) { scattered_.take(line); });
+        });
     measured_ = store_.count();
 }
 

@@ -11,29 +11,18 @@ LogScatteredLines::Run LogScatteredLines::within(int first, int end) const {
 }
 
 void LogScatteredLines::catchUp() const {
-    forgetRemoved();
-    store_.readLines(read_, [this](const LogStore::Read& line) { take(line); });
-}
-
-void LogScatteredLines::take(const LogStore::Read& line) const {
-    forgetRemoved();
-    if (line.index != read_)
-        return;
-    ++read_;
-    if (!line.arrived || (line.marks & LogStore::Own))
-        return; // shows its bytes as they are
-    if (line.startsWithin || line.shows.apart)
-        lines_.push_back(Line{line.index, line.startsWithin});
-}
-
-void LogScatteredLines::forgetRemoved() const {
     // Lines are removed only at the end: those below the fewest the store held since are as read.
     const qint64 removed = store_.removedLines() - removedSeen_;
-    if (removed == 0)
-        return;
     removedSeen_ = store_.removedLines();
     read_ = int(qBound(qint64(0), read_ - removed, qint64(store_.count())));
     lines_.erase(std::lower_bound(lines_.begin(), lines_.end(), read_,
                                   [](const Line& line, int at) { return line.line < at; }),
                  lines_.end());
+    store_.readLines(read_, [this](const LogStore::Read& line) {
+        if (!line.arrived || (line.marks & LogStore::Own))
+            return; // shows its bytes as they are
+        if (line.startsWithin || line.shows.apart)
+            lines_.push_back(Line{line.index, line.startsWithin});
+    });
+    read_ = store_.count();
 }

@@ -34,13 +34,10 @@ public:
     Run within(int first, int end) const;
     // Reads the lines added since it last read.
     void catchUp() const;
-    // Takes a line as the store read it for another part, when it is the next to read.
-    void take(const LogStore::Read& line) const;
     // Memory it holds, in bytes.
     qint64 memoryBytes() const { return qint64(lines_.capacity() * sizeof(Line)); }
 
 private:
-    void forgetRemoved() const;
     const LogStore& store_;
     mutable std::vector<Line> lines_;
     mutable int read_ = 0;           // lines read
