@@ -94,8 +94,8 @@ private:
         // that starts no sequence leaves shows.
         if (escape != readAt_) {
             readAt_ = escape;
-            const LogSequence sequence = LogEscapes::sequenceAt(
-                QByteArrayView(chunk_.text + escape, lineEnd_ - escape), 0);
+            const LogSequence sequence =
+                LogEscapes::sequenceAt(QByteArrayView(chunk_.text + escape, lineEnd_ - escape), 0);
             hiddenEnd_ =
                 sequence.effect == LogSequence::Effect::Shows ? escape : escape + sequence.end;
         }
