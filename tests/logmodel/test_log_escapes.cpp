@@ -168,6 +168,11 @@ TEST(LogEscapes, SequenceCutByTheCapGoesOnHidden) {
     LogEscapeState escape;
     LogEscapes::read("ab\x1b", escape);
     EXPECT_EQ(shown("[1mx", LogEscapes::read("[1mx", escape)), "x{/ b}");
+
+    // An ESC that starts no sequence shows where it stands: not on the line after the cut.
+    LogEscapeState lone;
+    LogEscapes::read("ab\x1b", lone);
+    EXPECT_EQ(shown("\x01x", LogEscapes::read("\x01x", lone)), "\x01x{}");
 }
 
 TEST(LogEscapes, FollowLeavesTheSameStateAsRead) {
