@@ -147,7 +147,7 @@ TEST(LogColours, TheStyleAtEachLineIsTheSameWhereverItIsAskedFrom) {
         expected.push_back(state);
         store.append(line, own ? LogStore::kNoArrival : kArrived);
         if (!own) {
-            LogEscapes::follow(line, state);
+            LogEscapes::skip(line, state);
             state.endLine();
         }
     }
