@@ -6,30 +6,15 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
 using Within = LogEscapeState::Within;
 
-constexpr char kBell = 0x07;
 // Longer control sequences are read to their end but have no effect.
 constexpr qsizetype kMaxSequenceBytes = 256;
 constexpr int kMaxValue = 65535;
-
-bool isParameterByte(uchar b) {
-    return b >= 0x30 && b <= 0x3f;
-}
-bool isIntermediateByte(uchar b) {
-    return b >= 0x20 && b <= 0x2f;
-}
-bool isFinalByte(uchar b) {
-    return b >= 0x40 && b <= 0x7e;
-}
-// ESC ] is an operating-system command; ESC P, X, ^ and _ open the other command strings (device
-// control, start of string, privacy message, application program command), ended alike.
-bool opensCommandString(uchar b) {
-    return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
-}
 
 // A short list kept in place, so reading a rendition allocates nothing: every line of a coloured
 // board holds a few.
@@ -230,338 +215,186 @@ std::optional<LogStyle> renditionOf(QByteArrayView sequence, LogStyle style) {
     return style;
 }
 
-class Reader {
-public:
-    Reader(QByteArrayView bytes, LogEscapeState& state, std::vector<LogStyledRun>* runs)
-        : bytes_(bytes), state_(state), runs_(runs) {}
-    // A reader that only sorts shown bytes from hidden ones, appending the shown ones to `shown`.
-    Reader(QByteArrayView bytes, LogEscapeState& state, QByteArray* shown)
-        : bytes_(bytes), state_(state), runs_(nullptr), shown_(shown) {}
+using Effect = LogSequence::Effect;
 
-    // The sequence being read is kept here while the line lasts, and in the state only across a
-    // line's end, so reading a line allocates nothing for it.
-    void readAll() {
-        if (state_.within == Within::ControlSequence)
-            sequence_.append(state_.sequence.constData(), state_.sequence.size());
-        while (at_ < bytes_.size())
-            step(uchar(bytes_[at_]));
-        if (state_.within == Within::ControlSequence)
-            state_.sequence = QByteArray(sequence_.constData(), sequence_.size());
-        else if (!state_.sequence.isEmpty())
-            state_.sequence.clear();
+// The parameters of a control sequence cut by a line's end, kept in the state until it ends:
+// the first kMaxSequenceBytes, the first marked when there were more, which no rendition takes.
+void keepParameters(QByteArray& kept, QByteArrayView more) {
+    const qsizetype room = qMax<qsizetype>(0, kMaxSequenceBytes - kept.size());
+    kept.append(more.data(), qMin(room, more.size()));
+    if (more.size() > room)
+        kept[0] = '!';
+}
+
+// One pass over a line for every reader: what shows goes to the sink, what a sequence does to
+// the state. Sink::kStyles tells whether renditions are read.
+template <typename Sink> class Walk {
+public:
+    Walk(QByteArrayView bytes, LogEscapeState& state, Sink& sink)
+        : bytes_(bytes), state_(state), sink_(sink) {}
+
+    void run() {
+        const qsizetype size = bytes_.size();
+        qsizetype at = 0;
+        if (state_.within != Within::Text)
+            at = take(LogSequenceScan(bytes_, 0).from(0, state_.within), true);
+        while (at < size) {
+            const void* escape =
+                std::memchr(bytes_.data() + at, LogEscapes::kEscape, size_t(size - at));
+            const qsizetype next =
+                escape ? qsizetype(static_cast<const char*>(escape) - bytes_.data()) : size;
+            show(at, next);
+            if (next == size)
+                return;
+            at = take(LogEscapes::sequenceAt(bytes_, next), false);
+        }
     }
 
 private:
-    void step(uchar b) {
-        switch (state_.within) {
-        case Within::Text:
-            return readText();
-        case Within::Escape:
-            return afterEscape(b);
-        case Within::EscapeIntermediate:
-            return afterIntermediate(b);
-        case Within::ControlSequence:
-            return inControlSequence(b);
-        case Within::CommandString:
-            return inCommandString(b);
-        case Within::CommandStringEscape:
-            return afterEscapeInString(b);
-        }
-    }
-
-    void readText() {
-        const char* from = bytes_.data() + at_;
-        const void* escape = std::memchr(from, LogEscapes::kEscape, size_t(bytes_.size() - at_));
-        const qsizetype end =
-            escape ? qsizetype(static_cast<const char*>(escape) - bytes_.data()) : bytes_.size();
-        show(at_, end);
-        at_ = end;
-        if (escape)
-            openEscape();
-    }
-
-    void openEscape() {
-        escapeAt_ = at_++;
-        state_.within = Within::Escape;
-    }
-
-    void afterEscape(uchar b) {
-        if (b == '[') {
-            state_.within = Within::ControlSequence;
-            sequence_.clear();
-        } else if (opensCommandString(b)) {
-            state_.within = Within::CommandString;
-        } else if (isIntermediateByte(b)) {
-            state_.within = Within::EscapeIntermediate;
-        } else if (b >= 0x30 && b <= 0x7e) {
-            state_.within = Within::Text; // a two-byte escape: hidden, no effect
-        } else {
-            // No sequence starts here: the ESC shows as the control byte it is, and this byte is
-            // read afresh.
-            if (escapeAt_ >= 0)
-                show(escapeAt_, escapeAt_ + 1);
-            state_.within = Within::Text;
-            return;
-        }
-        ++at_;
-    }
-
-    void afterIntermediate(uchar b) {
-        if (isIntermediateByte(b)) {
-            ++at_;
-            return;
-        }
-        if (b >= 0x30 && b <= 0x7e)
-            ++at_;                    // its final byte
-        state_.within = Within::Text; // anything else ends it unread
-    }
-
-    // Reads on to the sequence's end, or the line's, in one loop: a board's lines hold several.
-    void inControlSequence(uchar) {
-        for (; at_ < bytes_.size(); ++at_) {
-            const uchar b = uchar(bytes_[at_]);
-            if (!isParameterByte(b) && !isIntermediateByte(b))
-                return endControlSequence(b);
-            // Where a sequence ends does not depend on its parameters: only the style needs them.
-            if (shown_)
-                continue;
-            if (sequence_.size() < kMaxSequenceBytes)
-                sequence_.append(char(b));
-            else
-                sequence_[0] = '!'; // marks it overlong: no rendition starts with an intermediate
-        }
-    }
-
-    void endControlSequence(uchar b) {
-        if (isFinalByte(b)) {
-            if (b == 'm' && !shown_) {
-                if (const auto style = renditionOf(
-                        QByteArrayView(sequence_.constData(), sequence_.size()), state_.style))
-                    state_.style = *style;
+    // What the sequence does; returns where reading goes on. `carried` for the one that goes on
+    // from the line before.
+    qsizetype take(const LogSequence& sequence, bool carried) {
+        switch (sequence.effect) {
+        case Effect::Shows:
+            if (sequence.end > 0) // else the ESC ended the line before
+                show(sequence.end - 1, sequence.end);
+            break;
+        case Effect::Style:
+            if constexpr (Sink::kStyles)
+                applyRendition(sequence, carried);
+            break;
+        case Effect::Hidden:
+            break;
+        case Effect::Open:
+            if (sequence.within == Within::ControlSequence) {
+                if (!carried)
+                    state_.sequence.clear();
+                keepParameters(state_.sequence, bytes_.sliced(sequence.parameters));
+            } else if (!state_.sequence.isEmpty()) {
+                state_.sequence.clear();
             }
-            ++at_;
+            state_.within = sequence.within;
+            return sequence.end;
         }
-        // A byte that cannot stand in a control sequence ends it without effect and is read
-        // afresh.
-        sequence_.clear();
         state_.within = Within::Text;
+        if (!state_.sequence.isEmpty())
+            state_.sequence.clear();
+        return sequence.end;
     }
 
-    void inCommandString(uchar b) {
-        if (b == kBell)
-            state_.within = Within::Text;
-        else if (b == uchar(LogEscapes::kEscape))
-            state_.within = Within::CommandStringEscape;
-        ++at_;
-    }
-
-    // ESC \ ends a command string; an ESC followed by anything else ends it too and starts an
-    // escape of its own.
-    void afterEscapeInString(uchar b) {
-        if (b == '\\') {
-            state_.within = Within::Text;
-            ++at_;
-            return;
+    void applyRendition(const LogSequence& sequence, bool carried) {
+        const QByteArrayView here =
+            bytes_.sliced(sequence.parameters, sequence.end - 1 - sequence.parameters);
+        std::optional<LogStyle> style;
+        if (!carried || state_.sequence.isEmpty()) {
+            if (here.size() <= kMaxSequenceBytes)
+                style = renditionOf(here, state_.style);
+        } else if (state_.sequence.size() + here.size() <= kMaxSequenceBytes) {
+            QVarLengthArray<char, kMaxSequenceBytes> whole;
+            whole.append(state_.sequence.constData(), state_.sequence.size());
+            whole.append(here.data(), here.size());
+            style = renditionOf(QByteArrayView(whole.constData(), whole.size()), state_.style);
         }
-        escapeAt_ = at_ - 1; // -1 when that ESC ended the line before
-        state_.within = Within::Escape;
+        if (style)
+            state_.style = *style;
     }
 
     void show(qsizetype begin, qsizetype end) {
-        if (shown_)
-            shown_->append(bytes_.data() + begin, end - begin);
-        if (!runs_ || begin == end)
-            return;
-        if (runs_->empty())
-            return runs_->push_back({begin, end, 0, state_.style});
-        LogStyledRun& last = runs_->back();
-        if (last.end == begin && last.style == state_.style)
-            last.end = end;
-        else
-            runs_->push_back({begin, end, last.shown + last.length(), state_.style});
+        if (begin < end)
+            sink_.show(begin, end, state_.style);
     }
 
     QByteArrayView bytes_;
     LogEscapeState& state_;
-    std::vector<LogStyledRun>* runs_;
-    QByteArray* shown_ = nullptr;
-    QVarLengthArray<char, kMaxSequenceBytes> sequence_;
-    qsizetype at_ = 0;
-    qsizetype escapeAt_ = -1; // the ESC being read, when it is on this line
+    Sink& sink_;
 };
+
+template <typename Sink> void walk(QByteArrayView bytes, LogEscapeState& state, Sink& sink) {
+    Walk<Sink>(bytes, state, sink).run();
+}
+
+struct Runs {
+    static constexpr bool kStyles = true;
+    std::vector<LogStyledRun> runs;
+    void show(qsizetype begin, qsizetype end, const LogStyle& style) {
+        if (runs.empty())
+            return runs.push_back({begin, end, 0, style});
+        LogStyledRun& last = runs.back();
+        if (last.end == begin && last.style == style)
+            last.end = end;
+        else
+            runs.push_back({begin, end, last.shown + last.length(), style});
+    }
+};
+
+template <bool Styles> struct Extent {
+    static constexpr bool kStyles = Styles;
+    LogLineShows line;
+    qsizetype shown = 0;
+    void show(qsizetype begin, qsizetype end, const LogStyle&) {
+        if (shown == 0) {
+            line.first = begin;
+        } else if (begin != line.end) {
+            line.apart = true;
+        }
+        line.end = end;
+        shown += end - begin;
+    }
+};
+
+struct Written {
+    static constexpr bool kStyles = false;
+    const char* bytes;
+    char* out;
+    void show(qsizetype begin, qsizetype end, const LogStyle&) {
+        std::memcpy(out, bytes + begin, size_t(end - begin));
+        out += end - begin;
+    }
+};
+
+template <bool Styles> LogLineShows extentOf(QByteArrayView bytes, LogEscapeState& state) {
+    Extent<Styles> extent;
+    walk(bytes, state, extent);
+    extent.line.hides = extent.shown != bytes.size();
+    return extent.line;
+}
 
 } // namespace
 
 std::vector<LogStyledRun> LogEscapes::read(QByteArrayView bytes, LogEscapeState& state) {
-    std::vector<LogStyledRun> runs;
-    if (state.within == Within::Text && isPlainText(bytes)) {
-        if (!bytes.isEmpty())
-            runs.push_back({0, bytes.size(), 0, state.style});
-        return runs;
-    }
-    Reader(bytes, state, &runs).readAll();
-    return runs;
+    Runs runs;
+    walk(bytes, state, runs);
+    return std::move(runs.runs);
 }
 
-namespace {
-// Where the parameters and intermediates of a control sequence starting at `at` end.
-const char* parametersEnd(const char* at, const char* end) {
-    while (at < end && (isParameterByte(uchar(*at)) || isIntermediateByte(uchar(*at))))
-        ++at;
-    return at;
+LogLineShows LogEscapes::follow(QByteArrayView bytes, LogEscapeState& state) {
+    return extentOf<true>(bytes, state);
 }
 
-void readState(QByteArrayView bytes, LogEscapeState& state) {
-    Reader(bytes, state, static_cast<std::vector<LogStyledRun>*>(nullptr)).readAll();
-}
-} // namespace
-
-// Every coloured line passes here as it is stored: control sequences, nearly all a board sends,
-// are read in place, their parameters not copied; anything else, and a sequence the line's end
-// cuts, is left to the reader.
 void LogEscapes::skip(QByteArrayView bytes, LogEscapeState& state) {
-    if (state.within == Within::Text && isPlainText(bytes))
-        return;
-    // Coloured boards end nearly every line with a reset. An ESC starts a sequence of its own
-    // whatever is being read, so nothing before a line's last ESC reaches past it: when that
-    // starts a reset, the line ends in the fresh state, and the rest need not be read.
     const void* last =
         bytes.isEmpty() ? nullptr : memrchr(bytes.data(), kEscape, size_t(bytes.size()));
     if (last) {
-        const QByteArrayView rest(static_cast<const char*>(last), bytes.end());
-        if (rest.startsWith("\x1b[0m") || rest.startsWith("\x1b[m")) {
-            state = LogEscapeState();
-            return;
+        const qsizetype at = static_cast<const char*>(last) - bytes.data();
+        const LogSequence sequence = sequenceAt(bytes, at);
+        if (sequence.effect == LogSequence::Effect::Style) {
+            const QByteArrayView parameters =
+                bytes.sliced(sequence.parameters, sequence.end - 1 - sequence.parameters);
+            if (parameters.isEmpty() || parameters == "0") {
+                state = LogEscapeState();
+                return;
+            }
         }
     }
-    if (state.within != Within::Text)
-        return readState(bytes, state);
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    while (at < end) {
-        const char* escape = static_cast<const char*>(std::memchr(at, kEscape, size_t(end - at)));
-        if (!escape)
-            return;
-        const QByteArrayView rest(escape, end - escape);
-        if (escape + 1 == end || escape[1] != '[')
-            return readState(rest, state);
-        const char* const parameters = escape + 2;
-        const char* const last = parametersEnd(parameters, end);
-        if (last == end)
-            return readState(rest, state);
-        if (*last == 'm' && last - parameters <= kMaxSequenceBytes) {
-            if (const auto style =
-                    renditionOf(QByteArrayView(parameters, last - parameters), state.style))
-                state.style = *style;
-        }
-        // A byte that cannot stand in a control sequence ends it and is read afresh.
-        at = isFinalByte(uchar(*last)) ? last + 1 : last;
-    }
+    extentOf<true>(bytes, state);
 }
 
-void LogEscapes::appendShown(QByteArrayView bytes, LogEscapeState& state, QByteArray& out) {
-    if (state.within == Within::Text && isPlainText(bytes)) {
-        out.append(bytes.data(), bytes.size());
-        return;
-    }
-    Reader(bytes, state, &out).readAll();
+LogLineShows LogEscapes::extent(QByteArrayView bytes, LogEscapeState& state) {
+    return extentOf<false>(bytes, state);
 }
 
 char* LogEscapes::writeShown(QByteArrayView bytes, LogEscapeState& state, char* out) {
-    const char* at = bytes.data();
-    const char* const end = at + bytes.size();
-    if (state.within != Within::Text) {
-        QByteArray rest;
-        appendShown(bytes, state, rest);
-        std::memcpy(out, rest.constData(), size_t(rest.size()));
-        return out + rest.size();
-    }
-    while (at < end) {
-        const char* escape = static_cast<const char*>(std::memchr(at, kEscape, size_t(end - at)));
-        const char* const textEnd = escape ? escape : end;
-        std::memcpy(out, at, size_t(textEnd - at));
-        out += textEnd - at;
-        if (!escape)
-            return out;
-        if (escape + 1 == end || escape[1] != '[') {
-            // Anything but a control sequence: read the rest as appendShown does.
-            QByteArray rest;
-            appendShown(QByteArrayView(escape, end - escape), state, rest);
-            std::memcpy(out, rest.constData(), size_t(rest.size()));
-            return out + rest.size();
-        }
-        at = escape + 2;
-        while (at < end && (isParameterByte(uchar(*at)) || isIntermediateByte(uchar(*at))))
-            ++at;
-        if (at == end) {
-            state.within = Within::ControlSequence;
-            return out;
-        }
-        if (isFinalByte(uchar(*at)))
-            ++at; // else the byte ends the sequence and is read afresh
-    }
-    return out;
-}
-
-bool LogEscapes::isPlainText(QByteArrayView bytes) {
-    return bytes.isEmpty() || !std::memchr(bytes.data(), kEscape, size_t(bytes.size()));
-}
-
-// Anything but a control sequence is read as the reader reads it, with the next ESC, which tells
-// whether this one shows and is never shown itself as the last byte read.
-qsizetype LogEscapes::otherHiddenLength(QByteArrayView bytes) {
-    const void* next = std::memchr(bytes.data() + 1, kEscape, size_t(bytes.size() - 1));
-    const qsizetype upTo = next ? static_cast<const char*>(next) - bytes.data() : bytes.size();
-    LogEscapeState plain;
-    QByteArray shown;
-    appendShown(bytes.first(qMin(upTo + 1, bytes.size())), plain, shown);
-    return upTo - shown.size();
-}
-
-bool LogEscapes::hidesWithinShown(QByteArrayView bytes) {
-    const qsizetype size = bytes.size();
-    bool shown = false;  // some byte before shows
-    bool hidden = false; // and some byte after the last that shows is hidden
-    const auto show = [&] {
-        const bool between = shown && hidden;
-        shown = true;
-        hidden = false;
-        return between;
-    };
-    for (qsizetype at = 0; at < size;) {
-        const void* escape = std::memchr(bytes.data() + at, kEscape, size_t(size - at));
-        const qsizetype next = escape ? static_cast<const char*>(escape) - bytes.data() : size;
-        if (next > at && show())
-            return true;
-        if (next == size)
-            break;
-        const qsizetype length = hiddenLength(bytes.sliced(next));
-        if (length == 0 && show())
-            return true;
-        hidden = hidden || length > 0;
-        at = next + qMax<qsizetype>(length, 1);
-    }
-    return false;
-}
-
-std::pair<qsizetype, qsizetype> LogEscapes::shownStretch(QByteArrayView bytes) {
-    const qsizetype size = bytes.size();
-    qsizetype first = 0;
-    while (first < size && bytes[first] == kEscape) {
-        const qsizetype hidden = hiddenLength(bytes.sliced(first));
-        if (hidden == 0)
-            break;
-        first += hidden;
-    }
-    // What shows runs on to the first hidden byte after it: nothing after that shows.
-    for (qsizetype at = first; at < size;) {
-        const void* escape = std::memchr(bytes.data() + at, kEscape, size_t(size - at));
-        if (!escape)
-            break;
-        const qsizetype next = static_cast<const char*>(escape) - bytes.data();
-        if (hiddenLength(bytes.sliced(next)) > 0)
-            return {first, next};
-        at = next + 1;
-    }
-    return {first, size};
+    Written written{bytes.data(), out};
+    walk(bytes, state, written);
+    return written.out;
 }

@@ -19,3 +19,8 @@ void LogModel::setTextMode(LogTextMode mode) {
     mode_ = mode;
     emit textModeChanged(mode);
 }
+
+void LogModel::caughtUp(int unchanged) {
+    scattered_.catchUp();
+    emit linesCaughtUp(unchanged);
+}

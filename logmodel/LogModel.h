@@ -10,6 +10,7 @@
 // so a tick that replaces the last line a thousand times is told once. Deletions and a change of
 // mode are told as they happen, after the store changed.
 
+#include "LogScatteredLines.h"
 #include "LogShownText.h"
 #include "LogStore.h"
 
@@ -39,8 +40,12 @@ public:
     void setTextMode(LogTextMode mode);
     LogTextMode textMode() const { return mode_; }
 
-    // The owner caught up with its changes; tells linesCaughtUp.
-    void caughtUp(int unchanged) { emit linesCaughtUp(unchanged); }
+    // Find's table of the lines it reads whole, read as lines arrive (caughtUp).
+    const LogScatteredLines& scatteredLines() const { return scattered_; }
+
+    // The owner caught up with its changes: the model's own table reads the new lines, then
+    // linesCaughtUp is told.
+    void caughtUp(int unchanged);
 
 signals:
     // Lines from `first` on were deleted: the last line, or every line (`first` 0).
@@ -54,5 +59,6 @@ signals:
 
 private:
     LogStore store_;
+    LogScatteredLines scattered_{store_};
     LogTextMode mode_ = LogTextMode::Styled;
 };

@@ -56,13 +56,15 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
         segment.arrivalBase = kNoArrival; // set by lines that were removed since
     if (count_ % kStyleBlockLines == 0 && !(tail_ == LogEscapeState()))
         styleStarts_.emplace_back(count_ / kStyleBlockLines, tail_);
+    // The line is read here once, as the board's, and what follows it (the next line's start,
+    // whether its segment hides bytes) is known from that; a mark added later reads it again.
     const bool outside = tail_.within == LogEscapeState::Within::Text;
-    const bool plain = LogEscapes::isPlainText(bytes);
+    beforeLast_ = tail_;
+    beforeLastKnown_ = true;
+    const bool hides = follow(tail_, bytes, arrivalMs != kNoArrival, 0).hides;
     if (segment.size() == 0)
         segment.hidesBytes = !outside;
-    segment.hidesBytes = segment.hidesBytes || !plain;
-    if (arrivalMs != kNoArrival && (!outside || (!plain && LogEscapes::hidesWithinShown(bytes))))
-        segment.scattered.push_back(Scattered{quint16(segment.size()), !outside});
+    segment.hidesBytes = segment.hidesBytes || hides;
     segment.text.append(bytes.data(), bytes.size());
     segment.ends.push(quint32(bytes.size()));
     if (arrivalMs == kNoArrival) {
@@ -75,24 +77,21 @@ void LogStore::append(QByteArrayView bytes, qint64 arrivalMs) {
     }
     ++count_;
     textBytes_ += bytes.size();
-    beforeLast_ = tail_;
-    beforeLastKnown_ = true;
-    // A new line has no marks yet (markLast follows it again), and starts where the tail stood;
-    // one without ESC read from outside any sequence leaves the tail as it stands.
-    if (!plain || !outside)
-        follow(tail_, bytes, arrivalMs != kNoArrival, 0);
     if (askedLine_ >= count_)
         askedLine_ = -1;
 }
 
-void LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks) {
+LogLineShows LogStore::follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
+                              quint8 marks, Reading read) {
+    LogLineShows shows{0, bytes.size(), false, false};
     if (arrived && !(marks & Own)) {
-        LogEscapes::skip(bytes, state);
+        shows = read(bytes, state);
         if (!(marks & CutByCap))
             state.endLine();
     }
     if (marks & StyleAnew)
         state = LogEscapeState();
+    return shows;
 }
 
 LogShownText LogStore::shownText(int index, LogTextMode mode) const {
@@ -101,30 +100,29 @@ LogShownText LogStore::shownText(int index, LogTextMode mode) const {
     return LogShownText::styled(bytes(index), styleAt(index));
 }
 
-QByteArrayView LogStore::shownOf(const Segment& segment, QByteArrayView line, bool arrived,
-                                 quint8 marks, bool scattered, LogEscapeState& among,
-                                 QByteArray& room) {
-    QByteArrayView shown = line;
-    if (arrived && !(marks & Own)) {
-        const bool outside = among.within == LogEscapeState::Within::Text;
-        // Most segments hide nothing, and their lines are read no further; a coloured line
-        // mostly shows one stretch of its bytes, between the sequences that start and end it.
-        if (!outside || (segment.hidesBytes && !LogEscapes::isPlainText(line))) {
-            if (outside && !scattered && !(marks & CutByCap)) {
-                const auto [first, end] = LogEscapes::shownStretch(line);
-                shown = line.sliced(first, end - first);
-            } else {
-                room.resize(line.size()); // what shows is never more than the line
-                const char* end = LogEscapes::writeShown(line, among, room.data());
-                shown = QByteArrayView(room.constData(), end - room.constData());
-            }
-        }
-        if (!(marks & CutByCap))
-            among.endLine();
+void LogStore::readShown(const Segment& segment, ReadLine& read, LogEscapeState& among,
+                         QByteArray& room) {
+    read.startsWithin = among.within != LogEscapeState::Within::Text;
+    read.shows = LogLineShows{0, read.bytes.size(), false, false};
+    read.shown = read.bytes;
+    // Most segments hide nothing, and their lines are read no further; a coloured line mostly
+    // shows one stretch of its bytes, between the sequences that start and end it.
+    if (!segment.hidesBytes && !read.startsWithin) {
+        if (read.marks & StyleAnew)
+            among = LogEscapeState();
+        return;
     }
-    if (marks & StyleAnew)
-        among = LogEscapeState();
-    return shown;
+    // What shows does not depend on the style: `among` follows only where it stands.
+    const LogEscapeState start = among;
+    read.shows = follow(among, read.bytes, read.arrived, read.marks, &LogEscapes::extent);
+    if (!read.shows.apart) {
+        read.shown = read.shows.stretchOf(read.bytes);
+        return;
+    }
+    LogEscapeState again = start;
+    room.resize(read.bytes.size()); // what shows is never more than the line
+    const char* end = LogEscapes::writeShown(read.bytes, again, room.data());
+    read.shown = QByteArrayView(room.constData(), end - room.constData());
 }
 
 void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& ends) const {
@@ -164,7 +162,7 @@ void LogStore::shownChunk(int index, QByteArray& text, std::vector<quint32>& end
 void LogStore::followLast() {
     const int last = count_ - 1;
     tail_ = lastStart();
-    follow(tail_, bytes(last), hasArrival(last), marks(last));
+    follow(tail_, bytes(last), hasArrival(last), marks(last), &LogStore::skip);
     if (askedLine_ > last)
         askedLine_ = -1;
 }
@@ -190,7 +188,7 @@ quint8 LogStore::marks(int index) const {
 }
 
 void LogStore::followStyle(int index, LogEscapeState& state) const {
-    follow(state, bytes(index), hasArrival(index), marks(index));
+    follow(state, bytes(index), hasArrival(index), marks(index), &LogStore::skip);
 }
 
 const LogEscapeState& LogStore::lastStart() const {
@@ -241,8 +239,6 @@ void LogStore::removeLast() {
         --segment.arrived;
     if (!segment.marks.empty() && segment.marks.back().first == last)
         segment.marks.pop_back();
-    if (!segment.scattered.empty() && segment.scattered.back().line == last)
-        segment.scattered.pop_back();
     segment.ends.popBack();
     segment.arrivals.popBack();
     const quint32 end = segment.size() == 0 ? 0 : segment.ends.end(size_t(last - 1));

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 class LogStore {
@@ -62,15 +63,19 @@ public:
     // The bytes of line `index` (0 <= index < count()), valid until the store next changes.
     QByteArrayView bytes(int index) const;
     // A line as readLines hands it: its place (in the log, and as line `inChunk` of chunk
-    // `chunk`), its bytes, what it shows with its sequences hidden (the same bytes when nothing is
-    // hidden), and whether it arrived (hasArrival).
+    // `chunk`), its bytes, whether it arrived (hasArrival) and its marks, where it starts among the
+    // board's sequences, and what it shows with them hidden (the same bytes when nothing is
+    // hidden).
     struct ReadLine {
         int index = 0;
         int chunk = 0;
         int inChunk = 0;
         QByteArrayView bytes;
-        QByteArrayView shown;
         bool arrived = false;
+        quint8 marks = 0;
+        bool startsWithin = false; // it carries on a sequence the cap cut
+        LogLineShows shows;        // where what it shows lies; all its bytes unless received
+        QByteArrayView shown;      // what it shows, valid for the call
     };
     // Calls read(const ReadLine&) for lines first .. count()-1, in order: one pass, without a
     // lookup per line, which is how the tables of other parts are fed as lines arrive. The views
@@ -121,26 +126,14 @@ public:
     void writeChunkEnds(int index, std::vector<quint32>& ends) const {
         segments_[size_t(index)].ends.extendEnds(ends);
     }
-    // Whether some byte of chunk `index` may be hidden: it holds an ESC, or its first line
-    // carries on a sequence the cap cut.
+    // Whether some byte of chunk `index` may be hidden: a line of the board's hid some as it was
+    // stored, or its first line carries on a sequence the cap cut.
     bool chunkHidesBytes(int index) const { return segments_[size_t(index)].hidesBytes; }
     // How many of chunk `index`'s lines arrived (hasArrival).
     int arrivedLines(int index) const { return segments_[size_t(index)].arrived; }
     // The marks of chunk `index`'s lines: (line within the chunk, its marks), in order.
     const std::vector<std::pair<quint16, quint8>>& chunkMarks(int index) const {
         return segments_[size_t(index)].marks;
-    }
-
-    // A received line whose shown bytes may not be one stretch of its bytes read ESC by ESC
-    // (LogEscapes::hiddenLength): it hides bytes between two that it shows, or it starts within
-    // a sequence the cap cut. Find reads these lines whole and the others in place.
-    struct Scattered {
-        quint16 line = 0; // within its chunk
-        bool startsWithin = false;
-    };
-    // Chunk `index`'s scattered lines, in order; known as lines are stored.
-    const std::vector<Scattered>& scatteredLines(int index) const {
-        return segments_[size_t(index)].scattered;
     }
 
 private:
@@ -151,7 +144,6 @@ private:
         // The lines with marks, in order: (line within the segment, its marks). Few lines have any.
         std::vector<std::pair<quint16, quint8>> marks;
         bool hidesBytes = false;
-        std::vector<Scattered> scattered;
         // Arrival of each line in milliseconds after arrivalBase: a segment holds times within
         // 49 days of each other.
         LogArrivalSteps arrivals;
@@ -170,13 +162,21 @@ private:
     static constexpr int kSegmentLines = kChunkLines;
     static constexpr int kStyleBlockLines = 128;
 
-    static void follow(LogEscapeState& state, QByteArrayView bytes, bool arrived, quint8 marks);
-    // What line k of `segment` shows with its sequences hidden, `among` taken from where the line
-    // starts to where the next one does (as far as where they stand among sequences); written into
-    // `room` only where what shows is not one stretch of the line (it is `scattered`).
-    static QByteArrayView shownOf(const Segment& segment, QByteArrayView line, bool arrived,
-                                  quint8 marks, bool scattered, LogEscapeState& among,
-                                  QByteArray& room);
+    // Takes `state` over a line from where it starts to where the next one does, and tells what
+    // the line shows; `read` is how a received line is read (LogEscapes::follow, or extent where
+    // the style is not needed).
+    using Reading = LogLineShows (*)(QByteArrayView, LogEscapeState&);
+    static LogLineShows follow(LogEscapeState& state, QByteArrayView bytes, bool arrived,
+                               quint8 marks, Reading read = &LogEscapes::follow);
+    // The state alone, where what a line shows is not asked.
+    static LogLineShows skip(QByteArrayView bytes, LogEscapeState& state) {
+        LogEscapes::skip(bytes, state);
+        return LogLineShows();
+    }
+    // Line `read` as it shows, `among` taken from where it starts to where the next one does;
+    // what it shows is written into `room` only where it is not one stretch of the line.
+    static void readShown(const Segment& segment, ReadLine& read, LogEscapeState& among,
+                          QByteArray& room);
     void followLast();
     const LogEscapeState& lastStart() const;
     LogEscapeState readStyleAt(int index) const;
@@ -188,6 +188,7 @@ private:
     std::vector<Segment> segments_; // never empty; only the last may hold no line
     int count_ = 0;
     qint64 textBytes_ = 0;
+    qint64 removed_ = 0;
     // The style where line block * kStyleBlockLines starts, as (block, style), for each such line
     // stored where the style is not the fresh one: a style reset at the end of every line, as
     // coloured boards print, costs nothing.
@@ -199,7 +200,6 @@ private:
     // each line once.
     mutable int askedLine_ = -1;
     mutable LogEscapeState asked_;
-    qint64 removed_ = 0;
 };
 
 template <typename Visit> void LogStore::forEachLength(int first, int last, Visit visit) const {
@@ -235,30 +235,29 @@ template <typename Visit> void LogStore::forEachArrival(int first, int last, Vis
 template <typename Read> void LogStore::readLines(int first, Read read) const {
     if (first >= count_)
         return;
-    LogEscapeState among = styleAt(first); // its style does not change what shows
-    QByteArray room;                       // for what a line shows, kept from line to line
+    LogEscapeState among = styleAt(first);
+    QByteArray room; // for what a line shows, kept from line to line
     for (int s = segmentOf(first); first < count_; ++s) {
         const Segment& segment = segments_[size_t(s)];
         size_t k = size_t(first - segment.firstLine);
         auto mark = std::lower_bound(
             segment.marks.cbegin(), segment.marks.cend(), k,
             [](const std::pair<quint16, quint8>& m, size_t line) { return m.first < line; });
-        auto scattered =
-            std::lower_bound(segment.scattered.cbegin(), segment.scattered.cend(), k,
-                             [](const Scattered& line, size_t at) { return line.line < at; });
         auto lengths = segment.ends.lengthsFrom(k);
         auto stamps = segment.arrivals.stampsFrom(k);
         quint32 start = segment.ends.start(k);
         for (; k < segment.ends.size(); ++k, ++first) {
-            const bool arrived = stamps.next();
+            ReadLine line;
+            line.index = first;
+            line.chunk = s;
+            line.inChunk = int(k);
+            line.arrived = stamps.next();
             const quint32 length = lengths.next();
-            const QByteArrayView bytes(segment.text.constData() + start, length);
+            line.bytes = QByteArrayView(segment.text.constData() + start, length);
             start += length;
-            const bool apart = scattered != segment.scattered.cend() && scattered->line == k;
-            scattered += apart;
-            const QByteArrayView shown =
-                shownOf(segment, bytes, arrived, segment.marksAt(k, mark), apart, among, room);
-            read(ReadLine{first, s, int(k), bytes, shown, arrived});
+            line.marks = segment.marksAt(k, mark);
+            readShown(segment, line, among, room);
+            read(std::as_const(line));
         }
     }
 }

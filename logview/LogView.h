@@ -29,6 +29,7 @@
 #include "LogPalette.h"
 #include "LogPattern.h"
 #include "LogRows.h"
+#include "LogScatteredLines.h"
 #include "LogScreen.h"
 #include "LogSelection.h"
 #include "LogStore.h"

@@ -14,7 +14,8 @@ constexpr int kGrowthMs = 200;
 } // namespace
 
 LogFind::LogFind(const LogModel* model, QObject* parent)
-    : QObject(parent), store_(model->store()), chunks_(model->store()) {
+    : QObject(parent), store_(model->store()), chunks_(model->store()),
+      counter_(store_, chunks_, model->scatteredLines()) {
     chunks_.setMode(model->textMode());
     // What shows changed, and with it what matches.
     connect(model, &LogModel::textModeChanged, this, [this](LogTextMode mode) {

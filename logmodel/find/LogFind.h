@@ -118,7 +118,7 @@ private:
 
     const LogStore& store_;
     LogShownChunks chunks_;
-    LogFindCount counter_{store_, chunks_};
+    LogFindCount counter_;
     LogPattern pattern_;
     Search search_;
     QTimer worker_;

@@ -49,9 +49,9 @@ bool hasOwnLine(const LogStore& store, int index) {
 class StoredMatches {
 public:
     StoredMatches(const LogStore& store, const LogChunk& chunk, int index,
-                  const LogStore::Scattered* scattered, const LogStore::Scattered* scatteredEnd)
+                  LogScatteredLines::Run scattered)
         : store_(store), chunk_(chunk), allReceived_(!hasOwnLine(store, index)),
-          scattered_(scattered), scatteredEnd_(scatteredEnd) {}
+          scattered_(scattered.begin), scatteredEnd_(scattered.end) {}
 
     // What the scan calls for each match found: false to have it go on from resume().
     bool found(int line, qsizetype start, qsizetype stop) {
@@ -75,9 +75,9 @@ private:
     void enter(int line) {
         line_ = line;
         const int k = line - chunk_.firstLine;
-        while (scattered_ != scatteredEnd_ && scattered_->line < k)
+        while (scattered_ != scatteredEnd_ && scattered_->line < line)
             ++scattered_;
-        readWhole_ = scattered_ != scatteredEnd_ && scattered_->line == k;
+        readWhole_ = scattered_ != scatteredEnd_ && scattered_->line == line;
         lineStart_ = k == 0 ? 0 : qsizetype(chunk_.ends[k - 1]);
         lineEnd_ = qsizetype(chunk_.ends[k]);
         received_ = allReceived_ ? 1 : -1;
@@ -91,11 +91,14 @@ private:
         const qsizetype escape = lastEscapeBefore(at);
         if (escape < 0)
             return true;
-        // The matches on a line mostly follow the same sequence: it is read once.
+        // The matches on a line mostly follow the same sequence: it is read once. What an ESC
+        // that starts no sequence leaves shows.
         if (escape != readAt_) {
             readAt_ = escape;
-            hiddenEnd_ = escape + LogEscapes::hiddenLength(
-                                      QByteArrayView(chunk_.text + escape, lineEnd_ - escape));
+            const LogSequence sequence =
+                LogEscapes::sequenceAt(QByteArrayView(chunk_.text + escape, lineEnd_ - escape), 0);
+            hiddenEnd_ =
+                sequence.effect == LogSequence::Effect::Shows ? escape : escape + sequence.end;
         }
         return at >= hiddenEnd_;
     }
@@ -132,8 +135,8 @@ private:
     const LogStore& store_;
     const LogChunk chunk_;
     const bool allReceived_;
-    const LogStore::Scattered* scattered_; // the next scattered line
-    const LogStore::Scattered* const scatteredEnd_;
+    const LogScatteredLines::Line* scattered_; // the next scattered line
+    const LogScatteredLines::Line* const scatteredEnd_;
     qint64 counted_ = 0;
     qsizetype resume_ = -1;
     // The line of the last match.
@@ -171,9 +174,9 @@ LogFindCount::StoredMatch LogFindCount::firstStored(const LogPattern& pattern, i
     StoredMatch first;
     if (pattern.isEmpty() || from >= limit)
         return first;
-    const std::vector<LogStore::Scattered>& scattered = store_.scatteredLines(index);
-    StoredMatches matches(store_, chunk, index, scattered.data(),
-                          scattered.data() + scattered.size());
+    const LogScatteredLines::Run scattered =
+        scattered_.within(chunk.firstLine, chunk.firstLine + chunk.lines);
+    StoredMatches matches(store_, chunk, index, scattered);
     for (qsizetype at = from;;) {
         pattern.scan(chunk, at, limit, [&](int line, qsizetype start, qsizetype stop) {
             const qint64 before = matches.counted();
@@ -198,12 +201,11 @@ LogFindCount::StoredMatch LogFindCount::firstStored(const LogPattern& pattern, i
             : chunk.firstLine +
                   int(std::upper_bound(chunk.ends, chunk.ends + chunk.lines, quint32(limit - 1)) -
                       chunk.ends);
-    const auto within = [](const LogStore::Scattered& s, int k) { return s.line < k; };
-    for (auto s = std::lower_bound(scattered.begin(), scattered.end(), firstLine - chunk.firstLine,
-                                   within);
-         s != scattered.end() && chunk.firstLine + s->line <= lastLine; ++s) {
+    const auto before = [](const LogScatteredLines::Line& s, int line) { return s.line < line; };
+    for (auto s = std::lower_bound(scattered.begin, scattered.end, firstLine, before);
+         s != scattered.end && s->line <= lastLine; ++s) {
         const StoredMatch match =
-            firstScattered(pattern, chunk, chunk.firstLine + s->line, qMax(from, notBefore), limit);
+            firstScattered(pattern, chunk, s->line, qMax(from, notBefore), limit);
         if (match.line >= 0)
             return match;
     }
@@ -238,17 +240,12 @@ qint64 LogFindCount::countShown(const LogPattern& pattern, int index, int first,
 
 qint64 LogFindCount::countStored(const LogPattern& pattern, int index, int first, int end) const {
     const LogChunk chunk = chunks_.stored(index);
-    const std::vector<LogStore::Scattered>& scattered = store_.scatteredLines(index);
-    const auto within = [](const LogStore::Scattered& s, int k) { return s.line < k; };
-    const auto from =
-        std::lower_bound(scattered.begin(), scattered.end(), first - chunk.firstLine, within);
-    const auto to = std::lower_bound(from, scattered.end(), end - chunk.firstLine, within);
-    if ((to - from) * kScatteredShare > end - first)
+    const LogScatteredLines::Run scattered = scattered_.within(first, end);
+    if (scattered.size() * kScatteredShare > end - first)
         return countShown(pattern, index, first, end);
     qsizetype at = lineOffset(chunk, first);
     const qsizetype limit = lineOffset(chunk, end);
-    StoredMatches matches(store_, chunk, index, scattered.data() + (from - scattered.begin()),
-                          scattered.data() + (to - scattered.begin()));
+    StoredMatches matches(store_, chunk, index, scattered);
     for (;;) {
         pattern.scan(chunk, at, limit, [&matches](int line, qsizetype start, qsizetype stop) {
             return matches.found(line, start, stop);
@@ -258,8 +255,8 @@ qint64 LogFindCount::countStored(const LogPattern& pattern, int index, int first
         at = matches.resume();
     }
     qint64 n = matches.counted();
-    for (auto s = from; s != to; ++s)
-        n += countScattered(pattern, chunk.firstLine + s->line, s->startsWithin);
+    for (auto s = scattered.begin; s != scattered.end; ++s)
+        n += countScattered(pattern, s->line, s->startsWithin);
     return n;
 }
 
@@ -272,8 +269,9 @@ qint64 LogFindCount::countScattered(const LogPattern& pattern, int line, bool st
     }
     // What shows depends on where the line starts among sequences, not on the style.
     LogEscapeState state = startsWithin ? store_.styleAt(line) : LogEscapeState();
-    shown_.resize(0);
-    LogEscapes::appendShown(store_.bytes(line), state, shown_);
-    pattern.scanLine(QByteArrayView(shown_), one);
+    const QByteArrayView bytes = store_.bytes(line);
+    shown_.resize(bytes.size()); // what shows is never more than the line
+    const char* end = LogEscapes::writeShown(bytes, state, shown_.data());
+    pattern.scanLine(QByteArrayView(shown_.constData(), end - shown_.constData()), one);
     return n;
 }

@@ -7,15 +7,16 @@
 // what each shows is one stretch of its bytes; a match found there as stored counts when it
 // starts in that stretch, and no match runs on out of it, since every hidden sequence after it
 // starts with an ESC, which the pattern does not hold. The few lines that show otherwise
-// (LogStore::Scattered) are read whole; a segment with many of them, or a pattern that holds
+// (LogScatteredLines) are read whole; a segment with many of them, or a pattern that holds
 // ESC or U+FFFD, is searched in its copy without the hidden bytes (LogShownChunks).
 //
 // Whether a match starts in what shows is told from the last ESC before it on its line, looked
-// for 16 bytes at a step and read once a line (LogEscapes::hiddenLength): a few nanoseconds for
+// for 16 bytes at a step and read once a line (LogEscapes::sequenceAt): a few nanoseconds for
 // each line with a match and nothing for the others, so counting over coloured lines costs about
 // what it costs over plain ones. The next match (firstStored) is looked for the same way.
 
 #include "LogPattern.h"
+#include "LogScatteredLines.h"
 #include "LogShownChunks.h"
 #include "LogStore.h"
 
@@ -23,8 +24,9 @@
 
 class LogFindCount {
 public:
-    LogFindCount(const LogStore& store, const LogShownChunks& chunks)
-        : store_(store), chunks_(chunks) {}
+    LogFindCount(const LogStore& store, const LogShownChunks& chunks,
+                 const LogScatteredLines& scattered)
+        : store_(store), chunks_(chunks), scattered_(scattered) {}
 
     // The matches of `pattern` in lines [first, end) of chunk `index`, as the lines show under
     // the chunks' mode.
@@ -57,5 +59,6 @@ private:
 
     const LogStore& store_;
     const LogShownChunks& chunks_;
+    const LogScatteredLines& scattered_;
     mutable QByteArray shown_; // what a scattered line shows
 };

@@ -257,4 +257,38 @@ TEST(LogStoreChunks, FollowTheLastLineAsItIsReplaced) {
     expectEnds();
 }
 
+// What a part that keeps a fact about every line reads: each line once, in order, from any line
+// on; and the count of lines removed, from which it tells which lines it read are gone, however a
+// growing line was replaced and the log cleared meanwhile.
+TEST(LogStoreReading, LinesFromAnyLineOnceEachAndWhatWasRemoved) {
+    LogStore store;
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 4096 + 300; ++i) {
+        lines.push_back(QByteArray::number(i) + (i % 3 ? "\x1b[31mred\x1b[0m" : " plain"));
+        store.append(lines.back(), i);
+    }
+    for (const int first : {0, 4095, 4096, 4300, 4396}) {
+        int next = first;
+        store.readLines(first, [&](const LogStore::ReadLine& line) {
+            ASSERT_EQ(line.index, next++);
+            ASSERT_EQ(line.bytes.toByteArray(), lines[size_t(line.index)]);
+            ASSERT_EQ(line.shown.toByteArray(),
+                      store.shownText(line.index, LogTextMode::Styled).bytes().toByteArray());
+        });
+        EXPECT_EQ(next, store.count()) << "from " << first;
+    }
+    // A part read every line; then the last three go and two come back, and it reads again from
+    // the first line that may have changed.
+    const int read = store.count();
+    const qint64 removedBefore = store.removedLines();
+    for (int i = 0; i < 3; ++i)
+        store.removeLast();
+    store.append("again", 1);
+    store.append("and again", 2);
+    EXPECT_EQ(read - (store.removedLines() - removedBefore), store.count() - 2);
+    const qint64 beforeClear = store.removedLines();
+    store.clear();
+    EXPECT_EQ(store.removedLines() - beforeClear, read - 1);
+}
+
 } // namespace
