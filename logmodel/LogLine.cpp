@@ -114,7 +114,7 @@ void LogLine::setStyles(const LogShownText& shown, int prefixLength) {
 void LogLine::layOut(const LogFontCells& cells, int prefixLength, Breaks breaks) {
     rowStarts_.push_back(0);
     glyphs_.reserve(size_t(text_.size()));
-    shown_.reserve(text_.size());
+    drawn_.reserve(text_.size());
     for (int pos = 0; pos < text_.size();) {
         if (pos == prefixLength)
             tabOrigin_ = width_;
@@ -139,20 +139,20 @@ void LogLine::layOut(const LogFontCells& cells, int prefixLength, Breaks breaks)
 }
 
 // Nearly every character a board sends is printable ASCII, shown as itself in one cell: a run of
-// them goes into shown() at once and takes its glyphs without a picture to build, up to the end
+// them goes into drawn() at once and takes its glyphs without a picture to build, up to the end
 // of the prefix, where tab stops start counting.
 int LogLine::addPrintableRun(int pos, int prefixLength) {
     int end = pos + 1;
     while (end < text_.size() && end != prefixLength && isPrintableAscii(text_.at(end)))
         ++end;
-    shown_.append(QStringView(text_).mid(pos, end - pos));
+    drawn_.append(QStringView(text_).mid(pos, end - pos));
     for (int at = pos; at < end; ++at) {
         if (column_ + 1 > columns_ && column_ > 0) {
             rowStarts_.push_back(int(glyphs_.size()));
             column_ = 0;
         }
         glyphs_.push_back(
-            LogGlyph{at, 1, int(shown_.size()) - (end - at), 1, rows() - 1, column_, 1, false});
+            LogGlyph{at, 1, int(drawn_.size()) - (end - at), 1, rows() - 1, column_, 1, false});
         ++column_;
     }
     width_ += end - pos;
@@ -171,8 +171,8 @@ void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontC
     if (wide == 0 && !glyphs_.empty() && !glyphs_.back().picture &&
         glyphs_.back().textPos + glyphs_.back().textLen == textPos) {
         glyphs_.back().textLen += textLen;
-        glyphs_.back().shownLen += textLen;
-        shown_.append(text_.mid(textPos, textLen));
+        glyphs_.back().drawnLen += textLen;
+        drawn_.append(text_.mid(textPos, textLen));
         return;
     }
     addGlyph(textPos, textLen, QStringView(text_).mid(textPos, textLen), qMax(1, wide), false);
@@ -181,7 +181,7 @@ void LogLine::addCharacter(int textPos, int textLen, char32_t ch, const LogFontC
 // A row ends here whatever room is left: the break is a glyph of no cells, where the caret stands
 // at the end of its row.
 void LogLine::breakRow(int textPos) {
-    glyphs_.push_back(LogGlyph{textPos, 1, int(shown_.size()), 0, rows() - 1, column_, 0, true});
+    glyphs_.push_back(LogGlyph{textPos, 1, int(drawn_.size()), 0, rows() - 1, column_, 0, true});
     rowStarts_.push_back(int(glyphs_.size()));
     column_ = 0;
 }
@@ -191,9 +191,9 @@ void LogLine::addGlyph(int textPos, int textLen, QStringView picture, int cells,
         rowStarts_.push_back(int(glyphs_.size()));
         column_ = 0;
     }
-    glyphs_.push_back(LogGlyph{textPos, textLen, int(shown_.size()), int(picture.size()),
+    glyphs_.push_back(LogGlyph{textPos, textLen, int(drawn_.size()), int(picture.size()),
                                rows() - 1, column_, cells, isPicture});
-    shown_.append(picture);
+    drawn_.append(picture);
     column_ += cells;
     width_ += cells;
 }

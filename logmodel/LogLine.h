@@ -29,8 +29,8 @@
 struct LogGlyph {
     int textPos;  // first UTF-16 unit of its character in text()
     int textLen;  // UTF-16 units of that character, with any marks drawn over it
-    int shownPos; // where its picture starts in shown()
-    int shownLen;
+    int drawnPos; // where its picture starts in drawn()
+    int drawnLen;
     int row;
     int column;
     int cells;
@@ -73,7 +73,8 @@ public:
                            QStringView prefix = {});
 
     const QString& text() const { return text_; }
-    const QString& shown() const { return shown_; }
+    // What the row painter draws: the text, with a tab's blanks and a dump row's end as pictures.
+    const QString& drawn() const { return drawn_; }
     const std::vector<LogGlyph>& glyphs() const { return glyphs_; }
     int rows() const { return int(rowStarts_.size()); }
     int width() const { return width_; }
@@ -102,7 +103,7 @@ private:
     void addGlyph(int textPos, int textLen, QStringView picture, int cells, bool isPicture);
 
     QString text_;
-    QString shown_;
+    QString drawn_;
     std::vector<LogGlyph> glyphs_;
     std::vector<int> rowStarts_;
     std::vector<StyleFrom> styles_;

@@ -6,8 +6,8 @@
 
 namespace {
 // ASCII glyphs of one cell share the font's pitch, so a run of them is drawn as one string.
-bool drawsInRun(const LogGlyph& glyph, const QString& shown) {
-    return glyph.cells == 1 && glyph.shownLen == 1 && shown.at(glyph.shownPos).unicode() < 0x80;
+bool drawsInRun(const LogGlyph& glyph, const QString& drawn) {
+    return glyph.cells == 1 && glyph.drawnLen == 1 && drawn.at(glyph.drawnPos).unicode() < 0x80;
 }
 
 // Fills in bands: the raster engine hands one large fill to its thread pool, and waking the pool
@@ -99,7 +99,7 @@ LogRowPainter::Stretches LogRowPainter::stretchesOf(const LogLine& line, int row
                                                     const LogRowMarks& marks) {
     const std::vector<LogGlyph>& glyphs = line.glyphs();
     const std::vector<LogLine::StyleFrom>& styles = line.styles();
-    const QString& shown = line.shown();
+    const QString& drawn = line.drawn();
     auto markOf = [&marks](const LogGlyph& g) {
         if (g.textPos >= marks.selFrom && g.textPos < marks.selTo)
             return Mark::Selected;
@@ -113,13 +113,13 @@ LogRowPainter::Stretches LogRowPainter::stretchesOf(const LogLine& line, int row
         const LogGlyph& start = glyphs[size_t(i)];
         const Mark mark = markOf(start);
         const int style = styles.empty() ? -1 : styleIndexAt(styles, start.textPos);
-        const bool ascii = drawsInRun(start, shown);
+        const bool ascii = drawsInRun(start, drawn);
         // Glyphs go on in text order, so the style holds up to where the next one starts.
         const int styleEnd =
             size_t(style + 1) < styles.size() ? styles[size_t(style + 1)].textPos : INT_MAX;
         int next = i + 1;
         if (ascii)
-            while (next < last && drawsInRun(glyphs[size_t(next)], shown) &&
+            while (next < last && drawsInRun(glyphs[size_t(next)], drawn) &&
                    markOf(glyphs[size_t(next)]) == mark && glyphs[size_t(next)].textPos < styleEnd)
                 ++next;
         stretches.append({i, next, mark, style, ascii});
@@ -183,8 +183,8 @@ void LogRowPainter::draw(const LogLine& line, const Stretch& stretch, const Look
     if (!plainFace)
         painter_.setFont(cells_.styledFont(look.bold, look.italic));
     if (!stretch.ascii || !plainFace || !drawAscii(line, stretch, origin))
-        painter_.drawText(origin, line.shown().mid(start.shownPos,
-                                                   stop.shownPos + stop.shownLen - start.shownPos));
+        painter_.drawText(origin, line.drawn().mid(start.drawnPos,
+                                                   stop.drawnPos + stop.drawnLen - start.drawnPos));
     if (!plainFace)
         painter_.setFont(cells_.font());
     if (look.underline) {
@@ -200,12 +200,12 @@ void LogRowPainter::draw(const LogLine& line, const Stretch& stretch, const Look
 // the font lacks one of them.
 bool LogRowPainter::drawAscii(const LogLine& line, const Stretch& stretch, QPointF origin) {
     const std::vector<LogGlyph>& glyphs = line.glyphs();
-    const QString& shown = line.shown();
+    const QString& drawn = line.drawn();
     QVarLengthArray<quint32, 256> indexes;
     QVarLengthArray<QPointF, 256> positions;
     const qreal cellWidth = cells_.cellWidth();
     for (int i = stretch.first; i < stretch.last; ++i) {
-        const char16_t ch = shown.at(glyphs[size_t(i)].shownPos).unicode();
+        const char16_t ch = drawn.at(glyphs[size_t(i)].drawnPos).unicode();
         const quint32 glyph = cells_.asciiGlyph(ch);
         if (glyph == 0)
             return false;

@@ -116,8 +116,8 @@ void LogView::flush() {
     }
     syncScrollBar();
     const LogScreen now = screenNow();
-    repaintChanges(shown_, now);
-    shown_ = now;
+    repaintChanges(onScreen_, now);
+    onScreen_ = now;
     firstChangedLine_ = INT_MAX;
     updateCue();
     model_.caughtUp(unchanged);
@@ -343,7 +343,7 @@ void LogView::setTextMode(LogTextMode mode) {
     rows_.setMode(mode);
     model_.setTextMode(mode);
     top_.row = 0;
-    shown_ = LogScreen();
+    onScreen_ = LogScreen();
     relayout();
     // Every line's text changed, for assistive technologies too.
     model_.caughtUp(0);
@@ -487,9 +487,9 @@ void LogView::repaintChanges(const LogScreen& was, const LogScreen& now) {
 void LogView::repaintAll() {
     viewport()->update();
     if (flushPending_)
-        shown_ = LogScreen(); // known again at the catch-up
+        onScreen_ = LogScreen(); // known again at the catch-up
     else
-        shown_ = screenNow();
+        onScreen_ = screenNow();
 }
 
 LogRowMarks LogView::marksOf(int line, TextPos from, TextPos to) const {

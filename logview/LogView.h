@@ -242,8 +242,8 @@ private:
     LogLayout layout_{store_, rows_, units_, cells_};
     LogCopy copy_{layout_};
     int measured_ = 0;               // lines counted in rows_ and units_
-    LogScreen shown_;                // what the screen shows once the repaints asked for are done
-    int firstChangedLine_ = INT_MAX; // lines from here on may differ from what shown_ shows
+    LogScreen onScreen_;             // what the screen shows once the repaints asked for are done
+    int firstChangedLine_ = INT_MAX; // lines from here on may differ from what onScreen_ shows
     bool flushPending_ = false;
     bool followEnd_ = true;
     int linesWhenLeft_ = 0; // lines in the log when the view stopped following the end

@@ -110,7 +110,7 @@ void LogView::takeFont() {
     const int topColumn = keepTop ? layout_.columnAt(top_.line, top_.row, 0) : 0;
     const bool caretSeen = keepTop && !characterRect(caret()).isEmpty();
     // Rows may keep their places and still show other glyphs.
-    shown_ = LogScreen();
+    onScreen_ = LogScreen();
     const LogFontCells was = std::exchange(cells_, LogFontCells(font()));
     // A change of size mostly leaves every line as many cells wide: then only the rows are
     // recounted, from the widths, however long the log.

@@ -15,7 +15,7 @@ LogFontCells monospace() {
 struct ShownCase {
     const char* name;
     QByteArray bytes;
-    QString shown;
+    QString drawn;
     int width;
     QString text; // what a copy and a screen reader get: what shows, but a tab stays itself
 };
@@ -25,7 +25,7 @@ class LogLineShows : public testing::TestWithParam<ShownCase> {};
 TEST_P(LogLineShows, PicturesForTabsAndControls) {
     const LogFontCells cells = monospace();
     const LogLine line(GetParam().bytes, cells, 1000);
-    EXPECT_EQ(line.shown(), GetParam().shown);
+    EXPECT_EQ(line.drawn(), GetParam().drawn);
     EXPECT_EQ(line.width(), GetParam().width);
     int units = -1;
     EXPECT_EQ(LogLine::measure(GetParam().bytes, cells, &units) & LogLine::kWidthLimit,
@@ -137,7 +137,7 @@ TEST(LogLine, AfterAPrefixTabsCountFromTheTextAndMarksStayWithTheirLetter) {
     const LogFontCells cells = monospace();
     const QString prefix = QStringLiteral("12:00:00.000 ");
     const LogLine tabbed("ab\tc", cells, 1000, prefix);
-    EXPECT_EQ(tabbed.shown(), prefix + QStringLiteral("ab      c"));
+    EXPECT_EQ(tabbed.drawn(), prefix + QStringLiteral("ab      c"));
     const LogLine wrapped("ab\tc", cells, 10, prefix);
     EXPECT_EQ(wrapped.rows(), 3);
     EXPECT_EQ(wrapped.cellOf(prefix.size() + 1), QPoint(4, 1));
