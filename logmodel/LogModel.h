@@ -23,8 +23,6 @@ public:
     explicit LogModel(QObject* parent = nullptr) : QObject(parent) {}
 
     const LogStore& store() const { return store_; }
-    // For the owner, which keeps what it learns of each line (its measures) in the store.
-    LogStore& store() { return store_; }
     int lineCount() const { return store_.count(); }
 
     // Adds a line at the end (LogStore::append); told by the next caughtUp.

@@ -233,9 +233,9 @@ private:
     // Every change goes through the model, which tells of removals and of a change of mode as
     // they happen; the view tells it when it caught up (LogModel::caughtUp), at the end of each
     // flush that had operations to catch up with and after the lines show anew. store_ is the
-    // model's store, into which the view measures each line.
+    // model's store, read; each line's measures go into rows_ and units_.
     LogModel model_;
-    LogStore& store_ = model_.store();
+    const LogStore& store_ = model_.store();
     LogRows rows_;
     LogUnitSums units_;
     LogFontCells cells_;
