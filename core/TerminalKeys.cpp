@@ -84,13 +84,9 @@ int controlByteOf(int key) {
     return -1;
 }
 
-bool isControl(QChar c) {
-    return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
-}
-
 // Text with no control character in it, which a key types rather than commands.
 bool isTypedText(const QString& text) {
-    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), isControl);
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), isControlCharacter);
 }
 
 // The keys whose bytes do not depend on the modifiers but for Alt's ESC: Enter, Backspace, Tab,
@@ -128,8 +124,8 @@ QByteArray characterBytes(const KeyPress& press) {
         const int control = controlByteOf(press.key);
         if (control >= 0)
             return QByteArray(1, char(control));
-        // The platform's own control byte, for a layout whose letters Qt does not name as Latin.
-        if (press.text.size() == 1 && isControl(press.text.front()))
+        // The control byte the platform made of a letter Qt names in another script.
+        if (press.text.size() == 1 && isControlCharacter(press.text.front()))
             return encodeLine(press.text, LineEnd::None);
     }
     if (isTypedText(press.text))
@@ -138,6 +134,10 @@ QByteArray characterBytes(const KeyPress& press) {
 }
 
 } // namespace
+
+bool isControlCharacter(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
+}
 
 LineEnd enterLineEnd(LineEnd chosen) {
     return chosen == LineEnd::None ? LineEnd::CR : chosen;

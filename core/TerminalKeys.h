@@ -13,7 +13,7 @@
 //   Shift+Tab ESC [ Z.
 // - The arrows, Home, End, Insert, Delete, Page Up, Page Down and F1 to F12 are their VT
 //   sequences; with Shift, Alt or Ctrl they carry xterm's modifier number (ESC [ 1 ; 5 D).
-// - Ctrl with a letter, or with @ [ \ ] ^ _ ? and Space, or a digit from 2 to 8, is its control
+// - Ctrl with a letter, or with @ [ \ ] ^ _ / ? and Space, or a digit from 2 to 8, is its control
 //   byte (Ctrl+C 0x03, Ctrl+@ and Ctrl+Space 0x00, Ctrl+[ 0x1B).
 // - Alt sends ESC before what the key sends without it (Alt+b is ESC b), as terminals' "meta
 //   sends escape" does.
@@ -39,6 +39,10 @@ struct KeyPress {
 // send row), which is CR here, the line end of a terminal's Enter, so Enter always reaches the
 // board.
 LineEnd enterLineEnd(LineEnd chosen);
+
+// Whether `c` is a control character rather than text: C0 (below U+0020), DEL, or C1 (U+0080 to
+// U+009F, which 8-bit terminals read as CSI and its kin).
+bool isControlCharacter(QChar c);
 
 // The bytes a terminal sends for `press`; empty for a key that sends nothing.
 QByteArray terminalKeyBytes(const KeyPress& press, LineEnd end);

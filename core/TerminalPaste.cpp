@@ -7,10 +7,7 @@
 namespace {
 
 bool isTypable(QChar c) {
-    const char16_t unit = c.unicode();
-    if (unit == u'\t' || unit == u'\n' || unit == u'\r')
-        return true;
-    return unit >= 0x20 && !(unit >= 0x7f && unit <= 0x9f);
+    return !isControlCharacter(c) || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
 QString typable(QString text) {

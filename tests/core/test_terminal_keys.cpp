@@ -188,6 +188,9 @@ TEST(TerminalKeys, AKeyThatSendsNothingGivesNoBytes) {
         {"an unknown key", {Qt::Key_unknown, kNone, ""}, ""},
         {"Alt alone", {Qt::Key_Alt, kAlt, ""}, ""},
         {"Ctrl with a key that is no character", {Qt::Key_Menu, kCtrl, ""}, ""},
+        {"a control character as the text of a key with no bytes",
+         {Qt::Key_unknown, kNone, "\x07"},
+         ""},
     };
     expectBytes(cases);
 }
@@ -206,6 +209,7 @@ TEST(TerminalPaste, GoesAsTypedEachLineEndAsEnterSendsIt) {
         {"a\r\nb\rc\n", LineEnd::LF, "a\nb\nc\n", 3},
         {"a\n\nb", LineEnd::CRLF, "a\r\n\r\nb", 3},
         {"a\nb\n", LineEnd::None, "a\rb\r", 2},
+        {"a\rb\r", LineEnd::CRLF, "a\r\nb\r\n", 2},
         {"\n", LineEnd::CRLF, "\r\n", 1},
         {"", LineEnd::CRLF, "", 0},
         {"grüße", LineEnd::LF,
