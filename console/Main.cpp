@@ -179,7 +179,24 @@ void TForm9::ConnectHandlers() {
                 [this, item] { guarded([this, item] { ShowingClick(item); }); });
     connect(ui->SpeakNewLines, &QAction::triggered, this,
             [this] { guarded([this] { SpeakNewLinesClick(ui->SpeakNewLines); }); });
+    ConnectBoardMenu();
     AddLogSpeaking();
+}
+
+// The items that talk to the board are enabled while the port is open, as Send is; LogClear, the
+// button's action, always.
+void TForm9::ConnectBoardMenu() {
+    for (QAction* item : {ui->SendCtrlC, ui->SendCtrlD, ui->SendEscape})
+        connect(item, &QAction::triggered, this,
+                [this, item] { guarded([this, item] { SendByteClick(item); }); });
+    connect(ui->ResetBoard, &QAction::triggered, this,
+            [this] { guarded([this] { ResetClick(ui->ResetBoard); }); });
+    for (QAction* item : {ui->DTR, ui->RTS})
+        connect(item, &QAction::triggered, this,
+                [this, item] { guarded([this, item] { ModemLineClick(item); }); });
+    connect(ui->LogClearItem, &QAction::triggered, this,
+            [this] { guarded([this] { LogClearClick(ui->LogClearItem); }); });
+    ShowPortInBoardMenu();
 }
 
 // The window's frame is not known before it is shown; this much is kept free for it.

@@ -79,6 +79,12 @@ public:
     void SendClick(QObject* Sender);
     void ResetClick(QObject* Sender);
 
+    // Board menu: the item's byte (its Tag) sent alone, through the send row's sender; DTR or RTS
+    // raised or dropped as the item's check now says, and noted in the log. Reset Board is
+    // ResetClick, LogClear LogClearClick.
+    void SendByteClick(QObject* Sender);
+    void ModemLineClick(QObject* Sender);
+
     // Shows the current received line: Flag true ends it.
     void AddMemo(bool Flag);
 
@@ -133,6 +139,10 @@ private:
     void GroupRadioItems();
     void MakeMenuBarReachable();
     void ConnectHandlers();
+    void ConnectBoardMenu();
+    // After Start, Stop and every open and close: the send row and the Board menu follow the port.
+    void PortStateChanged();
+    void ShowPortInBoardMenu();
     void AddFindBar();
     // What the log has a screen reader say from anywhere in the window (LogSpeaking.cpp).
     void AddLogSpeaking();

@@ -70,7 +70,7 @@ void TForm9::ReconnectBoard() {
     AddLogLine(status::kConnected + timeStampNow(), LogStore::StyleAnew);
     ui->Memo1->moveToEnd();
     setWindowTitle(captions::kOpen);
-    talk_->portStateChanged();
+    PortStateChanged();
 }
 
 void TForm9::DisconnectBoard() {
@@ -83,5 +83,5 @@ void TForm9::DisconnectBoard() {
     setWindowTitle(captions::kClosed);
     ConnectFlag = false;
     ui->Memo1->moveToEnd();
-    talk_->portStateChanged();
+    PortStateChanged();
 }

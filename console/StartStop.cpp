@@ -86,7 +86,7 @@ void TForm9::Start() {
     // A first tick whatever the kernel says: a watch drive already gone at Start is noticed.
     monitoring_ = true;
     Timer1_->start(kTickMs);
-    talk_->portStateChanged();
+    PortStateChanged();
 }
 
 void TForm9::Stop() {
@@ -105,7 +105,7 @@ void TForm9::Stop() {
     Receive.LastCode = 0;
     Sercado_->Close();
     ConnectFlag = false;
-    talk_->portStateChanged();
+    PortStateChanged();
 }
 
 void TForm9::Timer1Timer(QObject*) {

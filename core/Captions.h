@@ -18,6 +18,11 @@ inline const QString kConnected = QStringLiteral("Connected mbed  ");
 inline const QString kConnectedOpenError = QStringLiteral("Connected mbed Comport Open Error");
 inline const QString kDisconnected = QStringLiteral("DisConnected mbed  ");
 inline const QString kResetBoard = QStringLiteral("Reset Board ");
+// "DTR On " and the time stamp: a modem line set from the Board menu.
+inline const QString kDtr = QStringLiteral("DTR ");
+inline const QString kRts = QStringLiteral("RTS ");
+inline const QString kOn = QStringLiteral("On ");
+inline const QString kOff = QStringLiteral("Off ");
 // "Not Sent 1,234 Bytes " and the time stamp: what waited to be sent when the port closed.
 inline const QString kNotSent = QStringLiteral("Not Sent ");
 inline const QString kBytes = QStringLiteral(" Bytes ");

@@ -35,6 +35,11 @@ struct Environment {
     // the descriptor and whether the break starts. A pseudo-terminal ignores a break, so this is
     // where a test sees one. Empty: nobody is told.
     std::function<void(int fd, bool on)> breakSet;
+    // Sets a modem line for the tty module (setDtr, setRts): the descriptor, the line (TIOCM_DTR
+    // or TIOCM_RTS) and whether it is raised; returns 0, or the errno of a refusal. A
+    // pseudo-terminal has no modem lines, so this is where a test plays a board that has them.
+    // Empty: the kernel's TIOCMBIS / TIOCMBIC.
+    std::function<int(int fd, int line, bool raised)> modemLineSet;
 };
 
 // The process-wide environment. Changing it affects every later call of the layer.

@@ -34,6 +34,12 @@ TtyResult<Done> setModemLine(int fd, int line, bool raised) {
     const OpenTty* tty = findTty(fd);
     if (!tty)
         return unknownTty();
+    if (const auto& set = environment().modemLineSet) {
+        const int refused = set(fd, line, raised);
+        if (refused != 0)
+            return ttyFailure(tty->path, refused);
+        return Done{};
+    }
     const unsigned long request = raised ? TIOCMBIS : TIOCMBIC;
     return ioctlDone(*tty, retryOnEintr([&] { return ::ioctl(fd, request, &line); }));
 }

@@ -76,8 +76,9 @@ TtyResult<std::size_t> readTty(int fd, void* buffer, std::size_t size, int timeo
 // count, and the next write reports the failure.
 TtyResult<std::size_t> writeTty(int fd, const void* bytes, std::size_t size, int timeoutMs);
 
-// Raises or drops DTR, or RTS (TIOCMBIS / TIOCMBIC). A pseudo-terminal has no modem lines: the
-// calls fail there and leave it as it was.
+// Raises or drops DTR, or RTS (TIOCMBIS / TIOCMBIC, or environment().modemLineSet where a test
+// put one). A pseudo-terminal has no modem lines: the calls fail there (ENOTTY) and leave it as it
+// was.
 TtyResult<Done> setDtr(int fd, bool raised);
 TtyResult<Done> setRts(int fd, bool raised);
 

@@ -350,8 +350,8 @@ TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
     QAccessible::installUpdateHandler(collectFocusTold);
     ASSERT_TRUE(switchAccessibility(true));
     QStringList opened;
-    for (const Qt::Key key :
-         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left,
+                              Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}) {
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(menu, nullptr);
         QTest::keyClick(menu, key);
@@ -360,7 +360,8 @@ TEST_F(Accessibility, LeftAndRightWalkTheMenuBarWithoutTellingTheFocusAgain) {
     }
     EXPECT_TRUE(switchAccessibility(false));
     QAccessible::installUpdateHandler(nullptr);
-    EXPECT_EQ(opened, (QStringList{"Color", "View", "Color", "LineControl", "About"}));
+    EXPECT_EQ(opened, (QStringList{"Color", "View", "Board", "View", "Color", "LineControl",
+                                   "About", "Board"}));
     EXPECT_EQ(std::count(focusTold().begin(), focusTold().end(), form->Memo1()), 0);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1());
     // Escape closes the menu the walk opened, and then leaves the bar, as after F10.

@@ -86,4 +86,25 @@ TEST_F(OrcaHears, TheMenuBarMenuByMenu) {
     press({"Escape"});
 }
 
+// The Board menu's items by their names and the modem lines with their state; while the port is
+// closed the keys pass over the items that wait for it, to LogClear.
+TEST_F(OrcaHears, TheBoardMenuAndItsModemLines) {
+    focusOn("Memo1");
+    press({"F10", "Left", "Left"});
+    EXPECT_TRUE(hears("Board"));
+    press({"Down"});
+    EXPECT_TRUE(hearsMatching(QRegularExpression("^LogClear")));
+    press({"Escape", "Escape"});
+    focusOn("Button1");
+    press({"space"});
+    ASSERT_TRUE(hears("notification Stop. Monitoring"));
+    press({"F10", "Left", "Left", "Down"});
+    EXPECT_TRUE(hearsMatching(QRegularExpression("^Send Ctrl\\+C")));
+    press({"Down", "Down", "Down", "Down"});
+    EXPECT_TRUE(hears("DTR checked"));
+    press({"Down"});
+    EXPECT_TRUE(hears("RTS checked"));
+    press({"Escape", "Escape"});
+}
+
 } // namespace

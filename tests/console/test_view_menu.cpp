@@ -71,12 +71,12 @@ protected:
     std::unique_ptr<TForm9> form;
 };
 
-TEST_F(ViewMenu, ComesBetweenColorAndAboutWithFindTimeStampsRawHexSentLinesAndTextSizes) {
+TEST_F(ViewMenu, ComesBetweenColorAndBoardWithFindTimeStampsRawHexSentLinesAndTextSizes) {
     form = makeWindow();
     QStringList menus;
     for (QAction* menu : form->findChild<QMenuBar*>("MenuBar1")->actions())
         menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"LineControl", "Color", "View", "About"}));
+    EXPECT_EQ(menus, (QStringList{"LineControl", "Color", "View", "Board", "About"}));
     QStringList items;
     for (QAction* item : form->findChild<QMenu*>("ViewMenu")->actions())
         items << item->text() + " " + item->shortcut().toString();

@@ -2,6 +2,7 @@
 
 #include "HoldingChild.h"
 #include "PtyBoard.h"
+#include "PtyModemLines.h"
 #include "QtPrinters.h"
 #include "tty.h"
 
@@ -342,4 +343,33 @@ TEST_F(OpenTty, ModemLinesAndBreakDoNotDisturbAPseudoTerminal) {
     EXPECT_EQ(board.receive(1000, 2), "ok");
     ASSERT_TRUE(board.send("in"));
     EXPECT_EQ(read(64), "in");
+}
+
+// The kernel's answer, which the window reports: a pseudo-terminal has no modem lines to set.
+TEST_F(OpenTty, APseudoTerminalRefusesModemLinesAsATtyWithoutThem) {
+    for (const auto& set : {platform::setDtr, platform::setRts}) {
+        const platform::TtyResult<platform::Done> refused = set(fd, false);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.failure().error, ENOTTY);
+        EXPECT_EQ(refused.failure().path, board.slavePath());
+    }
+}
+
+// Where a test plays a board's lines, each setting reaches it as the line and its level, and a
+// refusal comes back as the kernel's would, with the tty's path.
+TEST_F(OpenTty, ModemLinesGoWhereTheEnvironmentSaysAndItsRefusalIsTheCallsFailure) {
+    PtyModemLines lines(board);
+    ASSERT_TRUE(platform::setDtr(fd, false));
+    ASSERT_TRUE(platform::setRts(fd, true));
+    EXPECT_EQ(lines.dtr(), false);
+    EXPECT_EQ(lines.rts(), true);
+    lines.refuse(EIO);
+    const platform::TtyResult<platform::Done> refused = platform::setDtr(fd, true);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().error, EIO);
+    EXPECT_EQ(refused.failure().cause, TtyCause::Gone);
+    EXPECT_EQ(refused.failure().path, board.slavePath());
+    EXPECT_EQ(lines.dtr(), false) << "a refused setting changes nothing";
+    using Setting = PtyModemLines::Setting;
+    EXPECT_EQ(lines.settings(), (QList<Setting>{{true, false}, {false, true}, {true, true}}));
 }
