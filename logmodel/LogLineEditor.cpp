@@ -1,0 +1,421 @@
+#include "LogLineEditor.h"
+
+#include "LogEscapes.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using Within = LogEscapeState::Within;
+using Effect = LogSequence::Effect;
+
+constexpr char kBackspace = 0x08;
+constexpr char kBell = 0x07;
+constexpr char kSpace = ' ';
+// Renditions kept before one character; past it only the latest are, which a board that sends
+// that many sets anew anyway.
+constexpr qsizetype kMaxStyleBytes = 256;
+constexpr int kMaxCount = 65535;
+
+bool isContinuation(uchar b) {
+    return (b & 0xc0) == 0x80;
+}
+
+// Bytes of the UTF-8 character `lead` starts, 1 for a byte that starts none.
+int utf8Length(uchar lead) {
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return 2;
+    if (lead >= 0xe0 && lead <= 0xef)
+        return 3;
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return 4;
+    return 1;
+}
+
+// Whether the renditions `styles` start with a reset, which makes every one before it void.
+bool startsWithReset(QByteArrayView styles) {
+    if (styles.isEmpty())
+        return false;
+    const LogSequence first = LogEscapes::sequenceAt(styles, 0);
+    if (first.effect != Effect::Style)
+        return false;
+    const QByteArrayView parameters =
+        styles.sliced(first.parameters, first.end - 1 - first.parameters);
+    return parameters.isEmpty() || parameters == "0";
+}
+
+// The renditions `first` then `then`, without those `then` makes void.
+QByteArray inTurn(const QByteArray& first, QByteArrayView then) {
+    if (then.isEmpty())
+        return first;
+    if (first.isEmpty() || first == then || startsWithReset(then))
+        return then.toByteArray();
+    if (first.size() + then.size() > kMaxStyleBytes)
+        return then.toByteArray();
+    return first + then.toByteArray();
+}
+
+// The count of a cursor or erase sequence: -1 when it has no parameter, or nothing (false) when
+// its parameters are not one plain number (private markers, several, intermediates).
+bool readCount(QByteArrayView parameters, int& count) {
+    count = parameters.isEmpty() ? -1 : 0;
+    for (const char c : parameters) {
+        if (c < '0' || c > '9')
+            return false;
+        count = qMin(kMaxCount, count * 10 + (c - '0'));
+    }
+    return true;
+}
+
+} // namespace
+
+qsizetype LogLineEditor::receive(QByteArrayView bytes) {
+    const QByteArrayView taking = bytes.first(qMin(bytes.size(), kMaxReceived - received_));
+    qsizetype at = 0;
+    if (heldKind_ != Held::Nothing && !taking.isEmpty())
+        at = resumeHeld(taking);
+    while (at < taking.size() && !full_)
+        at = step(taking, at);
+    received_ += at;
+    if (received_ == kMaxReceived)
+        full_ = true;
+    return at;
+}
+
+qsizetype LogLineEditor::step(QByteArrayView bytes, qsizetype at) {
+    const uchar b = uchar(bytes[at]);
+    if (b >= 0x20 && b < 0x7f)
+        return writeAscii(bytes, at);
+    switch (b) {
+    case '\r':
+        cursor_ = 0;
+        return at + 1;
+    case kBackspace:
+        cursor_ = qMax(0, cursor_ - 1);
+        return at + 1;
+    case kBell:
+        return at + 1;
+    case LogEscapes::kEscape:
+        return takeSequence(bytes, at);
+    default:
+        break;
+    }
+    if (b < 0x80)
+        return write(bytes.sliced(at, 1)) ? at + 1 : at;
+    return takeCharacter(bytes, at);
+}
+
+qsizetype LogLineEditor::writeAscii(QByteArrayView bytes, qsizetype at) {
+    for (; at < bytes.size(); ++at) {
+        const uchar b = uchar(bytes[at]);
+        if (b < 0x20 || b >= 0x7f || !write(bytes.sliced(at, 1)))
+            break;
+    }
+    return at;
+}
+
+qsizetype LogLineEditor::takeCharacter(QByteArrayView bytes, qsizetype at) {
+    const int length = utf8Length(uchar(bytes[at]));
+    qsizetype end = at + 1;
+    while (end < bytes.size() && end - at < length && isContinuation(uchar(bytes[end])))
+        ++end;
+    if (end - at < length && end == bytes.size()) {
+        if (cursor_ >= kMaxCharacters) {
+            full_ = true;
+            return at;
+        }
+        held_ = bytes.sliced(at).toByteArray();
+        heldKind_ = Held::Character;
+        return end;
+    }
+    // A lead without all its continuation bytes is a character of its own; so is each of them.
+    if (end - at < length)
+        end = at + 1;
+    return write(bytes.sliced(at, end - at)) ? end : at;
+}
+
+qsizetype LogLineEditor::takeSequence(QByteArrayView bytes, qsizetype at) {
+    const LogSequence sequence = LogEscapes::sequenceAt(bytes, at);
+    switch (sequence.effect) {
+    case Effect::Open:
+        held_ = bytes.sliced(at).toByteArray();
+        heldKind_ = Held::Sequence;
+        heldWithin_ = quint8(sequence.within);
+        return bytes.size();
+    case Effect::Shows: // the ESC is a character, and what follows it is read afresh
+        return write(bytes.sliced(at, 1)) ? sequence.end : at;
+    case Effect::Style:
+    case Effect::Hidden:
+        break;
+    }
+    act(bytes.sliced(at, sequence.end - at), sequence.effect == Effect::Style);
+    return sequence.end;
+}
+
+qsizetype LogLineEditor::resumeHeld(QByteArrayView bytes) {
+    return heldKind_ == Held::Character ? resumeCharacter(bytes) : resumeSequence(bytes);
+}
+
+qsizetype LogLineEditor::resumeCharacter(QByteArrayView bytes) {
+    const int length = utf8Length(uchar(held_[0]));
+    qsizetype at = 0;
+    while (at < bytes.size() && held_.size() < length && isContinuation(uchar(bytes[at])))
+        held_.append(bytes[at++]);
+    if (held_.size() < length && at == bytes.size())
+        return at;
+    // Written whole, or cut short by a byte that continues no character: then its bytes count as
+    // one character, which the cap allows for as it held them.
+    const QByteArray character = std::exchange(held_, {});
+    heldKind_ = Held::Nothing;
+    write(character);
+    return at;
+}
+
+// Goes on reading the sequence held from the last bytes, with the log's rule from where it stood,
+// so that a long one that comes a byte at a time is read once.
+qsizetype LogLineEditor::resumeSequence(QByteArrayView bytes) {
+    const auto within = Within(heldWithin_);
+    if (within == Within::CommandStringEscape && bytes[0] != '\\') {
+        // The string ended at its last ESC, which starts a sequence of its own.
+        held_.chop(1);
+        act(std::exchange(held_, QByteArray(1, LogEscapes::kEscape)), false);
+        heldWithin_ = quint8(Within::Escape);
+        return resumeSequence(bytes);
+    }
+    const LogSequence rest = LogSequenceScan(bytes, 0).from(0, within);
+    if (rest.effect == Effect::Open) {
+        held_.append(bytes.data(), bytes.size());
+        heldWithin_ = quint8(rest.within);
+        return bytes.size();
+    }
+    heldKind_ = Held::Nothing;
+    if (rest.effect == Effect::Shows) { // the held ESC started nothing: it is a character
+        held_.clear();
+        write(QByteArrayView("\x1b", 1));
+        return 0;
+    }
+    held_.append(bytes.data(), rest.end);
+    const QByteArray sequence = std::exchange(held_, {});
+    act(sequence, LogEscapes::sequenceAt(sequence, 0).effect == Effect::Style);
+    return rest.end;
+}
+
+bool LogLineEditor::write(QByteArrayView character) {
+    if (cursor_ >= kMaxCharacters) {
+        full_ = true;
+        return false;
+    }
+    const qsizetype column = cursor_;
+    if (qsizetype(cells_.size()) <= column) {
+        changed(qsizetype(cells_.size()));
+        Cell blank;
+        blank.size = 1;
+        blank.bytes[0] = kSpace;
+        cells_.resize(size_t(column), blank);
+        cells_.emplace_back();
+    }
+    Cell& cell = cells_[size_t(column)];
+    placePending(cell);
+    cell.size = quint8(character.size());
+    std::copy(character.begin(), character.end(), cell.bytes);
+    changed(column);
+    ++cursor_;
+    return true;
+}
+
+// The sequences written since the last character go before this one, after the renditions of
+// the character it overwrites; what else that one had goes with it.
+void LogLineEditor::placePending(Cell& cell) {
+    if (pendingInert_.isEmpty() && pendingStyle_.isEmpty()) {
+        if (cell.prefix >= 0) {
+            Prefix& prefix = prefixes_[size_t(cell.prefix)];
+            prefix.inert.clear();
+            if (prefix.style.isEmpty())
+                cell.prefix = -1;
+        }
+        return;
+    }
+    if (cell.prefix < 0) {
+        cell.prefix = qint32(prefixes_.size());
+        prefixes_.emplace_back();
+    }
+    Prefix& prefix = prefixes_[size_t(cell.prefix)];
+    prefix.inert = std::exchange(pendingInert_, {});
+    prefix.style = inTurn(prefix.style, pendingStyle_);
+    pendingStyle_.clear();
+}
+
+void LogLineEditor::act(QByteArrayView sequence, bool style) {
+    if (style)
+        pendingStyle_ = inTurn(pendingStyle_, sequence);
+    else if (!edit(sequence))
+        pendingInert_.append(sequence.data(), sequence.size());
+}
+
+// Does what an editing sequence does; false for any other, which then does nothing.
+bool LogLineEditor::edit(QByteArrayView sequence) {
+    if (sequence.size() == 2) {
+        if (sequence[1] == '7')
+            saved_ = cursor_;
+        else if (sequence[1] == '8')
+            moveTo(saved_);
+        return sequence[1] == '7' || sequence[1] == '8';
+    }
+    if (sequence.size() < 3 || sequence[1] != '[')
+        return false;
+    int n = 0;
+    if (!readCount(sequence.sliced(2, sequence.size() - 3), n))
+        return false;
+    return editLine(sequence.back(), n);
+}
+
+bool LogLineEditor::editLine(char final, int n) {
+    const int steps = qMax(n, 1);
+    switch (final) {
+    case 'K':
+    case 'J':
+        if (n <= 0)
+            eraseToEnd();
+        else if (n == 1)
+            eraseToStart();
+        else if (n == 2 && final == 'K')
+            eraseLine();
+        else
+            return false; // a screen clear: the log's lines stay
+        return true;
+    case 'C':
+        moveTo(cursor_ + steps);
+        return true;
+    case 'D':
+        moveTo(cursor_ - steps);
+        return true;
+    case 'G':
+        moveTo(steps - 1);
+        return true;
+    case 'P':
+        deleteAtCursor(steps);
+        return true;
+    case '@':
+        insertAtCursor(steps);
+        return true;
+    case 's':
+    case 'u':
+        if (n >= 0)
+            return false;
+        if (final == 's')
+            saved_ = cursor_;
+        else
+            moveTo(saved_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// As a terminal keeps the cursor on the screen, the cursor stays where a character can be
+// written.
+void LogLineEditor::moveTo(int column) {
+    cursor_ = std::clamp(column, 0, kMaxCharacters - 1);
+}
+
+void LogLineEditor::eraseToEnd() {
+    const qsizetype size = qsizetype(cells_.size());
+    if (cursor_ >= size)
+        return;
+    pendingStyle_ = inTurn(stylesOf(cursor_, size), pendingStyle_);
+    cells_.resize(size_t(cursor_));
+    changed(cursor_);
+}
+
+void LogLineEditor::eraseToStart() {
+    const qsizetype end = qMin(qsizetype(cursor_) + 1, qsizetype(cells_.size()));
+    if (end <= 0)
+        return;
+    const QByteArray styles = stylesOf(0, end);
+    Cell blank;
+    blank.size = 1;
+    blank.bytes[0] = kSpace;
+    std::fill(cells_.begin(), cells_.begin() + end, blank);
+    putStylesBefore(end, styles);
+    changed(0);
+}
+
+void LogLineEditor::eraseLine() {
+    pendingStyle_ = inTurn(stylesOf(0, qsizetype(cells_.size())), pendingStyle_);
+    cells_.clear();
+    changed(0);
+}
+
+void LogLineEditor::deleteAtCursor(int n) {
+    const qsizetype size = qsizetype(cells_.size());
+    if (cursor_ >= size)
+        return;
+    const qsizetype end = qMin(size, qsizetype(cursor_) + n);
+    const QByteArray styles = stylesOf(cursor_, end);
+    cells_.erase(cells_.begin() + cursor_, cells_.begin() + end);
+    putStylesBefore(cursor_, styles);
+    changed(cursor_);
+}
+
+// The characters pushed past the cap go, as a terminal's go off the screen's edge.
+void LogLineEditor::insertAtCursor(int n) {
+    const qsizetype size = qsizetype(cells_.size());
+    if (cursor_ >= size)
+        return;
+    Cell blank;
+    blank.size = 1;
+    blank.bytes[0] = kSpace;
+    cells_.insert(cells_.begin() + cursor_, size_t(qMin(n, kMaxCharacters - cursor_)), blank);
+    if (cells_.size() > size_t(kMaxCharacters)) {
+        pendingStyle_ = inTurn(stylesOf(kMaxCharacters, qsizetype(cells_.size())), pendingStyle_);
+        cells_.resize(size_t(kMaxCharacters));
+    }
+    changed(cursor_);
+}
+
+QByteArray LogLineEditor::stylesOf(qsizetype from, qsizetype to) const {
+    QByteArray styles;
+    for (qsizetype i = from; i < to; ++i)
+        if (cells_[size_t(i)].prefix >= 0)
+            styles = inTurn(styles, prefixes_[size_t(cells_[size_t(i)].prefix)].style);
+    return styles;
+}
+
+// Renditions of characters that went, kept before character `cell`, or with those written since
+// the last character when the line ends before it.
+void LogLineEditor::putStylesBefore(qsizetype cell, const QByteArray& styles) {
+    if (styles.isEmpty())
+        return;
+    if (cell >= qsizetype(cells_.size())) {
+        pendingStyle_ = inTurn(styles, pendingStyle_);
+        return;
+    }
+    changed(cell);
+    Cell& after = cells_[size_t(cell)];
+    if (after.prefix < 0) {
+        after.prefix = qint32(prefixes_.size());
+        prefixes_.emplace_back();
+    }
+    Prefix& prefix = prefixes_[size_t(after.prefix)];
+    prefix.style = inTurn(styles, prefix.style);
+}
+
+QByteArrayView LogLineEditor::shown() {
+    const qsizetype size = qsizetype(cells_.size());
+    const qsizetype from = qMin(dirtyFrom_, size);
+    offsets_.resize(size_t(from) + 1);
+    out_.truncate(offsets_.back());
+    for (qsizetype i = from; i < size; ++i) {
+        const Cell& cell = cells_[size_t(i)];
+        if (cell.prefix >= 0) {
+            const Prefix& prefix = prefixes_[size_t(cell.prefix)];
+            out_.append(prefix.inert).append(prefix.style);
+        }
+        out_.append(cell.bytes, cell.size);
+        offsets_.push_back(qint32(out_.size()));
+    }
+    dirtyFrom_ = size;
+    out_.append(pendingInert_).append(pendingStyle_).append(held_);
+    return out_;
+}
