@@ -216,12 +216,28 @@ bool LogLineEditor::write(QByteArrayView character) {
         cells_.emplace_back();
     }
     Cell& cell = cells_[size_t(column)];
+    const Cell before = cell;
+    const Prefix prefixBefore = cell.prefix >= 0 ? prefixes_[size_t(cell.prefix)] : Prefix();
     placePending(cell);
     cell.size = quint8(character.size());
     std::copy(character.begin(), character.end(), cell.bytes);
-    changed(column);
+    // A shell's redraw writes mostly what the line shows already: what it leaves as it was is
+    // not written out again.
+    if (!sameCell(before, prefixBefore, cell))
+        changed(column);
     ++cursor_;
     return true;
+}
+
+bool LogLineEditor::sameCell(const Cell& before, const Prefix& prefixBefore,
+                             const Cell& after) const {
+    if (before.size != after.size ||
+        !std::equal(after.bytes, after.bytes + after.size, before.bytes))
+        return false;
+    if (after.prefix < 0)
+        return before.prefix < 0 || (prefixBefore.inert.isEmpty() && prefixBefore.style.isEmpty());
+    const Prefix& prefix = prefixes_[size_t(after.prefix)];
+    return prefix.inert == prefixBefore.inert && prefix.style == prefixBefore.style;
 }
 
 // The sequences written since the last character go before this one, after the renditions of

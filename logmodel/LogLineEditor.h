@@ -81,6 +81,7 @@ private:
     qsizetype resumeSequence(QByteArrayView bytes);
     bool write(QByteArrayView character);
     void placePending(Cell& cell);
+    bool sameCell(const Cell& before, const Prefix& prefixBefore, const Cell& after) const;
     void act(QByteArrayView sequence, bool style);
     bool edit(QByteArrayView sequence);
     bool editLine(char final, int n);

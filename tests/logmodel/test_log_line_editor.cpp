@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Case{"erase_to_start_keeps_the_colour_after_it", "\x1b[31mabcd\x1b[2G\x1b[1K",
              "  \x1b[31mcd", 1},
+        Case{"deleted_keeps_the_colour_after_it", "ab\x1b[31mcdef\x1b[3G\x1b[P", "ab\x1b[31mdef",
+             2},
+        Case{"same_character_written_in_a_colour", "abc\x1b[2G\x1b[1mb", "a\x1b[1mbc", 2},
         Case{"colour_written_mid_line", "abc\x1b[2G\x1b[1mB", "a\x1b[1mBc", 2},
         Case{"redraw_of_a_coloured_prompt_piles_nothing_up",
              kZephyr + "ls" + "\r" + kZephyr + "ls" + "\r" + kZephyr + "ls\x1b[K", kZephyr + "ls",
@@ -235,6 +238,14 @@ TEST(LineEditorCap, TheCursorStaysWhereACharacterCanBeWritten) {
     EXPECT_TRUE(editor.full());
     EXPECT_EQ(editor.characters(), LogLineEditor::kMaxCharacters);
     EXPECT_EQ(editor.shown().back(), 'X');
+}
+
+TEST(LineEditorCap, InsertingPushesCharactersPastTheCapOff) {
+    LogLineEditor editor;
+    editor.receive(QByteArray(LogLineEditor::kMaxCharacters - 1, 'a') + "b\r\x1b[5@");
+    EXPECT_EQ(editor.characters(), LogLineEditor::kMaxCharacters);
+    EXPECT_EQ(editor.shown(), "     " + QByteArray(LogLineEditor::kMaxCharacters - 5, 'a'));
+    EXPECT_FALSE(editor.full());
 }
 
 TEST(LineEditorCap, TakesNoMoreThanItsShareOfReceivedBytes) {
