@@ -72,15 +72,88 @@ bool readCount(QByteArrayView parameters, int& count) {
 
 qsizetype LogLineEditor::receive(QByteArrayView bytes) {
     const QByteArrayView taking = bytes.first(qMin(bytes.size(), kMaxReceived - received_));
-    qsizetype at = 0;
-    if (heldKind_ != Held::Nothing && !taking.isEmpty())
-        at = resumeHeld(taking);
-    while (at < taking.size() && !full_)
-        at = step(taking, at);
+    const qsizetype at = straight_ ? receiveStraight(taking) : edit(taking, 0);
     received_ += at;
     if (received_ == kMaxReceived)
         full_ = true;
     return at;
+}
+
+qsizetype LogLineEditor::edit(QByteArrayView bytes, qsizetype at) {
+    if (heldKind_ != Held::Nothing && at < bytes.size())
+        at = at + resumeHeld(bytes.sliced(at));
+    while (at < bytes.size() && !full_)
+        at = step(bytes, at);
+    return at;
+}
+
+// Until the board edits it, the line is what it wrote: its bytes are kept as they came, and
+// only counted. The first edit makes it characters to edit, from those bytes.
+qsizetype LogLineEditor::receiveStraight(QByteArrayView bytes) {
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype end = straightEnd(bytes, at);
+        out_.append(bytes.data() + at, end - at);
+        at = end;
+        if (at == bytes.size() || full_)
+            return at;
+        const uchar b = uchar(bytes[at]);
+        if (b == kBell) {
+            ++at;
+        } else if (b == '\r' && cursor_ == straightCharacters_) {
+            cursor_ = 0;
+            ++at;
+        } else {
+            becomeEditable();
+            return edit(bytes, at);
+        }
+    }
+    return at;
+}
+
+// Where the bytes from `at` stop being what the line shows as they came: a byte that edits, a
+// sequence or character not whole in `bytes`, or the cap. Counts the characters before it.
+qsizetype LogLineEditor::straightEnd(QByteArrayView bytes, qsizetype at) {
+    if (cursor_ != straightCharacters_)
+        return at; // after a CR, whatever comes overwrites
+    while (at < bytes.size()) {
+        const uchar b = uchar(bytes[at]);
+        qsizetype next = at + 1;
+        if (b == LogEscapes::kEscape) {
+            const LogSequence sequence = LogEscapes::sequenceAt(bytes, at);
+            if (sequence.effect == Effect::Style) {
+                at = sequence.end;
+                continue;
+            }
+            if (sequence.effect != Effect::Shows)
+                return at;
+        } else if (b >= 0x80) {
+            next = characterEnd(bytes, at);
+            if (next < 0)
+                return at;
+        } else if (b == '\r' || b == kBackspace || b == kBell) {
+            return at;
+        }
+        if (straightCharacters_ == kMaxCharacters) {
+            full_ = true;
+            return at;
+        }
+        ++straightCharacters_;
+        cursor_ = straightCharacters_;
+        at = next;
+    }
+    return at;
+}
+
+// The line as characters, read from the bytes it kept as they came, with the cursor where it
+// stood.
+void LogLineEditor::becomeEditable() {
+    const QByteArray bytes = std::exchange(out_, {});
+    const int cursor = cursor_;
+    straight_ = false;
+    cursor_ = 0;
+    edit(bytes, 0);
+    cursor_ = cursor;
 }
 
 qsizetype LogLineEditor::step(QByteArrayView bytes, qsizetype at) {
@@ -107,32 +180,58 @@ qsizetype LogLineEditor::step(QByteArrayView bytes, qsizetype at) {
 }
 
 qsizetype LogLineEditor::writeAscii(QByteArrayView bytes, qsizetype at) {
-    for (; at < bytes.size(); ++at) {
-        const uchar b = uchar(bytes[at]);
-        if (b < 0x20 || b >= 0x7f || !write(bytes.sliced(at, 1)))
-            break;
+    for (;; ++at) {
+        if (cursor_ == qsizetype(cells_.size()) && pendingInert_.isEmpty() &&
+            pendingStyle_.isEmpty())
+            at = appendAscii(bytes, at);
+        if (at == bytes.size() || uchar(bytes[at]) < 0x20 || uchar(bytes[at]) >= 0x7f ||
+            !write(bytes.sliced(at, 1)))
+            return at;
     }
-    return at;
 }
 
-qsizetype LogLineEditor::takeCharacter(QByteArrayView bytes, qsizetype at) {
+// Most of what a board prints: plain text added at the line's end, a character a byte.
+qsizetype LogLineEditor::appendAscii(QByteArrayView bytes, qsizetype at) {
+    const qsizetype end = qMin(bytes.size(), at + (kMaxCharacters - cursor_));
+    qsizetype last = at;
+    while (last < end && uchar(bytes[last]) >= 0x20 && uchar(bytes[last]) < 0x7f)
+        ++last;
+    if (last == at)
+        return at;
+    changed(cursor_);
+    cells_.resize(cells_.size() + size_t(last - at));
+    Cell* cell = cells_.data() + cursor_;
+    for (qsizetype i = at; i < last; ++i, ++cell) {
+        cell->size = 1;
+        cell->bytes[0] = bytes[i];
+    }
+    cursor_ += int(last - at);
+    return last;
+}
+
+// The end of the character that starts at byte `at`, -1 when its bytes are not all there.
+qsizetype LogLineEditor::characterEnd(QByteArrayView bytes, qsizetype at) {
     const int length = utf8Length(uchar(bytes[at]));
     qsizetype end = at + 1;
     while (end < bytes.size() && end - at < length && isContinuation(uchar(bytes[end])))
         ++end;
-    if (end - at < length && end == bytes.size()) {
-        if (cursor_ >= kMaxCharacters) {
-            full_ = true;
-            return at;
-        }
-        held_ = bytes.sliced(at).toByteArray();
-        heldKind_ = Held::Character;
+    if (end - at == length)
         return end;
-    }
     // A lead without all its continuation bytes is a character of its own; so is each of them.
-    if (end - at < length)
-        end = at + 1;
-    return write(bytes.sliced(at, end - at)) ? end : at;
+    return end == bytes.size() ? -1 : at + 1;
+}
+
+qsizetype LogLineEditor::takeCharacter(QByteArrayView bytes, qsizetype at) {
+    const qsizetype end = characterEnd(bytes, at);
+    if (end >= 0)
+        return write(bytes.sliced(at, end - at)) ? end : at;
+    if (cursor_ >= kMaxCharacters) {
+        full_ = true;
+        return at;
+    }
+    held_ = bytes.sliced(at).toByteArray();
+    heldKind_ = Held::Character;
+    return bytes.size();
 }
 
 qsizetype LogLineEditor::takeSequence(QByteArrayView bytes, qsizetype at) {
@@ -201,6 +300,13 @@ qsizetype LogLineEditor::resumeSequence(QByteArrayView bytes) {
     return rest.end;
 }
 
+LogLineEditor::Cell LogLineEditor::blankCell() {
+    Cell blank;
+    blank.size = 1;
+    blank.bytes[0] = kSpace;
+    return blank;
+}
+
 bool LogLineEditor::write(QByteArrayView character) {
     if (cursor_ >= kMaxCharacters) {
         full_ = true;
@@ -209,10 +315,8 @@ bool LogLineEditor::write(QByteArrayView character) {
     const qsizetype column = cursor_;
     if (qsizetype(cells_.size()) <= column) {
         changed(qsizetype(cells_.size()));
-        Cell blank;
-        blank.size = 1;
-        blank.bytes[0] = kSpace;
-        cells_.resize(size_t(column), blank);
+        if (qsizetype(cells_.size()) < column)
+            cells_.resize(size_t(column), blankCell());
         cells_.emplace_back();
     }
     Cell& cell = cells_[size_t(column)];
@@ -265,12 +369,12 @@ void LogLineEditor::placePending(Cell& cell) {
 void LogLineEditor::act(QByteArrayView sequence, bool style) {
     if (style)
         pendingStyle_ = inTurn(pendingStyle_, sequence);
-    else if (!edit(sequence))
+    else if (!editBy(sequence))
         pendingInert_.append(sequence.data(), sequence.size());
 }
 
 // Does what an editing sequence does; false for any other, which then does nothing.
-bool LogLineEditor::edit(QByteArrayView sequence) {
+bool LogLineEditor::editBy(QByteArrayView sequence) {
     if (sequence.size() == 2) {
         if (sequence[1] == '7')
             saved_ = cursor_;
@@ -349,10 +453,7 @@ void LogLineEditor::eraseToStart() {
     if (end <= 0)
         return;
     const QByteArray styles = stylesOf(0, end);
-    Cell blank;
-    blank.size = 1;
-    blank.bytes[0] = kSpace;
-    std::fill(cells_.begin(), cells_.begin() + end, blank);
+    std::fill(cells_.begin(), cells_.begin() + end, blankCell());
     putStylesBefore(end, styles);
     changed(0);
 }
@@ -379,10 +480,7 @@ void LogLineEditor::insertAtCursor(int n) {
     const qsizetype size = qsizetype(cells_.size());
     if (cursor_ >= size)
         return;
-    Cell blank;
-    blank.size = 1;
-    blank.bytes[0] = kSpace;
-    cells_.insert(cells_.begin() + cursor_, size_t(qMin(n, kMaxCharacters - cursor_)), blank);
+    cells_.insert(cells_.begin() + cursor_, size_t(qMin(n, kMaxCharacters - cursor_)), blankCell());
     if (cells_.size() > size_t(kMaxCharacters)) {
         pendingStyle_ = inTurn(stylesOf(kMaxCharacters, qsizetype(cells_.size())), pendingStyle_);
         cells_.resize(size_t(kMaxCharacters));
@@ -418,20 +516,52 @@ void LogLineEditor::putStylesBefore(qsizetype cell, const QByteArray& styles) {
 }
 
 QByteArrayView LogLineEditor::shown() {
+    if (straight_)
+        return out_;
     const qsizetype size = qsizetype(cells_.size());
     const qsizetype from = qMin(dirtyFrom_, size);
-    offsets_.resize(size_t(from) + 1);
-    out_.truncate(offsets_.back());
+    qsizetype bytes = offsets_[size_t(from)];
+    for (qsizetype i = from; i < size; ++i)
+        bytes += cells_[size_t(i)].size + prefixLength(cells_[size_t(i)]);
+    out_.resize(bytes);
+    offsets_.resize(size_t(size) + 1);
+    char* out = out_.data() + offsets_[size_t(from)];
     for (qsizetype i = from; i < size; ++i) {
         const Cell& cell = cells_[size_t(i)];
         if (cell.prefix >= 0) {
             const Prefix& prefix = prefixes_[size_t(cell.prefix)];
-            out_.append(prefix.inert).append(prefix.style);
+            out = std::copy(prefix.inert.cbegin(), prefix.inert.cend(), out);
+            out = std::copy(prefix.style.cbegin(), prefix.style.cend(), out);
         }
-        out_.append(cell.bytes, cell.size);
-        offsets_.push_back(qint32(out_.size()));
+        out = std::copy(cell.bytes, cell.bytes + cell.size, out);
+        offsets_[size_t(i) + 1] = qint32(out - out_.data());
     }
     dirtyFrom_ = size;
     out_.append(pendingInert_).append(pendingStyle_).append(held_);
     return out_;
+}
+
+qsizetype LogLineEditor::prefixLength(const Cell& cell) const {
+    if (cell.prefix < 0)
+        return 0;
+    const Prefix& prefix = prefixes_[size_t(cell.prefix)];
+    return prefix.inert.size() + prefix.style.size();
+}
+
+void LogLineEditor::clear() {
+    straight_ = true;
+    straightCharacters_ = 0;
+    cells_.clear();
+    prefixes_.clear();
+    pendingInert_.clear();
+    pendingStyle_.clear();
+    held_.clear();
+    heldKind_ = Held::Nothing;
+    cursor_ = 0;
+    saved_ = 0;
+    received_ = 0;
+    full_ = false;
+    out_.resize(0);
+    offsets_.assign(1, 0);
+    dirtyFrom_ = 0;
 }

@@ -52,10 +52,11 @@ public:
     // The cursor's column, counted in characters from 0; it may stand beyond the line's end.
     int cursor() const { return cursor_; }
     // The characters the line shows.
-    int characters() const { return int(cells_.size()); }
+    int characters() const { return straight_ ? straightCharacters_ : int(cells_.size()); }
 
-    // Starts a new line: empty, with the cursor at its start.
-    void clear() { *this = LogLineEditor(); }
+    // Starts a new line: empty, with the cursor at its start. What the last line took of memory
+    // is kept for the next.
+    void clear();
 
 private:
     // One character and, when the board wrote sequences before it, the index of those in
@@ -72,8 +73,16 @@ private:
     };
     enum class Held : quint8 { Nothing, Character, Sequence };
 
+    static Cell blankCell();
+
+    qsizetype edit(QByteArrayView bytes, qsizetype at);
+    qsizetype receiveStraight(QByteArrayView bytes);
+    qsizetype straightEnd(QByteArrayView bytes, qsizetype at);
+    void becomeEditable();
+    static qsizetype characterEnd(QByteArrayView bytes, qsizetype at);
     qsizetype step(QByteArrayView bytes, qsizetype at);
     qsizetype writeAscii(QByteArrayView bytes, qsizetype at);
+    qsizetype appendAscii(QByteArrayView bytes, qsizetype at);
     qsizetype takeCharacter(QByteArrayView bytes, qsizetype at);
     qsizetype takeSequence(QByteArrayView bytes, qsizetype at);
     qsizetype resumeHeld(QByteArrayView bytes);
@@ -83,7 +92,7 @@ private:
     void placePending(Cell& cell);
     bool sameCell(const Cell& before, const Prefix& prefixBefore, const Cell& after) const;
     void act(QByteArrayView sequence, bool style);
-    bool edit(QByteArrayView sequence);
+    bool editBy(QByteArrayView sequence);
     bool editLine(char final, int n);
     void moveTo(int column);
     void eraseToEnd();
@@ -93,8 +102,13 @@ private:
     void insertAtCursor(int n);
     QByteArray stylesOf(qsizetype from, qsizetype to) const;
     void putStylesBefore(qsizetype cell, const QByteArray& styles);
+    qsizetype prefixLength(const Cell& cell) const;
     void changed(qsizetype cell) { dirtyFrom_ = qMin(dirtyFrom_, cell); }
 
+    // Whether the line is still the bytes it was written as (see receiveStraight), and their
+    // characters then.
+    bool straight_ = true;
+    int straightCharacters_ = 0;
     std::vector<Cell> cells_;
     std::vector<Prefix> prefixes_;
     QByteArray pendingInert_; // sequences since the last character written that do nothing here
