@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
              "a\x07"
              "b",
              "ab", 2},
+        Case{"bell_in_an_edited_line_does_nothing",
+             "a\rb\x07"
+             "c",
+             "bc", 2},
         Case{"cursor_past_the_end", "ab\x1b[5C", "ab", 7},
         Case{"written_past_the_end", "ab\x1b[5Cc", "ab     c", 8},
         Case{"right_without_count_is_one", "ab\x1b[C\x1b[0Cc", "ab  c", 5},
