@@ -24,9 +24,12 @@
 // it, and takes at most kMaxReceived bytes: receive() takes no more once the line is full, and
 // the line goes on as a new one, as the log's cap ends a line.
 //
-// Cost: each byte is read once. A character costs a few stores; a cursor move nothing more; an
-// erase, delete or insert the characters it moves. shown() writes out the line from its first
-// character changed since the last call, so a line that only grows is not copied again.
+// Cost: each byte is read once. A line the board has not edited (nearly every trace line) is kept
+// as the bytes it came as and only counted, about a nanosecond a byte; its first edit reads those
+// bytes once more into characters. Then a character costs a few stores, a cursor move nothing
+// more, an erase, delete or insert the characters it moves, and shown() writes out the line from
+// its first character changed since the last call: a redraw that writes what the line shows
+// already changes nothing, and a line that grows is not copied again.
 
 #include <QByteArray>
 #include <QByteArrayView>
