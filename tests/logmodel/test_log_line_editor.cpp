@@ -4,6 +4,8 @@
 #include "LogEscapes.h"
 #include "LogLineEditor.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -284,6 +286,34 @@ TEST(LineEditorRedraws, TheLogReadsTheColoursWritten) {
     EXPECT_TRUE(runs[0].style.has(LogStyle::Bold));
     EXPECT_EQ(line.mid(runs[1].begin, runs[1].length()), "x");
     EXPECT_TRUE(runs[1].style.isPlain());
+}
+
+// The lines a board's bytes make, each edited on its own and ended at LF, as the log will keep
+// them.
+std::vector<std::string> linesOf(const QByteArray& received, int* cursor) {
+    std::vector<std::string> lines;
+    LogLineEditor editor;
+    for (const QByteArray& bytes : received.split('\n')) {
+        if (!lines.empty())
+            editor.clear();
+        editor.receive(bytes);
+        lines.push_back(printable(editor.shown()));
+    }
+    *cursor = editor.cursor();
+    return lines;
+}
+
+// The issue the editor mends: the shell wipes its prompt for a trace line, prints it, and draws
+// the prompt again; the wiped prompt no longer stays glued to the trace line.
+TEST(LineEditorLines, ATraceLineWipingThePromptLeavesTheTraceAndThePromptApart) {
+    int cursor = 0;
+    const std::vector<std::string> lines = linesOf(
+        kZephyr + "ls" + "\x1b[10D\x1b[J" + "[00:00:01.000] <inf> main: tick\r\n" + kZephyr + "ls",
+        &cursor);
+    const std::vector<std::string> expected = {printable("\x1b[0m[00:00:01.000] <inf> main: tick"),
+                                               printable(kZephyr + "ls")};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(cursor, 10);
 }
 
 TEST(LineEditorClear, StartsANewLine) {
