@@ -303,7 +303,7 @@ std::vector<std::string> linesOf(const QByteArray& received, int* cursor) {
     return lines;
 }
 
-// The issue the editor mends: the shell wipes its prompt for a trace line, prints it, and draws
+// What the editor mends: the shell wipes its prompt for a trace line, prints it, and draws
 // the prompt again; the wiped prompt no longer stays glued to the trace line.
 TEST(LineEditorLines, ATraceLineWipingThePromptLeavesTheTraceAndThePromptApart) {
     int cursor = 0;
