@@ -601,7 +601,8 @@ TEST_F(SendRowTest, WrongHexIsMarkedAndSaidWhileTyping) {
     EXPECT_EQ(f->accessibleDescription(), odd);
     EXPECT_TRUE(f->findChild<QAction*>("SendFieldError")->isVisible());
     EXPECT_EQ(note(*form), odd);
-    QTest::keyClicks(f, "4x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.join(u'|').contains(odd); }, kLongWaitMs));
+    QTest::keyClicks(f, "4x"); // the 4 leaves the error as it is: it is not said again
     EXPECT_EQ(f->error(), letter) << "the letter is what was mistyped";
     EXPECT_EQ(note(*form), letter);
     ASSERT_TRUE(QTest::qWaitFor([&] { return said.join(u'|').contains(letter); }, kLongWaitMs));
