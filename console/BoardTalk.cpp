@@ -168,12 +168,12 @@ void BoardTalk::sendHex() {
     const QString text = field->text();
     const HexBytes read = readHexBytes(text);
     if (read.error != HexError::None) {
-        // A pair still being typed is an error now: the passing note says it.
+        // A pair still being typed is an error now: the passing note says it, until it is mended.
         const QString reason = hexErrorText(read, text);
         dropHexNote();
         field->markError(reason);
-        return statusBar_->setNote(QStringLiteral("Nothing sent. ") + reason,
-                                   StatusBarView::kNoteMs);
+        hexNote_ = QStringLiteral("Not sent. ") + reason;
+        return statusBar_->setNote(hexNote_, StatusBarView::kNoteMs);
     }
     if (!window_.port->Connect() || !fitsInQueue(read.bytes))
         return;

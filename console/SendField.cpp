@@ -42,8 +42,7 @@ void SendField::setMode(SendMode mode) {
     mode_ = mode;
     if (mode == SendMode::Hex) {
         setAccessibleName(QStringLiteral("Bytes to send in hex"));
-        setPlaceholderText(QStringLiteral("Bytes to send in hex, as 1b 5b 41 (Enter sends them "
-                                          "alone)"));
+        setPlaceholderText(QStringLiteral("Bytes in hex: 1b 5b 41 (Enter sends them alone)"));
     } else {
         setAccessibleName(QStringLiteral("Line to send"));
         setPlaceholderText(QStringLiteral("Line to send to the board (Enter sends)"));

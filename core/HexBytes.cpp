@@ -83,7 +83,7 @@ QString hexErrorText(const HexBytes& read, QStringView text) {
         return QStringLiteral("Not a hex digit: %1, character %2")
             .arg(text.sliced(read.at, read.length), QString::number(read.at + 1));
     case HexError::OddDigits:
-        return QStringLiteral("Odd count of hex digits in %1, character %2: a byte is two digits")
+        return QStringLiteral("Unpaired hex digit in %1, character %2")
             .arg(text.sliced(read.at, read.length), QString::number(read.at + 1));
     case HexError::NoBytes:
         return QStringLiteral("No hex bytes to send");

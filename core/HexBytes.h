@@ -39,7 +39,8 @@ HexBytes readHexBytes(QStringView text);
 HexBytes hexErrorWhileTyping(QStringView text, qsizetype caret);
 
 // Why `read` was refused, for the status bar and a screen reader, naming the character counted
-// from 1 ("Not a hex digit: g, character 5"); empty when it was not.
+// from 1 ("Not a hex digit: g, character 5", "Unpaired hex digit in 5, character 4"); empty when
+// it was not.
 QString hexErrorText(const HexBytes& read, QStringView text);
 
 // `bytes` as the log shows them sent: upper-case pairs with a space between ("1B 5B 41"), at most

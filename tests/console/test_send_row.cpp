@@ -550,14 +550,12 @@ TEST_F(SendRowTest, HexSendsExactlyTheBytesTypedOrNothingAndTheStatusBarSaysWhy)
         {"CR+LF", "03", "\x03", ""},
         {"CR+LF", "aB cD  eF", "\xab\xcd\xef", ""},
         {"CR+LF", "00 ff", QByteArray("\0\xff", 2), ""},
-        {"CR+LF", "1b 5", "",
-         "Nothing sent. Odd count of hex digits in 5, character 4: a byte is two digits"},
-        {"CR+LF", "0D0A0", "",
-         "Nothing sent. Odd count of hex digits in 0D0A0, character 1: a byte is two digits"},
-        {"CR+LF", "1b 5g", "", "Nothing sent. Not a hex digit: g, character 5"},
-        {"CR+LF", "hello", "", "Nothing sent. Not a hex digit: h, character 1"},
-        {"CR+LF", "", "", "Nothing sent. No hex bytes to send"},
-        {"CR+LF", "   ", "", "Nothing sent. No hex bytes to send"},
+        {"CR+LF", "1b 5", "", "Not sent. Unpaired hex digit in 5, character 4"},
+        {"CR+LF", "0D0A0", "", "Not sent. Unpaired hex digit in 0D0A0, character 1"},
+        {"CR+LF", "1b 5g", "", "Not sent. Not a hex digit: g, character 5"},
+        {"CR+LF", "hello", "", "Not sent. Not a hex digit: h, character 1"},
+        {"CR+LF", "", "", "Not sent. No hex bytes to send"},
+        {"CR+LF", "   ", "", "Not sent. No hex bytes to send"},
         {"CR+LF", "41", "A", ""},
     };
     QComboBox* ends = form->sendRow()->lineEndList();
@@ -590,7 +588,7 @@ TEST_F(SendRowTest, WrongHexIsMarkedAndSaidWhileTyping) {
     QStringList said;
     QObject::connect(form->announcer(), &Announcer::announced,
                      [&](const QString& message) { said << message; });
-    const QString odd = "Odd count of hex digits in 5, character 4: a byte is two digits";
+    const QString odd = "Unpaired hex digit in 5, character 4";
     const QString letter = "Not a hex digit: x, character 7";
     SendField* f = field(*form);
     QTest::keyClicks(f, "1b 5");
@@ -612,10 +610,10 @@ TEST_F(SendRowTest, WrongHexIsMarkedAndSaidWhileTyping) {
     // The caret back beside the lone 5: it is the pair being typed, the 4 after it is alone.
     QTest::keyClick(f, Qt::Key_Left);
     QTest::keyClick(f, Qt::Key_Left);
-    EXPECT_EQ(f->error(), "Odd count of hex digits in 4, character 6: a byte is two digits");
+    EXPECT_EQ(f->error(), "Unpaired hex digit in 4, character 6");
     QTest::keyClicks(f, "0");
     EXPECT_EQ(f->text(), "1b 50 4");
-    EXPECT_EQ(f->error(), "Odd count of hex digits in 4, character 7: a byte is two digits");
+    EXPECT_EQ(f->error(), "Unpaired hex digit in 4, character 7");
     QTest::keyClick(f, Qt::Key_End);
     EXPECT_EQ(f->error(), "") << "the 4 is being typed again";
     QTest::keyClicks(f, "1");
@@ -625,6 +623,13 @@ TEST_F(SendRowTest, WrongHexIsMarkedAndSaidWhileTyping) {
     EXPECT_EQ(note(*form), "") << "the note went with the error";
     QTest::keyClick(f, Qt::Key_Return);
     EXPECT_EQ(board.receive(5000, 3), "\x1bP\x41");
+    // A refusal's note goes once the text is mended.
+    QTest::keyClicks(f, "q");
+    QTest::keyClick(f, Qt::Key_Return);
+    EXPECT_EQ(note(*form), "Not sent. Not a hex digit: q, character 1");
+    QTest::keyClick(f, Qt::Key_Backspace);
+    EXPECT_EQ(note(*form), "");
+    f->clear();
 
     // Text mode knows no hex errors; back in Hex the field's text is checked again.
     QTest::keyClicks(f, "zz");
@@ -707,8 +712,7 @@ TEST_F(SendRowTest, WhileThePortIsClosedHexIsKeptAndItsErrorsStillSaid) {
     typeAndEnter(*form, "1b 5b 41");
     EXPECT_EQ(field(*form)->text(), "1b 5b 41");
     typeAndEnter(*form, "1b 5");
-    EXPECT_EQ(note(*form),
-              "Nothing sent. Odd count of hex digits in 5, character 4: a byte is two digits");
+    EXPECT_EQ(note(*form), "Not sent. Unpaired hex digit in 5, character 4");
     EXPECT_EQ(form->portSender()->sent(), 0);
 }
 

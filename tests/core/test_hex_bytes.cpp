@@ -82,8 +82,8 @@ TEST(HexBytes, TheReasonNamesTheCharacterCountedFromOne) {
         QString reason;
     } cases[] = {
         {"1b 5g", "Not a hex digit: g, character 5"},
-        {"1b 5", "Odd count of hex digits in 5, character 4: a byte is two digits"},
-        {"0D0A0", "Odd count of hex digits in 0D0A0, character 1: a byte is two digits"},
+        {"1b 5", "Unpaired hex digit in 5, character 4"},
+        {"0D0A0", "Unpaired hex digit in 0D0A0, character 1"},
         {" ", "No hex bytes to send"},
         {"1b", ""},
     };
