@@ -28,13 +28,8 @@ QString asOneHexLine(QString text) {
 
 } // namespace
 
-SendField::SendField(QWidget* parent)
-    : QLineEdit(parent), errorMark_(new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
-                                                QString(), this)) {
+SendField::SendField(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
-    errorMark_->setObjectName(QStringLiteral("SendFieldError"));
-    errorMark_->setVisible(false);
-    addAction(errorMark_, QLineEdit::TrailingPosition);
     setMode(SendMode::Text);
 }
 
@@ -53,6 +48,13 @@ void SendField::markError(const QString& reason) {
     if (reason == error_)
         return;
     error_ = reason;
+    // Made at the first error: a field that never holds one lays out no place for the mark.
+    if (!errorMark_) {
+        errorMark_ =
+            new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this);
+        errorMark_->setObjectName(QStringLiteral("SendFieldError"));
+        addAction(errorMark_, QLineEdit::TrailingPosition);
+    }
     errorMark_->setVisible(!reason.isEmpty());
     errorMark_->setToolTip(reason);
     setToolTip(reason);

@@ -48,5 +48,5 @@ protected:
 private:
     SendMode mode_ = SendMode::Text;
     QString error_;
-    QAction* errorMark_;
+    QAction* errorMark_ = nullptr;
 };
