@@ -4,6 +4,8 @@
 #include "Captions.h"
 #include "CopyNotes.h"
 #include "ErrorBox.h"
+#include "HexBytes.h"
+#include "LineAssembler.h"
 #include "LineEncoding.h"
 #include "LogView.h"
 #include "MessageBox.h"
@@ -78,6 +80,9 @@ void BoardTalk::connectRow() {
     connect(field, &SendField::olderWanted, this, [this] { walkHistory(true); });
     connect(field, &SendField::newerWanted, this, [this] { walkHistory(false); });
     connect(field, &SendField::pageWanted, this, &BoardTalk::pageLog);
+    connect(field, &QLineEdit::textChanged, this, &BoardTalk::checkHex);
+    connect(field, &QLineEdit::cursorPositionChanged, this, &BoardTalk::checkHex);
+    connect(row_, &SendRow::modeChanged, this, &BoardTalk::modeChanged);
 }
 
 // A sent line is the program's own, stamped with the time it was sent like a received one.
@@ -85,10 +90,50 @@ void BoardTalk::addSentLine(const QByteArray& line, qint64 sentMs) {
     window_.addLine(line, sentMs, LogStore::Own);
 }
 
+SendHistory& BoardTalk::history() {
+    return histories_[size_t(row_->mode())];
+}
+
 void BoardTalk::walkHistory(bool older) {
     SendField* field = row_->field();
-    if (const auto line = older ? history_.older(field->text()) : history_.newer())
+    if (const auto line = older ? history().older(field->text()) : history().newer())
         field->setText(*line);
+}
+
+// The field keeps its text; a walk in the mode left ends there.
+void BoardTalk::modeChanged() {
+    for (SendHistory& history : histories_)
+        history.endWalk();
+    checkHex();
+}
+
+void BoardTalk::checkHex() {
+    SendField* field = row_->field();
+    if (field->mode() != SendMode::Hex)
+        return showHexError(QString());
+    const QString text = field->text();
+    showHexError(hexErrorText(hexErrorWhileTyping(text, field->cursorPosition()), text));
+}
+
+// The reason is said once, when it changes; its note stays while the error does, unless another
+// note takes its place.
+void BoardTalk::showHexError(const QString& reason) {
+    SendField* field = row_->field();
+    if (reason == field->error())
+        return;
+    field->markError(reason);
+    dropHexNote();
+    if (reason.isEmpty())
+        return;
+    window_.announcer->say(reason);
+    hexNote_ = reason;
+    statusBar_->setNote(reason);
+}
+
+void BoardTalk::dropHexNote() {
+    if (!hexNote_.isEmpty() && statusBar_->note() == hexNote_)
+        statusBar_->setNote(QString());
+    hexNote_.clear();
 }
 
 void BoardTalk::pageLog(int direction) {
@@ -97,6 +142,12 @@ void BoardTalk::pageLog(int direction) {
 }
 
 void BoardTalk::send() {
+    if (row_->mode() == SendMode::Hex)
+        return sendHex();
+    sendText();
+}
+
+void BoardTalk::sendText() {
     if (!window_.port->Connect())
         return;
     SendField* field = row_->field();
@@ -106,7 +157,32 @@ void BoardTalk::send() {
         return;
     // Its line end makes an empty line one line too.
     queueLines(PastedText(text + u'\n'), bytes);
-    history_.add(text);
+    history().add(text);
+    field->clear();
+}
+
+// Exactly the bytes the pairs spell, and no line end; wrong hex sends nothing, and says why
+// whether the port is open or not.
+void BoardTalk::sendHex() {
+    SendField* field = row_->field();
+    const QString text = field->text();
+    const HexBytes read = readHexBytes(text);
+    if (read.error != HexError::None) {
+        // A pair still being typed is an error now: the passing note says it, until it is mended.
+        const QString reason = hexErrorText(read, text);
+        dropHexNote();
+        field->markError(reason);
+        hexNote_ = QStringLiteral("Not sent. ") + reason;
+        return statusBar_->setNote(hexNote_, StatusBarView::kNoteMs);
+    }
+    if (!window_.port->Connect() || !fitsInQueue(read.bytes))
+        return;
+    // Pairs enough to a line that each shows whole after its mark ("1B " is three bytes).
+    constexpr qsizetype kMarkSize = sizeof(SentLines::kMark) - 1;
+    constexpr qsizetype kPairsPerLine = (LineAssembler::kMaxLine - kMarkSize + 1) / 3;
+    queueLines(PastedText(QString::fromLatin1(spacedHex(read.bytes, kPairsPerLine)) + u'\n'),
+               read.bytes);
+    history().add(text);
     field->clear();
 }
 
@@ -114,6 +190,11 @@ void BoardTalk::send() {
 // anything is asked. One that cannot go, since the port is closed, is dropped and the status bar
 // says so.
 void BoardTalk::sendPasted(const QString& text) {
+    if (row_->mode() == SendMode::Hex)
+        return statusBar_->setNote(
+            QStringLiteral("Paste not taken: %1 characters of hex are more than the field holds")
+                .arg(groupedCount(text.size())),
+            StatusBarView::kNoteMs);
     PastedText paste(text);
     if (paste.lineCount() == 0)
         return;

@@ -1,8 +1,10 @@
 #pragma once
 
-// Talking to the board, at the window's foot: the send row (the field and its history, the line
-// end, Send, Reset and Ctrl+Shift+B), the sent lines in the log, and the status bar with the
-// figures it shows. What is sent goes through a PortSender, which never waits for the board.
+// Talking to the board, at the window's foot: the send row (the field and its history, the mode,
+// the line end, Send, Reset and Ctrl+Shift+B), the sent lines in the log, and the status bar with
+// the figures it shows. What is sent goes through a PortSender, which never waits for the board.
+// In Hex mode the field's text is checked as it changes: an error is marked in the field, shown
+// in the status bar and said, and Enter sends nothing while there is one.
 //
 // The window makes one and gives it what it needs: the port, the log, the Announcer, a way to ask
 // what the window is doing (monitoring, the lists' choice, View > Sent Lines) and its one way of
@@ -18,11 +20,13 @@
 
 #include "LogStore.h"
 #include "SendHistory.h"
+#include "SendMode.h"
 #include "StatusFigures.h"
 
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class Announcer;
@@ -69,8 +73,9 @@ public:
     PortSender* sender() const { return sender_; }
     StatusBarView* statusBar() const { return statusBar_; }
 
-    // Enter or Send: the field's line goes to the board. While the port is closed the text stays
-    // in the field, and the status bar says why.
+    // Enter or Send: the field's line, or in Hex mode its bytes, go to the board. While the port
+    // is closed the text stays in the field, and the status bar says why; so it does when the hex
+    // is wrong.
     void send();
     // Reset or Ctrl+Shift+B: a break, while the port is open.
     void reset();
@@ -89,6 +94,16 @@ public:
 private:
     void connectRow();
     void addSentLine(const QByteArray& line, qint64 sentMs);
+    void sendText();
+    void sendHex();
+    void modeChanged();
+    // Marks the hex error the field holds while it is typed, or unmarks it.
+    void checkHex();
+    // Shows `reason` as the field's error in the status bar and says it; empty, takes it away.
+    void showHexError(const QString& reason);
+    // Takes the note of the field's error away, unless another note took its place.
+    void dropHexNote();
+    SendHistory& history();
     void walkHistory(bool older);
     void pageLog(int direction);
     void sendPasted(const QString& text);
@@ -104,10 +119,11 @@ private:
     PortSender* sender_;
     StatusBarView* statusBar_;
     SentLines* sentLines_;
-    SendHistory history_;
-    qint64 received_ = 0;  // bytes read from the board in this run
-    Choice chosen_;        // as the window last said
-    QString chosenDevice_; // the device the chosen port stands for now
-    QString openPort_;     // the port monitored, "COM1"
-    QString portDevice_;   // the device it was opened on
+    std::array<SendHistory, kSendModes> histories_; // each mode's lines apart
+    QString hexNote_;                               // the note of the field's error, as shown
+    qint64 received_ = 0;                           // bytes read from the board in this run
+    Choice chosen_;                                 // as the window last said
+    QString chosenDevice_;                          // the device the chosen port stands for now
+    QString openPort_;                              // the port monitored, "COM1"
+    QString portDevice_;                            // the device it was opened on
 };

@@ -2,6 +2,7 @@
 
 #include "LineEncoding.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -9,15 +10,65 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyle>
 
 #include <limits>
 #include <memory>
 
+namespace {
+
+// Hex text pasted in lines is one run of pairs: its line ends count as the spaces between them.
+QString asOneHexLine(QString text) {
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+        .replace(u'\r', u' ')
+        .replace(u'\n', u' ');
+}
+
+} // namespace
+
 SendField::SendField(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
+    setMode(SendMode::Text);
+}
+
+void SendField::setMode(SendMode mode) {
+    mode_ = mode;
+    if (mode == SendMode::Hex) {
+        setAccessibleName(QStringLiteral("Bytes to send in hex"));
+        setPlaceholderText(QStringLiteral("Bytes in hex: 1b 5b 41 (Enter sends them alone)"));
+    } else {
+        setAccessibleName(QStringLiteral("Line to send"));
+        setPlaceholderText(QStringLiteral("Line to send to the board (Enter sends)"));
+    }
+}
+
+void SendField::markError(const QString& reason) {
+    if (reason == error_)
+        return;
+    error_ = reason;
+    // Made at the first error: a field that never holds one lays out no place for the mark.
+    if (!errorMark_) {
+        errorMark_ =
+            new QAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), this);
+        errorMark_->setObjectName(QStringLiteral("SendFieldError"));
+        addAction(errorMark_, QLineEdit::TrailingPosition);
+    }
+    errorMark_->setVisible(!reason.isEmpty());
+    errorMark_->setToolTip(reason);
+    setToolTip(reason);
+    // Read with the field's name when the focus comes back to it; empty, the placeholder is.
+    setAccessibleDescription(reason);
 }
 
 void SendField::pasteText(const QString& text) {
+    if (mode_ == SendMode::Hex) {
+        const QString line = asOneHexLine(text);
+        if (!pasteFitsField(line, this->text().size(), selectedText().size()))
+            return emit textPasted(text);
+        return insert(line);
+    }
     if (!pasteFitsField(text, this->text().size(), selectedText().size()))
         return emit textPasted(text);
     QStringView line(text);

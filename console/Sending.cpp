@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 
+#include <utility>
+
 void TForm9::AddBoardTalk() {
     BoardTalk::Window window;
     window.widget = this;
@@ -28,10 +30,9 @@ void TForm9::AddBoardTalk() {
     // Below the log and the find bar, after them in the Tab order; the status bar at the foot.
     SendRow* row = talk_->row();
     ui->centralLayout->addWidget(row);
-    setTabOrder(findBar_, row->field());
-    setTabOrder(row->field(), row->lineEndList());
-    setTabOrder(row->lineEndList(), row->sendButton());
-    setTabOrder(row->sendButton(), row->resetButton());
+    QWidget* before = findBar_;
+    for (QWidget* control : row->tabChain())
+        setTabOrder(std::exchange(before, control), control);
     for (QComboBox* list : {ui->ComboBox2, ui->ComboBox3})
         connect(list, &QComboBox::currentIndexChanged, talk_.get(), &BoardTalk::choiceChanged);
 }

@@ -92,6 +92,10 @@ void StatusBarView::setNote(const QString& note, int forMs) {
     }
 }
 
+QString StatusBarView::note() const {
+    return note_->text();
+}
+
 // At the window's width the bar has no room for a note beside the reason and the counts (they run
 // to millions): while a note shows, it stands in their place, as Qt's own passing messages do, and
 // they are back, up to date, once it goes.

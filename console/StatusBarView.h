@@ -42,6 +42,8 @@ public:
     // ended or refused passes after `forMs` milliseconds and is told (noteShown), since it says
     // what the window itself does not show.
     void setNote(const QString& note, int forMs = 0);
+    // The note shown now; empty when none.
+    QString note() const;
 
 signals:
     // The state shown changed to `text` ("Monitoring", "Board away", "Stopped").

@@ -1,8 +1,7 @@
 #include "SendHistory.h"
 
 void SendHistory::add(const QString& line) {
-    at_ = -1;
-    draft_.clear();
+    endWalk();
     if (line.isEmpty() || (!lines_.isEmpty() && lines_.first() == line))
         return;
     lines_.prepend(line);
@@ -24,4 +23,9 @@ std::optional<QString> SendHistory::newer() {
         return std::nullopt;
     --at_;
     return at_ < 0 ? draft_ : lines_.at(at_);
+}
+
+void SendHistory::endWalk() {
+    at_ = -1;
+    draft_.clear();
 }

@@ -16,6 +16,8 @@ public:
 
     // Keeps `line` as the newest, unless it is empty or the newest already; ends any walk.
     void add(const QString& line);
+    // Ends a walk where it is, the draft forgotten: the field's text is the user's again.
+    void endWalk();
 
     // Up: the next older line, taking `shown` (what the field shows) as the draft when the walk
     // starts there; nothing when there is no older line (the field stays as it is).

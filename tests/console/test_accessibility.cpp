@@ -223,8 +223,9 @@ QStringList tabOrderFrom(const TForm9& form, const char* first, qsizetype count)
 
 TEST_F(Accessibility, TabWalksThePanelThenTheLogThenTheSendRow) {
     auto form = makeWindow();
-    const QStringList order{"ComboBox1", "ComboBox2", "Button1", "ComboBox3", "LogClear", "Memo1",
-                            "SendField", "LineEnd",   "Send",    "Reset",     "ComboBox1"};
+    const QStringList order{"ComboBox1", "ComboBox2", "Button1",   "ComboBox3",
+                            "LogClear",  "Memo1",     "SendField", "SendMode",
+                            "LineEnd",   "Send",      "Reset",     "ComboBox1"};
     EXPECT_EQ(tabOrderFrom(*form, "ComboBox1", order.size()), order);
 }
 
@@ -232,10 +233,11 @@ TEST_F(Accessibility, TheSendRowComesAfterTheFindBar) {
     auto form = makeWindow();
     form->show();
     form->FindClick(nullptr);
-    const QStringList order = tabOrderFrom(*form, "Memo1", 10);
+    const QStringList order = tabOrderFrom(*form, "Memo1", 11);
     EXPECT_EQ(order.first(), "Memo1");
     EXPECT_EQ(order.at(1), "FindText");
-    EXPECT_EQ(order.mid(order.size() - 4), (QStringList{"SendField", "LineEnd", "Send", "Reset"}))
+    EXPECT_EQ(order.mid(order.size() - 5),
+              (QStringList{"SendField", "SendMode", "LineEnd", "Send", "Reset"}))
         << order.join(" ").toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "OrcaCheck.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -70,6 +71,19 @@ TEST_F(OrcaHears, ClosedListsSayTheirNewEntry) {
         ASSERT_EQ(list->currentIndex(), 1);
         EXPECT_TRUE(hears("notification " + list->currentText()));
     }
+}
+
+// In Hex a wrong text is said as it is typed, and so is Enter's refusal of it.
+TEST_F(OrcaHears, WrongHexAsItIsTyped) {
+    focusOn("SendMode");
+    press({"Down"});
+    EXPECT_TRUE(hears("notification Hex"));
+    press({"shift+Tab"});
+    EXPECT_TRUE(hearsMatching(QRegularExpression("^Bytes to send in hex")));
+    type("1b 5g");
+    EXPECT_TRUE(hears("notification Not a hex digit: g, character 5"));
+    press({"Return"});
+    EXPECT_TRUE(hears("notification Not sent. Not a hex digit: g, character 5"));
 }
 
 // F10 opens the first menu; Left and Right go along the bar, each menu said by its name.

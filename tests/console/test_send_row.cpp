@@ -1,6 +1,6 @@
 // Talking to the board from the real window, with a pseudo-terminal standing for the board: the
 // send row, the history, pastes, a board that does not read, a board that goes and comes back,
-// Reset, Sent Lines and the status bar.
+// Reset, Sent Lines and the status bar, and the bytes typed in hex.
 
 #include "Announcer.h"
 #include "Captions.h"
@@ -48,6 +48,14 @@ protected:
     }
 
     static SendField* field(const TForm9& form) { return form.sendRow()->field(); }
+
+    static void chooseMode(TForm9& form, const char* mode) {
+        QComboBox* modes = form.sendRow()->modeList();
+        modes->setCurrentIndex(modes->findText(QString::fromLatin1(mode)));
+        ASSERT_EQ(modes->currentText(), mode);
+    }
+
+    static QString note(const TForm9& form) { return statusLabel(form, "StatusNote"); }
 
     static void typeAndEnter(TForm9& form, const QString& text) {
         field(form)->setText(text);
@@ -523,6 +531,205 @@ TEST_F(SendRowTest, TheStatusBarSaysPortSpeedStateAndCounts) {
     clickStartStop(*form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusLabel(*form, "StatusState") == "Stopped"; }));
     EXPECT_EQ(statusLabel(*form, "StatusWhy"), "Press Start to send");
+}
+
+// Every text the board gets as bytes, or nothing and the reason: a refused text that reached the
+// board would come before the next case's bytes.
+TEST_F(SendRowTest, HexSendsExactlyTheBytesTypedOrNothingAndTheStatusBarSaysWhy) {
+    auto form = startMonitoring();
+    form->show();
+    chooseMode(*form, "Hex");
+    const struct {
+        const char* lineEnd;
+        QString text;
+        QByteArray bytes; // empty: refused
+        QString note;
+    } cases[] = {
+        {"CR+LF", "1b 5b 41", "\x1b[A", ""}, // no line end, whatever the list says
+        {"LF", "0D0A", "\r\n", ""},
+        {"CR+LF", "03", "\x03", ""},
+        {"CR+LF", "aB cD  eF", "\xab\xcd\xef", ""},
+        {"CR+LF", "00 ff", QByteArray("\0\xff", 2), ""},
+        {"CR+LF", "1b 5", "", "Not sent. Unpaired hex digit in 5, character 4"},
+        {"CR+LF", "0D0A0", "", "Not sent. Unpaired hex digit in 0D0A0, character 1"},
+        {"CR+LF", "1b 5g", "", "Not sent. Not a hex digit: g, character 5"},
+        {"CR+LF", "hello", "", "Not sent. Not a hex digit: h, character 1"},
+        {"CR+LF", "", "", "Not sent. No hex bytes to send"},
+        {"CR+LF", "   ", "", "Not sent. No hex bytes to send"},
+        {"CR+LF", "41", "A", ""},
+    };
+    QComboBox* ends = form->sendRow()->lineEndList();
+    EXPECT_FALSE(ends->isEnabled()) << "no line end goes with hex";
+    qint64 sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ends->setCurrentIndex(ends->findText(c.lineEnd));
+        form->statusBarView()->setNote(QString());
+        typeAndEnter(*form, c.text);
+        sent += c.bytes.size();
+        EXPECT_EQ(form->portSender()->sent() + form->portSender()->waiting(), sent);
+        EXPECT_EQ(note(*form), c.note);
+        if (c.bytes.isEmpty()) {
+            EXPECT_EQ(field(*form)->text(), c.text) << "a refused text stays to be mended";
+            continue;
+        }
+        EXPECT_EQ(board.receive(5000, int(c.bytes.size())), c.bytes);
+        EXPECT_EQ(field(*form)->text(), "");
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// While typing: a pair half typed is no error, a lone digit left behind one is, a letter at once;
+// each reason is marked in the field, shown in the status bar and said, once, and goes when mended.
+TEST_F(SendRowTest, WrongHexIsMarkedAndSaidWhileTyping) {
+    auto form = startMonitoring();
+    form->show();
+    chooseMode(*form, "Hex");
+    QStringList said;
+    QObject::connect(form->announcer(), &Announcer::announced,
+                     [&](const QString& message) { said << message; });
+    const QString odd = "Unpaired hex digit in 5, character 4";
+    const QString letter = "Not a hex digit: x, character 7";
+    SendField* f = field(*form);
+    QTest::keyClicks(f, "1b 5");
+    EXPECT_EQ(f->error(), "") << "a pair being typed";
+    EXPECT_EQ(note(*form), "");
+    QTest::keyClicks(f, " ");
+    EXPECT_EQ(f->error(), odd);
+    EXPECT_EQ(f->accessibleDescription(), odd);
+    EXPECT_TRUE(f->findChild<QAction*>("SendFieldError")->isVisible());
+    EXPECT_EQ(note(*form), odd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.join(u'|').contains(odd); }, kLongWaitMs));
+    QTest::keyClicks(f, "4x"); // the 4 leaves the error as it is: it is not said again
+    EXPECT_EQ(f->error(), letter) << "the letter is what was mistyped";
+    EXPECT_EQ(note(*form), letter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.join(u'|').contains(letter); }, kLongWaitMs));
+    EXPECT_EQ(said.filter(odd).size(), 1) << said.join(u'|').toStdString();
+    QTest::keyClick(f, Qt::Key_Backspace);
+    EXPECT_EQ(f->error(), odd);
+    // The caret back beside the lone 5: it is the pair being typed, the 4 after it is alone.
+    QTest::keyClick(f, Qt::Key_Left);
+    QTest::keyClick(f, Qt::Key_Left);
+    EXPECT_EQ(f->error(), "Unpaired hex digit in 4, character 6");
+    QTest::keyClicks(f, "0");
+    EXPECT_EQ(f->text(), "1b 50 4");
+    EXPECT_EQ(f->error(), "Unpaired hex digit in 4, character 7");
+    QTest::keyClick(f, Qt::Key_End);
+    EXPECT_EQ(f->error(), "") << "the 4 is being typed again";
+    QTest::keyClicks(f, "1");
+    EXPECT_EQ(f->error(), "");
+    EXPECT_EQ(f->accessibleDescription(), "");
+    EXPECT_FALSE(f->findChild<QAction*>("SendFieldError")->isVisible());
+    EXPECT_EQ(note(*form), "") << "the note went with the error";
+    QTest::keyClick(f, Qt::Key_Return);
+    EXPECT_EQ(board.receive(5000, 3), "\x1bP\x41");
+    // A refusal's note goes once the text is mended.
+    QTest::keyClicks(f, "q");
+    QTest::keyClick(f, Qt::Key_Return);
+    EXPECT_EQ(note(*form), "Not sent. Not a hex digit: q, character 1");
+    QTest::keyClick(f, Qt::Key_Backspace);
+    EXPECT_EQ(note(*form), "");
+    f->clear();
+
+    // Text mode knows no hex errors; back in Hex the field's text is checked again.
+    QTest::keyClicks(f, "zz");
+    chooseMode(*form, "Text");
+    EXPECT_EQ(f->error(), "");
+    EXPECT_EQ(note(*form), "");
+    EXPECT_EQ(f->text(), "zz") << "switching keeps the text";
+    chooseMode(*form, "Hex");
+    EXPECT_EQ(f->error(), "Not a hex digit: z, character 1");
+}
+
+TEST_F(SendRowTest, HexAndTextLinesHaveHistoriesApart) {
+    auto form = startMonitoring();
+    typeAndEnter(*form, "version");
+    chooseMode(*form, "Hex");
+    typeAndEnter(*form, "03");
+    typeAndEnter(*form, "1b 5b 41");
+    EXPECT_EQ(board.receive(5000, 13), "version\r\n\x03\x1b[A");
+    field(*form)->setText("0d");
+    const struct {
+        const char* mode; // chosen before the key; nullptr keeps it
+        Qt::Key key;
+        QString shown;
+    } steps[] = {
+        {nullptr, Qt::Key_Up, "1b 5b 41"}, {nullptr, Qt::Key_Up, "03"},
+        {nullptr, Qt::Key_Up, "03"},       {"Text", Qt::Key_Up, "version"},
+        {nullptr, Qt::Key_Up, "version"},  {nullptr, Qt::Key_Down, "03"}, // the walk began at "03"
+        {"Hex", Qt::Key_Down, "03"},       {nullptr, Qt::Key_Up, "1b 5b 41"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.shown.toStdString());
+        if (s.mode)
+            chooseMode(*form, s.mode);
+        QTest::keyClick(field(*form), s.key);
+        EXPECT_EQ(field(*form)->text(), s.shown);
+    }
+}
+
+TEST_F(SendRowTest, SentLinesShowTheHexBytesSentAsPairs) {
+    auto form = startMonitoring();
+    form->findChild<QAction*>("SentLines")->trigger();
+    chooseMode(*form, "Hex");
+    typeAndEnter(*form, "1b 5b41");
+    EXPECT_EQ(logLines(*form).last(), "> 1B 5B 41");
+    const int last = form->Memo1()->lineCount() - 1;
+    EXPECT_EQ(form->Memo1()->store().marks(last) & LogStore::Own, LogStore::Own);
+    // 341 bytes: the line the log keeps holds 340 pairs after the mark, so two lines.
+    typeAndEnter(*form, QStringLiteral("a5").repeated(341));
+    const QStringList lines = logLines(*form);
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{"> " + QStringLiteral("A5 ").repeated(340).chopped(1), "> A5"}));
+    EXPECT_LE(form->Memo1()->line(form->Memo1()->lineCount() - 2).size(), LineAssembler::kMaxLine);
+    EXPECT_EQ(board.receive(5000, 3 + 341), "\x1b[A" + QByteArray(341, '\xa5'));
+}
+
+// A paste is hex text like a typed one: lines join as pairs, and nothing goes before Enter.
+TEST_F(SendRowTest, APasteIntoAHexFieldIsHexTextAndIsNeverSentAsLines) {
+    auto form = startMonitoring();
+    form->show();
+    chooseMode(*form, "Hex");
+    field(*form)->setText("03 ");
+    field(*form)->pasteText("1b 5b\r\n41\n");
+    EXPECT_EQ(field(*form)->text(), "03 1b 5b 41");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing asked";
+    const QString tooLong = QStringLiteral("00 ").repeated(kFieldTextLimit);
+    field(*form)->pasteText(tooLong);
+    EXPECT_EQ(field(*form)->text(), "03 1b 5b 41") << "nor cut into the field";
+    EXPECT_EQ(note(*form),
+              "Paste not taken: 12,288 characters of hex are more than the field holds");
+    EXPECT_EQ(form->portSender()->sent() + form->portSender()->waiting(), 0);
+    QTest::keyClick(field(*form), Qt::Key_Return);
+    EXPECT_EQ(board.receive(5000, 4), "\x03\x1b[A");
+}
+
+TEST_F(SendRowTest, WhileThePortIsClosedHexIsKeptAndItsErrorsStillSaid) {
+    auto form = startMonitoring();
+    form->show();
+    clickStartStop(*form);
+    chooseMode(*form, "Hex");
+    typeAndEnter(*form, "1b 5b 41");
+    EXPECT_EQ(field(*form)->text(), "1b 5b 41");
+    typeAndEnter(*form, "1b 5");
+    EXPECT_EQ(note(*form), "Not sent. Unpaired hex digit in 5, character 4");
+    EXPECT_EQ(form->portSender()->sent(), 0);
+}
+
+TEST_F(SendRowTest, TheModeListIsNamedAndSaysWhatItChooses) {
+    board.installAs("ttyACM0");
+    auto form = makeWindow();
+    QComboBox* modes = form->sendRow()->modeList();
+    QStringList entries;
+    for (int i = 0; i < modes->count(); ++i)
+        entries << modes->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Text", "Hex"}));
+    EXPECT_EQ(modes->currentText(), "Text") << "at every start";
+    EXPECT_FALSE(modes->accessibleDescription().isEmpty());
+    EXPECT_EQ(field(*form)->accessibleName(), "Line to send");
+    chooseMode(*form, "Hex");
+    EXPECT_EQ(field(*form)->accessibleName(), "Bytes to send in hex");
+    EXPECT_TRUE(field(*form)->placeholderText().contains("1b 5b 41"));
 }
 
 } // namespace
