@@ -13,8 +13,8 @@
 //     int limitMs() const { return int(seconds * 1000) + 600000; }
 
 #include "BusyClock.h"
-#include "accessible/LogAccessible.h"
 #include "Record.h"
+#include "accessible/LogAccessible.h"
 
 #include <QByteArray>
 #include <QString>
