@@ -239,6 +239,13 @@ void BoardTalk::queueLines(PastedText lines, const QByteArray& bytes) {
     refreshStatusBar();
 }
 
+void BoardTalk::sendBytes(const QByteArray& bytes) {
+    if (!window_.port->Connect() || !fitsInQueue(bytes))
+        return;
+    sender_->send(bytes);
+    refreshStatusBar();
+}
+
 void BoardTalk::reset() {
     if (!window_.port->Connect() || !sender_->sendBreak())
         return;

@@ -77,6 +77,9 @@ public:
     // is closed the text stays in the field, and the status bar says why; so it does when the hex
     // is wrong.
     void send();
+    // Bytes alone, as a menu item (or a key in terminal mode) sends them: no line end, no sent
+    // line, nothing while the port is closed; a queue too full to take them says so.
+    void sendBytes(const QByteArray& bytes);
     // Reset or Ctrl+Shift+B: a break, while the port is open.
     void reset();
 

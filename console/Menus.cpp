@@ -1,12 +1,12 @@
 // The menus' handlers and the LogClear button.
 
+#include "BoardTalk.h"
 #include "Captions.h"
 #include "FindBar.h"
 #include "LogFontSize.h"
 #include "LogView.h"
 #include "Main.h"
 #include "MessageBox.h"
-#include "PortSender.h"
 #include "Sercado.h"
 #include "SettingsFile.h"
 #include "Theme.h"
@@ -99,12 +99,7 @@ void TForm9::CopyRightClick(QObject*) {
 }
 
 void TForm9::SendByteClick(QObject* Sender) {
-    if (!Sercado_->Connect())
-        return;
-    const char byte = char(tagOf(Sender));
-    if (!portSender()->send(QByteArrayView(&byte, 1)))
-        throw platform::Error(QStringLiteral("Not sent: the send queue is full."));
-    talk_->refreshStatusBar();
+    talk_->sendBytes(QByteArray(1, char(tagOf(Sender))));
 }
 
 // The check has already moved; a line that was not set has it put back, so the item shows the
